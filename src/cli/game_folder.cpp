@@ -1,0 +1,44 @@
+#include "cli/game_folder.h"
+
+#include <ctime>
+
+#include "common/file_system.h"
+#include "common/message_sink.h"
+#include "common/text_format.h"
+
+std::optional<std::string> settle_rootpath(const std::optional<std::string>& folder_argument,
+                                           MessageSink& sink) {
+    if (folder_argument) {
+        const std::string textures = *folder_argument + "/textures";
+        if (!path_exists(textures)) {
+            sink.err(format_text("Error: could not find textures folder at %s\n", textures.c_str()));
+            return std::nullopt;
+        }
+        return *folder_argument;
+    }
+    struct Candidate {
+        const char* probe;
+        const char* rootpath;
+    };
+    static constexpr Candidate kCandidates[] = {
+        {"main/textures", "main"}, {"baseq2/textures", "baseq2"}, {"textures", "."}};
+    for (const Candidate& candidate : kCandidates) {
+        if (path_exists(candidate.probe)) {
+            return std::string(candidate.rootpath);
+        }
+    }
+    sink.err(
+        "Error: could not find textures folder (main/textures or baseq2/textures).\n"
+        "Run this tool from your Kingpin/Quake2 folder,\n"
+        "or pass a path like \"kingpin\\main\" or \"quake2\\baseq2\".\n");
+    return std::nullopt;
+}
+
+std::string run_date() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}

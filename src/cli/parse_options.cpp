@@ -1,0 +1,185 @@
+#include "cli/parse_options.h"
+
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "common/message_sink.h"
+#include "common/text_format.h"
+
+namespace {
+
+bool is_help(std::string_view arg) {
+    return arg == "-h" || arg == "--help" || arg == "?" || arg == "/?" || arg == "help";
+}
+
+bool starts_with_digit(const char* text) {
+    return *text >= '0' && *text <= '9';
+}
+
+// The value of the leading digits; a number too large for 32 bits saturates.
+int32_t leading_number(const char* text) {
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > INT32_MAX) {
+            return INT32_MAX;
+        }
+    }
+    return static_cast<int32_t>(value);
+}
+
+// The two options that take a value; `arg` names one of them.
+std::optional<int> take_threshold(std::string_view arg, const char* value, RunOptions& options,
+                                  MessageSink& sink) {
+    const bool semi = arg == "-alphathreshsemi";
+    const char* range = semi ? "1-255" : "0-255";
+    if (value == nullptr) {
+        sink.err(format_text("Error: %s requires a numeric value %s.\n", arg.data(), range));
+        return 1;
+    }
+    if (!starts_with_digit(value)) {
+        sink.err(format_text("Error: %s requires a numeric value %s, got '%s'.\n", arg.data(),
+                             range, value));
+        return 1;
+    }
+    const int32_t number = leading_number(value);
+    if (semi) {
+        options.semi_threshold = (number < 1 || number > 255) ? 127 : number;
+        options.alphathreshsemi_given = true;
+        sink.out(format_text("Semi-alpha detection enabled: textures with alpha in (0..%d) will "
+                             "ignore -alphathresh\n",
+                             options.semi_threshold));
+        return std::nullopt;
+    }
+    options.alpha_threshold = number;
+    options.alphathresh_given = true;
+    sink.out(format_text("Alpha threshold set to %d\n", number));
+    if (number < 0 || number > 255) {
+        sink.err(format_text("Warning: alpha threshold %d out of range 0-255. Clamping.\n", number));
+        options.alpha_threshold = number < 0 ? 0 : 255;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> take_scan(std::string_view arg, RunOptions& options, MessageSink& sink) {
+    struct Scan {
+        std::string_view option;
+        int mode;
+        const char* refusal;
+    };
+    static constexpr Scan kScans[] = {
+        {"-scantga", kScanTga, "Error -scantga cannot be combined with -scanini or -scanalpha.\n"},
+        {"-scanini", kScanIni, "Error -scanini cannot be combined with -scantga or -scanalpha.\n"},
+        {"-scanalpha", kScanAlpha,
+         "Error -scanalpha cannot be combined with -scantga or -scanini.\n"},
+    };
+    for (const Scan& scan : kScans) {
+        if (arg == scan.option) {
+            if (options.scan_mode != 0) {
+                sink.err(scan.refusal);
+                return 1;
+            }
+            options.scan_mode = scan.mode;
+        }
+    }
+    return std::nullopt;
+}
+
+// The options without a value that only set a flag; gives false for any other argument.
+bool take_flag(std::string_view arg, RunOptions& options, MessageSink& sink) {
+    struct Flag {
+        std::string_view option;
+        bool RunOptions::*field;
+        const char* message;
+    };
+    static constexpr Flag kFlags[] = {
+        {"-skipalpha", &RunOptions::skipalpha, "Alpha channel will be ignored (RGB only)\n"},
+        {"-onlyalpha", &RunOptions::onlyalpha, "Using alpha channel only (ignoring RGB)\n"},
+        {"-skipini", &RunOptions::skipini, "Skipping textureinfo.ini\n"},
+        {"-onlyini", &RunOptions::onlyini,
+         "INI-only mode: textures will be generated from textureinfo.ini without pixel "
+         "conversion\n"},
+        {"-powerof2", &RunOptions::powerof2, nullptr},
+        {"-q2flags", &RunOptions::q2flags, nullptr},
+        {"-q2palette", &RunOptions::q2palette, nullptr},
+        {"-kppalette", &RunOptions::kppalette, nullptr},
+        {"-fixtga", &RunOptions::fixtga, nullptr},
+        {"-wal_json", &RunOptions::wal_json,
+         "wal_json mode: will write per-texture .wal_json files for textures with "
+         "textureinfo.ini metadata\n"},
+        {"-skipoverwrite", &RunOptions::skipoverwrite, nullptr},
+    };
+    for (const Flag& flag : kFlags) {
+        if (arg == flag.option) {
+            options.*flag.field = true;
+            if (flag.message != nullptr) {
+                sink.out(flag.message);
+            }
+            return true;
+        }
+    }
+    if (arg == "-deletedwal") {
+        options.deleted_mode |= kDeleteWal;
+        sink.out("Deleted mode: WALs corresponding to TGAs will be removed\n");
+        return true;
+    }
+    if (arg == "-deletedwal_json") {
+        options.deleted_mode |= kDeleteWalJson;
+        sink.out("Deleted mode: .wal_json sidecars corresponding to TGAs will be removed\n");
+        return true;
+    }
+    return false;
+}
+
+bool is_scan(std::string_view arg) {
+    return arg == "-scantga" || arg == "-scanini" || arg == "-scanalpha";
+}
+
+bool takes_value(std::string_view arg) {
+    return arg == "-alphathresh" || arg == "-alphathreshsemi";
+}
+
+}  // namespace
+
+std::optional<int> parse_options(int argc, const char* const* argv, const std::string& run_date,
+                                 RunOptions& options, MessageSink& sink) {
+    const std::string program_name = argc > 0 ? argv[0] : "";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (takes_value(arg)) {
+            const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+            if (auto status = take_threshold(arg, value, options, sink)) {
+                return status;
+            }
+            ++i;
+        } else if (is_scan(arg)) {
+            if (auto status = take_scan(arg, options, sink)) {
+                return status;
+            }
+        } else if (take_flag(arg, options, sink)) {
+            continue;
+        } else if (is_help(arg)) {
+            print_usage(program_name, run_date, sink);
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            sink.err(format_text("Unknown option: %s\n", argv[i]));
+            sink.err(format_text("See %s -h or --help for usage information.\n",
+                                 program_name.c_str()));
+            return 1;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> find_folder_argument(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (takes_value(arg)) {
+            ++i;
+        } else if (arg.empty() || arg[0] != '-') {
+            return i;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,57 @@
+#include "cli/parse_options.h"
+
+#include "common/message_sink.h"
+
+namespace {
+
+bool any_conversion_option(const RunOptions& o) {
+    return o.skipini || o.onlyini || o.wal_json || o.onlyalpha || o.skipalpha || o.powerof2 ||
+           o.q2flags || o.skipoverwrite || o.alphathresh_given || o.alphathreshsemi_given;
+}
+
+bool any_palette_option(const RunOptions& o) {
+    return o.q2palette || o.kppalette;
+}
+
+}  // namespace
+
+std::optional<int> validate_options(const RunOptions& o, MessageSink& sink) {
+    const bool converting = any_conversion_option(o) || any_palette_option(o);
+    const char* refusal = nullptr;
+    if (o.q2palette && o.kppalette) {
+        refusal =
+            "Error: -kppalette and -q2palette cannot be used together.\n"
+            "Please specify only one palette option.\n";
+    } else if (o.skipini && o.wal_json) {
+        refusal =
+            "Error: -wal_json and -skipini cannot be used together. wal_json needs "
+            "textureinfo.ini.\n";
+    } else if (o.skipini && o.onlyini) {
+        refusal =
+            "Error: -skipini and -onlyini cannot be used together.\n"
+            "Choose either to skip ini or to use ini-only mode.\n";
+    } else if (o.skipalpha && o.onlyalpha) {
+        refusal =
+            "Error: -skipalpha and -onlyalpha cannot be used together.\n"
+            "Choose either to ignore alpha (RGB only) or to use alpha only.\n";
+    } else if (o.skipalpha && (o.alphathresh_given || o.alphathreshsemi_given)) {
+        refusal = "Error: -skipalpha and -alphathresh / -alphathreshsemi cannot be used together.\n";
+    } else if (o.deleted_mode != 0 && (o.fixtga || o.scan_mode != 0 || converting)) {
+        refusal =
+            "Error: -deletedwal / -deletedwal_json are standalone modes. All conversion options "
+            "are disabled in deleted modes.\n";
+    } else if (o.deleted_mode == 0 && o.scan_mode != 0 && (o.fixtga || converting)) {
+        refusal =
+            "Error: scan modes (-scantga / -scanini /-scanalpha) are standalone. All conversion "
+            "options are disabled in scan modes.\n";
+    } else if (o.deleted_mode == 0 && o.scan_mode == 0 && o.fixtga && converting) {
+        refusal =
+            "Error: -fixtga is a standalone mode. All conversion options are disabled in fix "
+            "mode.\n";
+    }
+    if (refusal == nullptr) {
+        return std::nullopt;
+    }
+    sink.err(refusal);
+    return 1;
+}

@@ -1,0 +1,40 @@
+#include "cli/walsmith_main.h"
+
+#include "cli/game_folder.h"
+#include "cli/parse_options.h"
+#include "cli/run_context.h"
+#include "maintenance/repair_run.h"
+#include "maintenance/scan_run.h"
+#include "wal/conversion_run.h"
+
+int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
+    const std::string date = run_date();
+    RunOptions options;
+    std::optional<std::string> folder_argument;
+    if (argc > 1) {
+        if (auto status = parse_options(argc, argv, date, options, sink)) {
+            return *status;
+        }
+        if (auto position = find_folder_argument(argc, argv)) {
+            folder_argument = argv[*position];
+        }
+    }
+    auto rootpath = settle_rootpath(folder_argument, sink);
+    if (!rootpath) {
+        return 1;
+    }
+    if (auto status = validate_options(options, sink)) {
+        return *status;
+    }
+    const RunContext context{options, *rootpath, date, sink};
+    if (options.deleted_mode != 0) {
+        return run_conversion(context);
+    }
+    if (options.scan_mode != 0) {
+        return run_scan(context);
+    }
+    if (options.fixtga) {
+        return run_repair(context);
+    }
+    return run_conversion(context);
+}

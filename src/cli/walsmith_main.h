@@ -1,0 +1,7 @@
+#pragma once
+
+class MessageSink;
+
+// The whole run: options, game folder, combination checks and the chosen mode.
+// Gives the process exit status.
+int walsmith_main(int argc, const char* const* argv, MessageSink& sink);

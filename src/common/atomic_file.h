@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The prefix of every temporary file name, so that walks can recognise leftovers.
+inline constexpr std::string_view kTemporaryPrefix = ".walsmith-tmp-";
+
+// Writes a file beside its target under a temporary name and renames it over the
+// target only when every write and the close succeeded, so the target is either as
+// it was or complete. A writer that is not committed removes its temporary file.
+// A target reached through a symbolic link is replaced where the link points.
+class AtomicFile {
+public:
+    // Creates the temporary file; on failure gives nothing, with the reason in `error_number`.
+    static std::optional<AtomicFile> create(const std::string& target, int& error_number);
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&&) = delete;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    // Appends bytes; a failure is remembered and reported by `commit`.
+    void write(const void* data, size_t count);
+    void write(std::string_view text) { write(text.data(), text.size()); }
+    // The permission bits the finished file gets (otherwise those of a new file).
+    void keep_mode(unsigned mode) { mode_ = mode; }
+    // Closes and renames over the target. False on any failure, with the reason in
+    // `error_number`; the temporary file is then gone and the target untouched.
+    bool commit(int& error_number);
+
+private:
+    AtomicFile(std::string target, std::string temporary, std::FILE* file)
+        : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {}
+    void discard();
+
+    std::string target_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    int write_error_ = 0;
+    std::optional<unsigned> mode_;
+};

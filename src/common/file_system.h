@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a status query by path tells (links are followed).
+struct FileStatus {
+    bool is_folder = false;
+    uint64_t size = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+std::optional<FileStatus> file_status(const std::string& path);
+
+// True when anything (file or folder) exists at `path`.
+bool path_exists(const std::string& path);
+
+// The names in one folder, in the order the platform lists them, without "." and "..".
+// Gives nothing when the folder cannot be listed.
+std::optional<std::vector<std::string>> list_folder(const std::string& path);
+
+// The folders on the current path of a recursive walk, so that a link back to an
+// ancestor is not entered a second time.
+class FolderTrail {
+public:
+    // Records the folder and gives true, or gives false when it is already on the trail.
+    bool enter(const FileStatus& folder);
+    void leave();
+
+private:
+    std::vector<std::pair<uint64_t, uint64_t>> folders_;
+};
+
+// A walk's entry into one folder: leaves the trail again when it goes out of scope.
+class TrailStep {
+public:
+    TrailStep(FolderTrail& trail, const std::string& folder);
+    ~TrailStep();
+    TrailStep(const TrailStep&) = delete;
+    TrailStep& operator=(const TrailStep&) = delete;
+    // False when the folder is already being walked further up.
+    bool entered() const { return entered_; }
+
+private:
+    FolderTrail& trail_;
+    bool entered_ = true;
+    bool recorded_ = false;
+};

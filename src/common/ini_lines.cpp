@@ -1,0 +1,36 @@
+#include "common/ini_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr size_t kPieceSize = 256;     // 255 characters and the terminator
+constexpr size_t kSectionLimit = 63;
+}  // namespace
+
+std::optional<IniLineReader> IniLineReader::open(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    return IniLineReader(file);
+}
+
+bool IniLineReader::next(std::string& line) {
+    char piece[kPieceSize];
+    if (std::fgets(piece, sizeof piece, file_.get()) == nullptr) {
+        return false;
+    }
+    piece[std::strcspn(piece, "\r\n")] = '\0';
+    line = piece;
+    return true;
+}
+
+std::optional<std::string> ini_section_name(const std::string& line) {
+    if (line.empty() || line[0] != '[') {
+        return std::nullopt;
+    }
+    const size_t close = line.find(']', 1);
+    const size_t length = (close == std::string::npos ? line.size() : close) - 1;
+    return line.substr(1, std::min(length, kSectionLimit));
+}

@@ -1,0 +1,41 @@
+#include "common/message_sink.h"
+
+#include <cstdio>
+
+void StdioSink::out(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void StdioSink::err(std::string_view text) {
+    // Keep what went to standard output before an error in front of it on a shared terminal.
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void BufferSink::add(Stream stream, std::string_view text) {
+    if (!messages_.empty() && messages_.back().first == stream) {
+        messages_.back().second.append(text);
+        return;
+    }
+    messages_.emplace_back(stream, std::string(text));
+}
+
+std::string BufferSink::text(Stream stream) const {
+    std::string joined;
+    for (const auto& [kind, text] : messages_) {
+        if (kind == stream) {
+            joined += text;
+        }
+    }
+    return joined;
+}
+
+void BufferSink::replay(MessageSink& target) const {
+    for (const auto& [kind, text] : messages_) {
+        if (kind == Stream::out) {
+            target.out(text);
+        } else {
+            target.err(text);
+        }
+    }
+}

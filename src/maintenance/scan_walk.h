@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/file_system.h"
+
+class MessageSink;
+
+// The two counters of a scan or repair run; what they count depends on the mode.
+struct ScanCounts {
+    int32_t total = 0;
+    int32_t flagged = 0;
+};
+
+// What a recursive scan carries through every level.
+struct ScanWalk {
+    ScanCounts counts;
+    MessageSink& sink;
+    FolderTrail trail;
+};
+
+void scan_tga_tree(const std::string& folder, ScanWalk& walk);
+void scan_ini_tree(const std::string& folder, ScanWalk& walk);
+void scan_alpha_tree(const std::string& folder, ScanWalk& walk);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The 18-byte TGA file header; multi-byte fields are little-endian on disk.
+struct TgaHeader {
+    uint8_t id_length = 0;
+    uint8_t colormap_type = 0;
+    uint8_t image_type = 0;
+    uint16_t colormap_first = 0;
+    uint16_t colormap_length = 0;
+    uint8_t colormap_entry_size = 0;
+    uint16_t x_origin = 0;
+    uint16_t y_origin = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t pixel_depth = 0;
+    uint8_t descriptor = 0;
+};
+
+inline constexpr size_t kTgaHeaderSize = 18;
+inline constexpr uint8_t kTgaTopLeft = 0x20;
+
+enum TgaImageType : uint8_t {
+    kTgaColorMapped = 1,
+    kTgaTrueColor = 2,
+    kTgaGreyscale = 3,
+    kTgaTrueColorRle = 10,
+};
+
+TgaHeader parse_tga_header(const std::array<uint8_t, kTgaHeaderSize>& bytes);
+std::array<uint8_t, kTgaHeaderSize> serialize_tga_header(const TgaHeader& header);
+
+// width x height, which reaches 65535 x 65535 and so needs 64 bits.
+inline uint64_t tga_pixel_count(const TgaHeader& header) {
+    return static_cast<uint64_t>(header.width) * header.height;
+}
+
+// Bytes of one pixel value: the depth divided by 8, so depths below 8 give 0.
+inline unsigned tga_pixel_size(const TgaHeader& header) {
+    return header.pixel_depth / 8u;
+}
+
+// Offset of the first byte after the header and the image ID field.
+inline uint64_t tga_data_offset(const TgaHeader& header) {
+    return kTgaHeaderSize + header.id_length;
+}

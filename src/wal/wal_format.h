@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The 100-byte WAL header; every integer little-endian on disk.
+struct WalHeader {
+    std::array<char, 32> name{};  // at most 31 characters, NUL-terminated
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::array<uint32_t, 4> mip_offsets{};
+    std::array<char, 32> anim_name{};  // never written: always zero
+    uint32_t flags = 0;
+    uint32_t contents = 0;
+    uint32_t value = 0;
+};
+
+inline constexpr size_t kWalHeaderSize = 100;
+inline constexpr int kMipLevels = 4;
+
+std::array<uint8_t, kWalHeaderSize> serialize_wal_header(const WalHeader& header);
+WalHeader parse_wal_header(const std::array<uint8_t, kWalHeaderSize>& bytes);

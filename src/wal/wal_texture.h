@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "palette/nearest_color.h"
+#include "wal/wal_format.h"
+
+class MessageSink;
+
+// The texture name stored in the header: the path without its extension, from after
+// the first "textures/" on (backslashes read as "/"), at most 31 characters.
+std::string derive_texture_name(const std::string& tga_path);
+
+// A header with name, size and mip offsets filled in and every other byte zero.
+WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t height);
+
+// The stored sizes of the four levels: n, n/4, n/16 and n/64 bytes for n = width x height.
+std::array<uint64_t, kMipLevels> mip_level_sizes(uint32_t width, uint32_t height);
+
+// Writes the (width/2) x (height/2) level below `source` into `destination` with the
+// gamma-correct 2x2 box filter; nothing when a side is 1 or less.
+void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
+                     const ColorMatcher& matcher);
+
+// Reverses the order of the rows of a width x height image in place.
+void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height);
+
+// The four levels in WAL order (top row first), each in a buffer of its stored size.
+// `level0` is in TGA row order (bottom row first). Nothing when memory runs out.
+using MipChain = std::array<std::vector<uint8_t>, kMipLevels>;
+std::optional<MipChain> build_mip_chain(std::vector<uint8_t> level0, uint32_t width,
+                                        uint32_t height, const ColorMatcher& matcher);
+
+// Writes header and levels to `wal_path` through a temporary file. On failure prints the
+// error-number report ("open WAL" or "write WAL") and gives false; no partial file remains.
+bool write_wal(const std::string& wal_path, const WalHeader& header, const MipChain& levels,
+               MessageSink& sink);

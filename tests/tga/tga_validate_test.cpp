@@ -1,0 +1,122 @@
+#include "tga/tga_validate.h"
+
+#include <gtest/gtest.h>
+
+#include "common/message_sink.h"
+#include "support/game_folder.h"
+#include "support/tga_builder.h"
+
+namespace {
+
+std::vector<uint8_t> rle_file(uint16_t width, uint16_t height, uint8_t depth,
+                              const std::vector<uint8_t>& stream, size_t id_length = 0,
+                              uint8_t descriptor = 0) {
+    TgaImage image;
+    image.header = tga_header(kTgaTrueColorRle, width, height, depth, descriptor);
+    image.id_field.assign(id_length, 0xEE);
+    image.data = stream;
+    return tga_bytes(image);
+}
+
+std::vector<uint8_t> plain_file(uint8_t type, uint16_t width, uint16_t height, uint8_t depth,
+                                size_t data_bytes, size_t id_length = 0, uint8_t descriptor = 0) {
+    TgaImage image;
+    image.header = tga_header(type, width, height, depth, descriptor);
+    image.id_field.assign(id_length, 0xEE);
+    image.data.assign(data_bytes, 0x40);
+    return tga_bytes(image);
+}
+
+std::vector<uint8_t> stream_of(std::initializer_list<uint8_t> bytes) {
+    return std::vector<uint8_t>(bytes);
+}
+
+struct ValidationCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool accepted;
+    const char* message;  // %s stands for the path
+};
+
+std::string expand(const char* pattern, const std::string& path) {
+    std::string text = pattern;
+    const auto at = text.find("%s");
+    if (at != std::string::npos) {
+        text.replace(at, 2, path);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(ValidateTga, TableOfHeadersAndStreams) {
+    std::vector<uint8_t> run5 = stream_of({0x84, 1, 2, 3});
+    std::vector<uint8_t> run4_then_junk = stream_of({0x83, 1, 2, 3, 0xFF, 0xFF});
+    std::vector<uint8_t> cut_run_value = stream_of({0x83, 1, 2});
+    std::vector<uint8_t> cut_raw = stream_of({0x03, 1, 2, 3, 4, 5, 6});
+    std::vector<uint8_t> between_packets = stream_of({0x81, 1, 2, 3});
+    std::vector<uint8_t> raw_exact = stream_of({0x01, 1, 2, 3, 4, 5, 6, 0x80, 7, 8, 9});
+
+    const std::vector<ValidationCase> cases = {
+        {"short header", std::vector<uint8_t>(17, 0), false,
+         "Error: %s truncated (cannot read header)\n"},
+        {"empty file", {}, false, "Error: %s truncated (cannot read header)\n"},
+        {"colour-mapped type", plain_file(1, 4, 4, 8, 16), false,
+         "Error: %s has unsupported TGA type (1)\n"},
+        {"rle colour-mapped type 9", plain_file(9, 4, 4, 8, 16), false,
+         "Error: %s has unsupported TGA type (9)\n"},
+        {"rle greyscale type 11", plain_file(11, 4, 4, 8, 16), false,
+         "Error: %s has unsupported TGA type (11)\n"},
+        {"type 255", plain_file(255, 1, 1, 24, 3), false,
+         "Error: %s has unsupported TGA type (255)\n"},
+        {"16-bit true colour", plain_file(2, 4, 4, 16, 32), false,
+         "Error: %s has unsupported pixel depth (16)\n"},
+        {"8-bit greyscale", plain_file(3, 4, 4, 8, 16), false,
+         "Error: %s has unsupported pixel depth (8)\n"},
+        {"32-bit greyscale", plain_file(3, 2, 2, 32, 16), true, ""},
+        {"top-left and short", plain_file(2, 4, 4, 24, 0, 0, 0x20), false,
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"4x4 24-bit exact", plain_file(2, 4, 4, 24, 48), true, ""},
+        {"4x4 24-bit one byte short", plain_file(2, 4, 4, 24, 47), false,
+         "Error: %s truncated: expected 66 bytes, got 65\n"},
+        {"id field counts", plain_file(2, 4, 4, 24, 47, 10), false,
+         "Error: %s truncated: expected 76 bytes, got 75\n"},
+        {"extra bytes allowed", plain_file(2, 4, 4, 32, 80), true, ""},
+        {"zero width plain", plain_file(2, 0, 9, 24, 0), true, ""},
+        {"rle zero height reads nothing", rle_file(4, 0, 24, {}), true, ""},
+        {"rle run past end names packet count", rle_file(2, 2, 24, run5), false,
+         "Error %s: invalid RLE packet run (count=5)\n"},
+        {"rle complete ignores the rest", rle_file(2, 2, 24, run4_then_junk), true, ""},
+        {"rle cut run value", rle_file(2, 2, 24, cut_run_value), false,
+         "Error %s: truncated RLE pixel data\n"},
+        {"rle cut raw data", rle_file(2, 2, 24, cut_raw), false,
+         "Error: %s truncated: cannot skip raw RLE data\n"},
+        {"rle ends between packets", rle_file(2, 2, 24, between_packets), false,
+         "Error %s: truncated RLE packet header\n"},
+        {"rle raw then run exact", rle_file(3, 1, 24, raw_exact), true, ""},
+        {"rle top-left and 16-bit still pass", rle_file(2, 1, 16, stream_of({0x81, 1, 2}), 0, 0x20),
+         true, ""},
+        {"rle depth below 8 fails at a run", rle_file(2, 1, 4, stream_of({0x81})), false,
+         "Error %s: truncated RLE pixel data\n"},
+        {"rle id field skipped", rle_file(1, 1, 24, stream_of({0x80, 1, 2, 3}), 5), true, ""},
+        {"rle id field longer than file", rle_file(1, 1, 24, {}, 5), false,
+         "Error %s: truncated RLE packet header\n"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.write("case.tga", c.bytes).string();
+        BufferSink sink;
+        EXPECT_EQ(validate_tga(path, sink), c.accepted);
+        EXPECT_EQ(sink.text(Stream::err), expand(c.message, path));
+        EXPECT_EQ(sink.text(Stream::out), "");
+    }
+}
+
+TEST(ValidateTga, MissingFileCannotBeOpened) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "absent.tga").string();
+    BufferSink sink;
+    EXPECT_FALSE(validate_tga(path, sink));
+    EXPECT_EQ(sink.text(Stream::err), "Error: cannot open " + path + "\n");
+}
