@@ -11,7 +11,8 @@ std::optional<std::string> settle_rootpath(const std::optional<std::string>& fol
     if (folder_argument) {
         const std::string textures = *folder_argument + "/textures";
         if (!path_exists(textures)) {
-            sink.err(format_text("Error: could not find textures folder at %s\n", textures.c_str()));
+            sink.err(
+                format_text("Error: could not find textures folder at %s\n", textures.c_str()));
             return std::nullopt;
         }
         return *folder_argument;

@@ -47,16 +47,18 @@ std::optional<int> take_threshold(std::string_view arg, const char* value, RunOp
     if (semi) {
         options.semi_threshold = (number < 1 || number > 255) ? 127 : number;
         options.alphathreshsemi_given = true;
-        sink.out(format_text("Semi-alpha detection enabled: textures with alpha in (0..%d) will "
-                             "ignore -alphathresh\n",
-                             options.semi_threshold));
+        sink.out(
+            format_text("Semi-alpha detection enabled: textures with alpha in (0..%d) will "
+                        "ignore -alphathresh\n",
+                        options.semi_threshold));
         return std::nullopt;
     }
     options.alpha_threshold = number;
     options.alphathresh_given = true;
     sink.out(format_text("Alpha threshold set to %d\n", number));
     if (number < 0 || number > 255) {
-        sink.err(format_text("Warning: alpha threshold %d out of range 0-255. Clamping.\n", number));
+        sink.err(
+            format_text("Warning: alpha threshold %d out of range 0-255. Clamping.\n", number));
         options.alpha_threshold = number < 0 ? 0 : 255;
     }
     return std::nullopt;
@@ -164,8 +166,8 @@ std::optional<int> parse_options(int argc, const char* const* argv, const std::s
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             sink.err(format_text("Unknown option: %s\n", argv[i]));
-            sink.err(format_text("See %s -h or --help for usage information.\n",
-                                 program_name.c_str()));
+            sink.err(
+                format_text("See %s -h or --help for usage information.\n", program_name.c_str()));
             return 1;
         }
     }

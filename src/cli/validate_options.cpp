@@ -35,7 +35,8 @@ std::optional<int> validate_options(const RunOptions& o, MessageSink& sink) {
             "Error: -skipalpha and -onlyalpha cannot be used together.\n"
             "Choose either to ignore alpha (RGB only) or to use alpha only.\n";
     } else if (o.skipalpha && (o.alphathresh_given || o.alphathreshsemi_given)) {
-        refusal = "Error: -skipalpha and -alphathresh / -alphathreshsemi cannot be used together.\n";
+        refusal =
+            "Error: -skipalpha and -alphathresh / -alphathreshsemi cannot be used together.\n";
     } else if (o.deleted_mode != 0 && (o.fixtga || o.scan_mode != 0 || converting)) {
         refusal =
             "Error: -deletedwal / -deletedwal_json are standalone modes. All conversion options "

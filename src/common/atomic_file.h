@@ -14,7 +14,7 @@ inline constexpr std::string_view kTemporaryPrefix = ".walsmith-tmp-";
 // it was or complete. A writer that is not committed removes its temporary file.
 // A target reached through a symbolic link is replaced where the link points.
 class AtomicFile {
-public:
+  public:
     // Creates the temporary file; on failure gives nothing, with the reason in `error_number`.
     static std::optional<AtomicFile> create(const std::string& target, int& error_number);
     AtomicFile(AtomicFile&& other) noexcept;
@@ -32,7 +32,7 @@ public:
     // `error_number`; the temporary file is then gone and the target untouched.
     bool commit(int& error_number);
 
-private:
+  private:
     AtomicFile(std::string target, std::string temporary, std::FILE* file)
         : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {}
     void discard();

@@ -25,18 +25,18 @@ std::optional<std::vector<std::string>> list_folder(const std::string& path);
 // The folders on the current path of a recursive walk, so that a link back to an
 // ancestor is not entered a second time.
 class FolderTrail {
-public:
+  public:
     // Records the folder and gives true, or gives false when it is already on the trail.
     bool enter(const FileStatus& folder);
     void leave();
 
-private:
+  private:
     std::vector<std::pair<uint64_t, uint64_t>> folders_;
 };
 
 // A walk's entry into one folder: leaves the trail again when it goes out of scope.
 class TrailStep {
-public:
+  public:
     TrailStep(FolderTrail& trail, const std::string& folder);
     ~TrailStep();
     TrailStep(const TrailStep&) = delete;
@@ -44,7 +44,7 @@ public:
     // False when the folder is already being walked further up.
     bool entered() const { return entered_; }
 
-private:
+  private:
     FolderTrail& trail_;
     bool entered_ = true;
     bool recorded_ = false;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 namespace {
-constexpr size_t kPieceSize = 256;     // 255 characters and the terminator
+constexpr size_t kPieceSize = 256;  // 255 characters and the terminator
 constexpr size_t kSectionLimit = 63;
 }  // namespace
 

@@ -9,11 +9,11 @@
 // each cut at its first carriage return or line feed; a longer line goes on as the
 // next piece.
 class IniLineReader {
-public:
+  public:
     static std::optional<IniLineReader> open(const std::string& path);
     bool next(std::string& line);
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

@@ -1,8 +1,8 @@
 #include "common/input_file.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <new>
-#include <sys/stat.h>
 
 std::optional<InputFile> InputFile::open(const std::string& path, int& error_number) {
     errno = 0;

@@ -9,7 +9,7 @@
 
 // A file opened for reading raw bytes; closed when the object goes away.
 class InputFile {
-public:
+  public:
     // Opens `path`; on failure gives nothing and leaves the reason in `error_number`.
     static std::optional<InputFile> open(const std::string& path, int& error_number);
     static std::optional<InputFile> open(const std::string& path);
@@ -28,7 +28,7 @@ public:
     // Bytes between the read position and the end of the file (0 when unknown or past it).
     uint64_t remaining();
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

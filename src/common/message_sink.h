@@ -8,7 +8,7 @@
 // Every line the tool prints goes through a sink, so a run can be captured in
 // memory by tests or buffered per texture and replayed in order.
 class MessageSink {
-public:
+  public:
     virtual ~MessageSink() = default;
     virtual void out(std::string_view text) = 0;
     virtual void err(std::string_view text) = 0;
@@ -16,7 +16,7 @@ public:
 
 // Writes to the process's standard output and standard error.
 class StdioSink final : public MessageSink {
-public:
+  public:
     void out(std::string_view text) override;
     void err(std::string_view text) override;
 };
@@ -25,7 +25,7 @@ enum class Stream { out, err };
 
 // Keeps every message in order, so it can be inspected or replayed later.
 class BufferSink final : public MessageSink {
-public:
+  public:
     void out(std::string_view text) override { add(Stream::out, text); }
     void err(std::string_view text) override { add(Stream::err, text); }
 
@@ -34,7 +34,7 @@ public:
     // Writes every message to `target`, in the order they arrived.
     void replay(MessageSink& target) const;
 
-private:
+  private:
     void add(Stream stream, std::string_view text);
     std::vector<std::pair<Stream, std::string>> messages_;
 };

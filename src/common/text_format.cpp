@@ -1,9 +1,9 @@
 #include "common/text_format.h"
 
+#include <strings.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 std::string format_text(const char* pattern, ...) {
     va_list args;

@@ -61,9 +61,9 @@ AlphaUse analyze_alpha(const std::string& tga_path, MessageSink& sink) {
         sink.err(format_text("Error: %s truncated (cannot read header)\n", tga_path.c_str()));
         return use;
     }
-    const bool analysed = (header->image_type == kTgaTrueColor ||
-                           header->image_type == kTgaTrueColorRle) &&
-                          header->pixel_depth == 32;
+    const bool analysed =
+        (header->image_type == kTgaTrueColor || header->image_type == kTgaTrueColorRle) &&
+        header->pixel_depth == 32;
     if (!analysed) {
         use.read = true;
         return use;

@@ -28,7 +28,7 @@ void scan_alpha_tree(const std::string& folder, ScanWalk& walk) {
         if (use.is_semi) {
             ++walk.counts.flagged;
         }
-        walk.sink.out(format_text("%s : alpha=YES, semi=%s\n", path.c_str(),
-                                  use.is_semi ? "YES" : "NO"));
+        walk.sink.out(
+            format_text("%s : alpha=YES, semi=%s\n", path.c_str(), use.is_semi ? "YES" : "NO"));
     }
 }

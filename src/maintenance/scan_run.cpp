@@ -11,8 +11,8 @@ int run_scan(const RunContext& context) {
     switch (context.options.scan_mode) {
         case kScanTga:
             scan_tga_tree(context.rootpath, walk);
-            context.sink.out(format_text("%d TGAs, %d corrupt/unsupported\n", counts.total,
-                                         counts.flagged));
+            context.sink.out(
+                format_text("%d TGAs, %d corrupt/unsupported\n", counts.total, counts.flagged));
             return 0;
         case kScanIni:
             scan_ini_tree(context.rootpath, walk);

@@ -10,13 +10,13 @@ uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette);
 
 // A matcher built once per palette and shared by every texture of a run.
 class ColorMatcher {
-public:
+  public:
     explicit ColorMatcher(const Palette& palette) : palette_(palette) {}
     uint8_t nearest(uint8_t r, uint8_t g, uint8_t b) const {
         return nearest_palette_index(r, g, b, palette_);
     }
     const Palette& palette() const { return palette_; }
 
-private:
+  private:
     Palette palette_;
 };

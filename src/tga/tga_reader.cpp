@@ -76,29 +76,29 @@ RleOutcome decode_rle_stream(InputFile& file, uint64_t pixel_count, unsigned pix
     if (!try_resize(pixels, reachable * pixel_size)) {
         return {RleFault::short_raw_data, 0};
     }
-    auto outcome = walk_rle_packets(file, pixel_count, [&](bool is_run, unsigned count,
-                                                          uint64_t first) {
-        if (pixel_size == 0) {
-            return is_run ? RleFault::short_run_value : RleFault::short_raw_data;
-        }
-        const uint64_t begin = first * pixel_size;
-        const uint64_t end = begin + uint64_t{count} * pixel_size;
-        if (end > pixels.size() && !try_resize(pixels, end)) {
-            return is_run ? RleFault::short_run_value : RleFault::short_raw_data;
-        }
-        uint8_t* at = pixels.data() + begin;
-        if (is_run) {
-            if (file.read(at, pixel_size) != pixel_size) {
-                return RleFault::short_run_value;
+    auto outcome =
+        walk_rle_packets(file, pixel_count, [&](bool is_run, unsigned count, uint64_t first) {
+            if (pixel_size == 0) {
+                return is_run ? RleFault::short_run_value : RleFault::short_raw_data;
             }
-            for (unsigned i = 1; i < count; ++i) {
-                std::memcpy(at + uint64_t{i} * pixel_size, at, pixel_size);
+            const uint64_t begin = first * pixel_size;
+            const uint64_t end = begin + uint64_t{count} * pixel_size;
+            if (end > pixels.size() && !try_resize(pixels, end)) {
+                return is_run ? RleFault::short_run_value : RleFault::short_raw_data;
             }
-            return RleFault::none;
-        }
-        const size_t length = static_cast<size_t>(end - begin);
-        return file.read(at, length) == length ? RleFault::none : RleFault::short_raw_data;
-    });
+            uint8_t* at = pixels.data() + begin;
+            if (is_run) {
+                if (file.read(at, pixel_size) != pixel_size) {
+                    return RleFault::short_run_value;
+                }
+                for (unsigned i = 1; i < count; ++i) {
+                    std::memcpy(at + uint64_t{i} * pixel_size, at, pixel_size);
+                }
+                return RleFault::none;
+            }
+            const size_t length = static_cast<size_t>(end - begin);
+            return file.read(at, length) == length ? RleFault::none : RleFault::short_raw_data;
+        });
     if (outcome.fault == RleFault::none) {
         pixels.resize(static_cast<size_t>(pixel_count * pixel_size));
     }

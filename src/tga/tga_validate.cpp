@@ -16,7 +16,8 @@ bool validate_rle_stream(InputFile& file, const TgaHeader& header, const std::st
     if (!file.skip(header.id_length)) {
         return refuse(sink, format_text("Error %s: truncated RLE packet header\n", path.c_str()));
     }
-    const RleOutcome outcome = check_rle_stream(file, tga_pixel_count(header), tga_pixel_size(header));
+    const RleOutcome outcome =
+        check_rle_stream(file, tga_pixel_count(header), tga_pixel_size(header));
     const char* p = path.c_str();
     switch (outcome.fault) {
         case RleFault::none:
@@ -59,8 +60,9 @@ bool validate_tga(const std::string& path, MessageSink& sink) {
                                         static_cast<int>(header->pixel_depth)));
     }
     if ((header->descriptor & kTgaTopLeft) != 0) {
-        return refuse(sink, format_text(
-                                "Error: %s has top-left origin. Only bottom-left origin supported.\n", p));
+        return refuse(
+            sink,
+            format_text("Error: %s has top-left origin. Only bottom-left origin supported.\n", p));
     }
     const auto size = file->size();
     if (!size) {

@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "walsmith-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "walsmith-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder");
     }
@@ -22,11 +23,13 @@ std::filesystem::path TempFolder::write(const std::string& relative,
     const auto target = path_ / relative;
     std::filesystem::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return target;
 }
 
-std::filesystem::path TempFolder::write(const std::string& relative, const std::string& text) const {
+std::filesystem::path TempFolder::write(const std::string& relative,
+                                        const std::string& text) const {
     return write(relative, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
@@ -38,5 +41,6 @@ std::filesystem::path TempFolder::make_folder(const std::string& relative) const
 
 std::vector<uint8_t> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }

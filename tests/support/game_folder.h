@@ -7,7 +7,7 @@
 
 // A temporary folder, removed with everything in it when the object goes away.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -15,11 +15,12 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     // Writes a file at `relative` (folders are created), giving its full path.
-    std::filesystem::path write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+    std::filesystem::path write(const std::string& relative,
+                                const std::vector<uint8_t>& bytes) const;
     std::filesystem::path write(const std::string& relative, const std::string& text) const;
     std::filesystem::path make_folder(const std::string& relative) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

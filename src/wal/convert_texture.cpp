@@ -1,0 +1,164 @@
+#include "wal/convert_texture.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "common/input_file.h"
+#include "common/message_sink.h"
+#include "common/text_format.h"
+#include "tga/tga_reader.h"
+#include "wal/alpha_rule.h"
+#include "wal/texture_info.h"
+#include "wal/wal_texture.h"
+
+namespace {
+
+// WAL offsets are 32-bit, so larger images are refused like a failed allocation.
+constexpr uint64_t kSizeLimit = uint64_t{1} << 31;
+
+// The folder that holds the TGA: the path up to its last "/", or its last backslash.
+std::string texture_folder(const std::string& tga_path) {
+    auto cut = tga_path.rfind('/');
+    if (cut == std::string::npos) {
+        cut = tga_path.rfind('\\');
+    }
+    return cut == std::string::npos ? tga_path : tga_path.substr(0, cut);
+}
+
+const char* rle_message(RleFault fault) {
+    switch (fault) {
+        case RleFault::no_packet_byte:
+            return "Skipping %s: truncated RLE packet header\n";
+        case RleFault::run_past_end:
+            return "Skipping %s: invalid RLE packet run (count=%d)\n";
+        case RleFault::short_run_value:
+            return "Skipping %s: truncated RLE pixel data\n";
+        default:
+            return "Skipping %s: truncated raw RLE data\n";
+    }
+}
+
+// The pixels in file order; nothing after printing why they could not be read.
+std::optional<std::vector<uint8_t>> read_pixels(InputFile& file, const TgaHeader& header,
+                                                const std::string& path, MessageSink& sink) {
+    std::vector<uint8_t> pixels;
+    const uint64_t count = tga_pixel_count(header);
+    const unsigned size = tga_pixel_size(header);
+    if (!file.seek(tga_data_offset(header))) {
+        return std::nullopt;
+    }
+    if (header.image_type == kTgaTrueColor || header.image_type == kTgaGreyscale) {
+        // Greyscale files that pass validation have the true-colour layout; a file cut
+        // short after validation is refused rather than padded.
+        if (!read_exactly(file, count * size, pixels)) {
+            return std::nullopt;
+        }
+        return pixels;
+    }
+    if (header.image_type != kTgaTrueColorRle) {
+        return std::nullopt;
+    }
+    const RleOutcome outcome = decode_rle_stream(file, count, size, pixels);
+    if (outcome.fault == RleFault::none) {
+        return pixels;
+    }
+    sink.err(format_text(rle_message(outcome.fault), path.c_str(),
+                         static_cast<int>(outcome.packet_pixels)));
+    return std::nullopt;
+}
+
+bool is_power_of_two(uint32_t v) {
+    return (v & (v - 1)) == 0;
+}
+
+std::vector<uint8_t> quantise(const std::vector<uint8_t>& pixels, unsigned pixel_size,
+                              PixelRule rule, int alpha_threshold, const ColorMatcher& matcher) {
+    const size_t count = pixels.size() / pixel_size;
+    std::vector<uint8_t> indices(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* px = &pixels[i * pixel_size];
+        const bool clear = rule != PixelRule::colour && px[3] < alpha_threshold;
+        if (clear) {
+            indices[i] = kCutoutIndex;
+        } else if (rule == PixelRule::mask) {
+            indices[i] = 0;
+        } else {
+            indices[i] = matcher.nearest(px[2], px[1], px[0]);
+        }
+    }
+    return indices;
+}
+
+}  // namespace
+
+bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run) {
+    const RunOptions& options = run.options;
+    const char* p = tga_path.c_str();
+    int error_number = 0;
+    auto file = InputFile::open(tga_path, error_number);
+    if (!file) {
+        run.sink.err(errno_report("open TGA", error_number));
+        return false;
+    }
+    const auto header = read_tga_header(*file);
+    if (!header) {
+        return false;
+    }
+    const uint64_t count = tga_pixel_count(*header);
+    const unsigned pixel_size = tga_pixel_size(*header);
+    if (count >= kSizeLimit || count * pixel_size >= kSizeLimit) {
+        return false;
+    }
+    const std::string name = derive_texture_name(tga_path);
+    const std::string folder = texture_folder(tga_path);
+    auto pixels = read_pixels(*file, *header, tga_path, run.sink);
+    file.reset();
+    if (!pixels) {
+        return false;
+    }
+    if (header->pixel_depth != 24 && header->pixel_depth != 32) {
+        run.sink.err(format_text("Skipping %s (TGA must be 24-bit RGB or 32-bit RGBA)\n", p));
+        return false;
+    }
+    const auto rule = choose_pixel_rule(*pixels, pixel_size, tga_path, options, run.sink);
+    if (!rule) {
+        return false;
+    }
+    if (options.powerof2 && (!is_power_of_two(header->width) || !is_power_of_two(header->height))) {
+        run.sink.err(format_text("Skipping %s (dimensions %dx%d not power-of-two)\n", p,
+                                 static_cast<int>(header->width),
+                                 static_cast<int>(header->height)));
+        return false;
+    }
+    std::vector<uint8_t> indices =
+        quantise(*pixels, pixel_size, *rule, options.alpha_threshold, run.matcher);
+    pixels.reset();
+
+    WalHeader wal = make_wal_header(name, header->width, header->height);
+    TextureInfo info;
+    bool listed = false;
+    if (!options.skipini) {
+        listed = lookup_texture_info(folder, wal.name.data(), info, run.ini_found, run.sink);
+    }
+    if (options.onlyini && !listed) {
+        return false;
+    }
+    if (options.wal_json && listed) {
+        write_wal_json(tga_path, info, run.sink);
+    }
+    if (options.q2flags) {
+        info.flags &= 0x3FF;
+        info.contents &= 0x3F;
+    }
+    wal.flags = info.flags;
+    wal.contents = info.contents;
+    wal.value = info.value;
+
+    const auto levels =
+        build_mip_chain(std::move(indices), header->width, header->height, run.matcher);
+    if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
+        return false;
+    }
+    run.sink.out(format_text("Converted %s -> %s\n", p, wal_path.c_str()));
+    return true;
+}
