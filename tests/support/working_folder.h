@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+// Makes `folder` the process's working folder for the guard's lifetime, then goes back.
+// For code that resolves paths against the working folder; the tests of one executable
+// must not run on several threads while a guard is alive.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const std::filesystem::path& folder);
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
