@@ -1,0 +1,30 @@
+#include "wal/texture_info.h"
+
+#include "common/atomic_file.h"
+#include "common/message_sink.h"
+#include "common/text_format.h"
+
+namespace {
+constexpr std::string_view kSidecarExtension = ".wal_json";
+}  // namespace
+
+std::string wal_json_path(const std::string& tga_path) {
+    const auto dot = tga_path.rfind('.');
+    std::string path = dot == std::string::npos ? tga_path : tga_path.substr(0, dot);
+    path += kSidecarExtension;
+    return path;
+}
+
+void write_wal_json(const std::string& tga_path, const TextureInfo& info, MessageSink& sink) {
+    const std::string path = wal_json_path(tga_path);
+    int error_number = 0;
+    auto file = AtomicFile::create(path, error_number);
+    if (file) {
+        file->write(format_text("{\n  \"flags\": %u,\n  \"contents\": %u,\n  \"value\": %u\n}\n",
+                                info.flags, info.contents, info.value));
+        if (file->commit(error_number)) {
+            return;
+        }
+    }
+    sink.err(format_text("Warning: could not write wal_json %s\n", path.c_str()));
+}

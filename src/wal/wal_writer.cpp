@@ -1,0 +1,25 @@
+#include "wal/wal_texture.h"
+
+#include "common/atomic_file.h"
+#include "common/message_sink.h"
+#include "common/text_format.h"
+
+bool write_wal(const std::string& wal_path, const WalHeader& header, const MipChain& levels,
+               MessageSink& sink) {
+    int error_number = 0;
+    auto file = AtomicFile::create(wal_path, error_number);
+    if (!file) {
+        sink.err(errno_report("open WAL", error_number));
+        return false;
+    }
+    const auto header_bytes = serialize_wal_header(header);
+    file->write(header_bytes.data(), header_bytes.size());
+    for (const auto& level : levels) {
+        file->write(level.data(), level.size());
+    }
+    if (!file->commit(error_number)) {
+        sink.err(errno_report("write WAL", error_number));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <filesystem>
+
+// Runs `body` in a forked child whose files may not grow past `limit` bytes (SIGXFSZ
+// ignored, so a write past the limit fails with EFBIG) and gives the child's exit
+// status, or -1 when it did not exit normally.
+int run_with_file_size_limit(rlim_t limit, int (*body)(const std::filesystem::path&),
+                             const std::filesystem::path& folder);

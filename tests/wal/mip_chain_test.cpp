@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "palette/nearest_color.h"
+#include "support/palette_fixtures.h"
+#include "wal/wal_texture.h"
+
+namespace {
+
+// The filter written out once more, straight from its definition.
+int expected_channel(int e0, int e1, int e2, int e3) {
+    double sum = 0.0;
+    for (const int e : {e0, e1, e2, e3}) {
+        sum += std::pow(e / 255.0, 2.2);
+    }
+    const double value = std::pow(sum * 0.25, 0.45454545454545453) * 255.0;
+    return static_cast<int>(value) & 0xFF;
+}
+
+uint8_t expected_pixel(const Palette& palette, std::array<uint8_t, 4> block) {
+    int channels[3];
+    for (size_t c = 0; c < 3; ++c) {
+        channels[c] = expected_channel(palette[block[0] * 3u + c], palette[block[1] * 3u + c],
+                                       palette[block[2] * 3u + c], palette[block[3] * 3u + c]);
+    }
+    return nearest_palette_index(channels[0], channels[1], channels[2], palette);
+}
+
+uint8_t filter_block(const ColorMatcher& matcher, std::array<uint8_t, 4> block) {
+    uint8_t destination = 0xAA;
+    build_mip_level(block.data(), 2, 2, &destination, matcher);
+    return destination;
+}
+
+}  // namespace
+
+TEST(BuildMipLevel, KnownBlocksOnAGreyRamp) {
+    struct BlockCase {
+        const char* what;
+        std::array<uint8_t, 4> block;
+        uint8_t expected;
+    };
+    const Palette palette = grey_ramp_palette();
+    const ColorMatcher matcher(palette);
+    const std::vector<BlockCase> cases = {
+        {"black", {0, 0, 0, 0}, 0},
+        {"white", {255, 255, 255, 255}, 255},
+        {"half black half white", {0, 0, 255, 255}, 186},
+        {"one black", {0, 255, 255, 255}, 223},
+        {"one white", {255, 0, 0, 0}, 135},
+        {"ramp", {10, 20, 30, 40}, 27},
+        // A flat block can come out one lower: the truncation of 1.9999999999999996.
+        {"flat 2 drops to 1", {2, 2, 2, 2}, 1},
+        {"flat 21 stays", {21, 21, 21, 21}, 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(expected_pixel(palette, c.block), c.expected);
+        EXPECT_EQ(filter_block(matcher, c.block), c.expected);
+    }
+}
+
+TEST(BuildMipLevel, EveryBlockOfARandomPalette) {
+    const Palette palette = random_palette(7);
+    const ColorMatcher matcher(palette);
+    // 6 x 4 source, rows of 6 bytes: destination 3 x 2.
+    const std::vector<uint8_t> source = {
+        3,   77,  200, 9,   140, 255,  //
+        0,   18,  64,  91,  33,  120,  //
+        250, 251, 5,   6,   7,   8,    //
+        100, 101, 102, 103, 104, 105,  //
+    };
+    std::vector<uint8_t> destination(6, 0xAA);
+    build_mip_level(source.data(), 6, 4, destination.data(), matcher);
+    for (size_t y = 0; y < 2; ++y) {
+        for (size_t x = 0; x < 3; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const size_t at = 2 * y * 6 + 2 * x;
+            const std::array<uint8_t, 4> block = {source[at], source[at + 1], source[at + 6],
+                                                  source[at + 7]};
+            EXPECT_EQ(destination[y * 3 + x], expected_pixel(palette, block));
+        }
+    }
+}
+
+TEST(BuildMipLevel, OddSidesLeaveTheLastColumnAndRowOut) {
+    const Palette palette = grey_ramp_palette();
+    const ColorMatcher matcher(palette);
+    // 5 x 3 source: destination 2 x 1 from rows 0 and 1, columns 0..3.
+    std::vector<uint8_t> source = {
+        0,   255, 255, 255, 9,  //
+        0,   255, 0,   0,   9,  //
+        200, 200, 200, 200, 9,  //
+    };
+    std::vector<uint8_t> destination(3, 0xAA);
+    build_mip_level(source.data(), 5, 3, destination.data(), matcher);
+    EXPECT_EQ(destination, (std::vector<uint8_t>{186, 186, 0xAA}));
+
+    for (uint8_t& pixel : source) {
+        pixel = 0;
+    }
+    std::vector<uint8_t> untouched(4, 0xAA);
+    build_mip_level(source.data(), 1, 4, untouched.data(), matcher);
+    build_mip_level(source.data(), 4, 1, untouched.data(), matcher);
+    build_mip_level(source.data(), 0, 4, untouched.data(), matcher);
+    EXPECT_EQ(untouched, std::vector<uint8_t>(4, 0xAA));
+}
+
+TEST(FlipRows, SwapsRowsAroundTheMiddle) {
+    struct FlipCase {
+        const char* what;
+        uint32_t width, height;
+        std::vector<uint8_t> pixels, expected;
+    };
+    const std::vector<FlipCase> cases = {
+        {"even height", 2, 4, {1, 2, 3, 4, 5, 6, 7, 8}, {7, 8, 5, 6, 3, 4, 1, 2}},
+        {"odd height keeps the middle row",
+         3,
+         3,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         {7, 8, 9, 4, 5, 6, 1, 2, 3}},
+        {"height 1", 4, 1, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {"width 1", 1, 3, {1, 2, 3}, {3, 2, 1}},
+        {"width 0", 0, 3, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> pixels = c.pixels;
+        flip_rows(pixels.data(), c.width, c.height);
+        EXPECT_EQ(pixels, c.expected);
+    }
+}
+
+TEST(BuildMipChain, FiltersBottomUpThenFlipsEveryLevel) {
+    const Palette palette = grey_ramp_palette();
+    const ColorMatcher matcher(palette);
+    // 4 x 4 in file order: the bottom two rows white, the top two black.
+    std::vector<uint8_t> level0 = {
+        255, 255, 255, 255,  //
+        255, 255, 255, 255,  //
+        0,   0,   0,   0,    //
+        0,   0,   0,   0,    //
+    };
+    const auto chain = build_mip_chain(level0, 4, 4, matcher);
+    ASSERT_TRUE(chain);
+    EXPECT_EQ((*chain)[0], (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255,
+                                                 255, 255, 255}));
+    EXPECT_EQ((*chain)[1], (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ((*chain)[2], (std::vector<uint8_t>{186}));
+    EXPECT_TRUE((*chain)[3].empty());
+}
+
+TEST(BuildMipChain, LevelSizesAndZeroSurplus) {
+    struct ChainCase {
+        uint32_t width, height;
+        std::array<size_t, 4> sizes;
+    };
+    const Palette palette = random_palette(3);
+    const ColorMatcher matcher(palette);
+    const std::vector<ChainCase> cases = {
+        {16, 16, {256, 64, 16, 4}}, {8, 8, {64, 16, 4, 1}},  {4, 4, {16, 4, 1, 0}},
+        {2, 2, {4, 1, 0, 0}},       {1, 1, {1, 0, 0, 0}},    {0, 5, {0, 0, 0, 0}},
+        {1, 8, {8, 2, 0, 0}},       {12, 4, {48, 12, 3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        std::vector<uint8_t> level0(c.sizes[0]);
+        for (size_t i = 0; i < level0.size(); ++i) {
+            level0[i] = static_cast<uint8_t>(i * 37 + 11);
+        }
+        const auto chain = build_mip_chain(level0, c.width, c.height, matcher);
+        ASSERT_TRUE(chain);
+        for (size_t level = 0; level < 4; ++level) {
+            ASSERT_EQ((*chain)[level].size(), c.sizes[level]) << "level " << level;
+            // Bytes past the level's pixels are zero.
+            const size_t pixels = size_t{c.width >> level} * (c.height >> level);
+            for (size_t at = pixels; at < c.sizes[level]; ++at) {
+                EXPECT_EQ((*chain)[level][at], 0) << "level " << level << " byte " << at;
+            }
+        }
+    }
+}
+
+TEST(BuildMipChain, ThreeByThreeUsesTheBottomOfThePicture) {
+    const Palette palette = grey_ramp_palette();
+    const ColorMatcher matcher(palette);
+    // Stored rows, bottom of the picture first.
+    const std::vector<uint8_t> level0 = {
+        10,  20,  250,  //
+        30,  40,  250,  //
+        250, 250, 250,  //
+    };
+    const auto chain = build_mip_chain(level0, 3, 3, matcher);
+    ASSERT_TRUE(chain);
+    EXPECT_EQ((*chain)[0], (std::vector<uint8_t>{250, 250, 250, 30, 40, 250, 10, 20, 250}));
+    EXPECT_EQ((*chain)[1], (std::vector<uint8_t>{27, 0}));
+    EXPECT_TRUE((*chain)[2].empty());
+    EXPECT_TRUE((*chain)[3].empty());
+}
+
+TEST(BuildMipChain, RefusesALevel0OfTheWrongSize) {
+    const ColorMatcher matcher(grey_ramp_palette());
+    EXPECT_FALSE(build_mip_chain(std::vector<uint8_t>(15), 4, 4, matcher));
+    EXPECT_FALSE(build_mip_chain(std::vector<uint8_t>(17), 4, 4, matcher));
+}
