@@ -219,7 +219,7 @@ TEST(Conversion, RefusalsAndTheirMessages) {
         {"run-length run past the end",
          {},
          rle(2, 1, 24, {0x82, 1, 2, 3}),
-         "Skipping %s: invalid RLE packet run (count=3)\n"},
+         "Error %s: invalid RLE packet run (count=3)\n"},
         {"top-left",
          {},
          [] {
@@ -307,8 +307,9 @@ TEST(Conversion, BothWarningsWithoutAnyIni) {
               "Warning: -wal_json requested, but no textureinfo.ini was found; no .wal_json files "
               "were written.\n");
     EXPECT_EQ(result.out,
-              "Loaded palette from colormap.pcx\nwal_json mode: will write per-texture "
-              ".wal_json files for textures with textureinfo.ini metadata\n" +
+              "INI-only mode: textures will be generated from textureinfo.ini without pixel "
+              "conversion\nwal_json mode: will write per-texture .wal_json files for textures "
+              "with textureinfo.ini metadata\nLoaded palette from colormap.pcx\n" +
                   conversion_report(0, 0, 1));
 }
 

@@ -1,0 +1,79 @@
+#include "common/atomic_file.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/game_folder.h"
+
+namespace {
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<uint8_t> bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace
+
+TEST(AtomicFile, CommitReplacesTheTargetWhole) {
+    TempFolder folder;
+    const auto target = folder.write("out.bin", std::string("old"));
+    int error = 0;
+    auto file = AtomicFile::create(target.string(), error);
+    ASSERT_TRUE(file);
+    file->write(std::string_view("new contents"));
+    // Until the commit the target is as it was.
+    EXPECT_EQ(read_file(target), bytes("old"));
+    EXPECT_EQ(names_in(folder.path()).size(), 2u);
+    ASSERT_TRUE(file->commit(error));
+    EXPECT_EQ(read_file(target), bytes("new contents"));
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST(AtomicFile, AnUncommittedWriterLeavesNoTrace) {
+    TempFolder folder;
+    const auto target = folder.write("out.bin", std::string("old"));
+    {
+        int error = 0;
+        auto file = AtomicFile::create(target.string(), error);
+        ASSERT_TRUE(file);
+        file->write(std::string_view("partial"));
+    }
+    EXPECT_EQ(read_file(target), bytes("old"));
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST(AtomicFile, CreateFailsInAMissingFolder) {
+    TempFolder folder;
+    int error = 0;
+    EXPECT_FALSE(AtomicFile::create((folder.path() / "absent/out.bin").string(), error));
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST(AtomicFile, ReplacesWhereALinkPointsAndKeepsTheLink) {
+    TempFolder folder;
+    const auto real = folder.write("real/image.tga", std::string("old"));
+    const auto link = folder.path() / "image.tga";
+    std::filesystem::create_symlink(real, link);
+    int error = 0;
+    auto file = AtomicFile::create(link.string(), error);
+    ASSERT_TRUE(file);
+    file->write(std::string_view("new"));
+    file->keep_mode(0640);
+    ASSERT_TRUE(file->commit(error));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_file(real), bytes("new"));
+    struct stat status {};
+    ASSERT_EQ(stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
