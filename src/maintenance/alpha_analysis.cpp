@@ -14,18 +14,11 @@ constexpr unsigned kPixelSize = 4;
 bool read_pixels(InputFile& file, const TgaHeader& header, const std::string& path,
                  std::vector<uint8_t>& pixels, MessageSink& sink) {
     const char* p = path.c_str();
-    const uint64_t count = tga_pixel_count(header);
-    if (!file.seek(tga_data_offset(header))) {
+    const RleOutcome outcome = read_tga_pixels(file, header, pixels);
+    if (header.image_type == kTgaTrueColor && outcome.fault != RleFault::none) {
+        sink.err(format_text("Error %s truncated: cannot read pixel data\n", p));
         return false;
     }
-    if (header.image_type == kTgaTrueColor) {
-        if (!read_exactly(file, count * kPixelSize, pixels)) {
-            sink.err(format_text("Error %s truncated: cannot read pixel data\n", p));
-            return false;
-        }
-        return true;
-    }
-    const RleOutcome outcome = decode_rle_stream(file, count, kPixelSize, pixels);
     switch (outcome.fault) {
         case RleFault::none:
             return true;

@@ -104,3 +104,19 @@ RleOutcome decode_rle_stream(InputFile& file, uint64_t pixel_count, unsigned pix
     }
     return outcome;
 }
+
+RleOutcome read_tga_pixels(InputFile& file, const TgaHeader& header, std::vector<uint8_t>& pixels) {
+    const uint64_t count = tga_pixel_count(header);
+    const unsigned size = tga_pixel_size(header);
+    const RleOutcome short_data{RleFault::short_raw_data, 0};
+    if (!file.seek(tga_data_offset(header))) {
+        return short_data;
+    }
+    if (header.image_type == kTgaTrueColor || header.image_type == kTgaGreyscale) {
+        return read_exactly(file, count * size, pixels) ? RleOutcome{} : short_data;
+    }
+    if (header.image_type != kTgaTrueColorRle) {
+        return short_data;
+    }
+    return decode_rle_stream(file, count, size, pixels);
+}

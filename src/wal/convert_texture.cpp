@@ -38,32 +38,20 @@ const char* rle_message(RleFault fault) {
     }
 }
 
-// The pixels in file order; nothing after printing why they could not be read.
+// The pixels in file order; nothing after printing why a run-length stream broke.
+// Greyscale files that pass validation have the true-colour layout and are read alike;
+// uncompressed data cut short after validation is refused silently rather than padded.
 std::optional<std::vector<uint8_t>> read_pixels(InputFile& file, const TgaHeader& header,
                                                 const std::string& path, MessageSink& sink) {
     std::vector<uint8_t> pixels;
-    const uint64_t count = tga_pixel_count(header);
-    const unsigned size = tga_pixel_size(header);
-    if (!file.seek(tga_data_offset(header))) {
-        return std::nullopt;
-    }
-    if (header.image_type == kTgaTrueColor || header.image_type == kTgaGreyscale) {
-        // Greyscale files that pass validation have the true-colour layout; a file cut
-        // short after validation is refused rather than padded.
-        if (!read_exactly(file, count * size, pixels)) {
-            return std::nullopt;
-        }
-        return pixels;
-    }
-    if (header.image_type != kTgaTrueColorRle) {
-        return std::nullopt;
-    }
-    const RleOutcome outcome = decode_rle_stream(file, count, size, pixels);
+    const RleOutcome outcome = read_tga_pixels(file, header, pixels);
     if (outcome.fault == RleFault::none) {
         return pixels;
     }
-    sink.err(format_text(rle_message(outcome.fault), path.c_str(),
-                         static_cast<int>(outcome.packet_pixels)));
+    if (header.image_type == kTgaTrueColorRle) {
+        sink.err(format_text(rle_message(outcome.fault), path.c_str(),
+                             static_cast<int>(outcome.packet_pixels)));
+    }
     return std::nullopt;
 }
 
