@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tga/tga_format.h"
+
+// The repair's rules about which TGA headers it deals with, and the header it writes.
+
+// Image type 1, 2, 3 or 10 with a depth of 8, 24 or 32: anything else is an
+// "unsupported format" to both the classification and the rewrite.
+bool repair_format_supported(const TgaHeader& header);
+
+// True for the six (type, depth) pairs the rewrite turns into 24-bit pixels: 8-bit
+// colour-mapped and greyscale, 24- and 32-bit uncompressed and run-length true colour.
+bool repair_handles(const TgaHeader& header);
+
+// A colour map can be looked up three bytes per entry only with at least one entry of
+// at least 24 bits; narrower (15/16-bit) entries and empty maps are refused.
+bool colormap_usable(const TgaHeader& header);
+
+// The header of a repaired file: uncompressed 24-bit true colour with a bottom-left
+// origin, no ID field and no colour map; origin, size and other descriptor bits kept.
+TgaHeader repaired_tga_header(const TgaHeader& input);
