@@ -352,4 +352,12 @@ TEST(RepairRun, RepairedFilesPassTheScanAndAreLeftAloneNextTime) {
     const ToolResult again = run_tool(game.path(), {"-fixtga"});
     EXPECT_EQ(again.out, "0 TGAs fixed, 0 failed\n");
     EXPECT_EQ(again.err, "");
+
+    const ToolResult converted = run_tool(game.path(), {"-q2palette"});
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.err, "");
+    EXPECT_NE(converted.out.find("Converted 4 textures, skipped 0 existing WAL, skipped 0 "
+                                 "invalid/failed\n"),
+              std::string::npos)
+        << converted.out;
 }
