@@ -33,8 +33,12 @@ std::optional<AtomicFile> AtomicFile::create(const std::string& target, int& err
     std::string real_target = resolve_target(target);
     const std::string folder = folder_of(real_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary = folder + std::string(kTemporaryPrefix) + std::to_string(getpid()) +
-                                "-" + std::to_string(counter++) + ".tmp";
+        // Built by appending: GCC 12 in optimised builds sees a false overlap (-Wrestrict) in
+        // a chain of string additions here.
+        std::string temporary = folder;
+        temporary.append(kTemporaryPrefix);
+        temporary.append(std::to_string(getpid())).append("-");
+        temporary.append(std::to_string(counter++)).append(".tmp");
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) {

@@ -101,6 +101,39 @@ TEST(ValidateTga, TableOfHeadersAndStreams) {
         {"rle id field skipped", rle_file(1, 1, 24, stream_of({0x80, 1, 2, 3}), 5), true, ""},
         {"rle id field longer than file", rle_file(1, 1, 24, {}, 5), false,
          "Error %s: truncated RLE packet header\n"},
+        {"15-bit true colour", plain_file(2, 2, 2, 15, 8), false,
+         "Error: %s has unsupported pixel depth (15)\n"},
+        {"24-bit greyscale exact", plain_file(3, 2, 2, 24, 12), true, ""},
+        {"top-left greyscale", plain_file(3, 1, 1, 32, 4, 0, 0x20), false,
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"other descriptor bits ignored", plain_file(2, 1, 1, 32, 4, 0, 0xDF), true, ""},
+        {"expected size in 64 bits", plain_file(2, 65535, 65535, 32, 0), false,
+         "Error: %s truncated: expected 17179344918 bytes, got 18\n"},
+        {"expected size in 64 bits, 24-bit", plain_file(2, 65535, 65535, 24, 2), false,
+         "Error: %s truncated: expected 12884508693 bytes, got 20\n"},
+        {"rle huge header, stream ends after one packet",
+         rle_file(65535, 65535, 24, stream_of({0xFF, 1, 2, 3})), false,
+         "Error %s: truncated RLE packet header\n"},
+        {"rle run of 128 covers 128 pixels", rle_file(16, 8, 24, stream_of({0xFF, 1, 2, 3})), true,
+         ""},
+        {"rle raw packet past the end", rle_file(2, 2, 24, stream_of({0x04})), false,
+         "Error %s: invalid RLE packet run (count=5)\n"},
+        {"rle raw data ending at the file end",
+         rle_file(2, 1, 32, stream_of({0x01, 1, 2, 3, 4, 5, 6, 7, 8})), true, ""},
+        {"rle raw packet at a depth below 8", rle_file(3, 1, 7, stream_of({0x02, 0xAA, 0xAA})),
+         true, ""},
+        {"rle colour map not skipped",
+         [] {
+             TgaImage image;
+             image.header = tga_header(kTgaTrueColorRle, 1, 1, 24);
+             image.header.colormap_type = 1;
+             image.header.colormap_length = 1;
+             image.header.colormap_entry_size = 24;
+             image.colormap = {0x85, 0, 0};  // read as the first packet byte
+             image.data = {0x80, 1, 2, 3};
+             return tga_bytes(image);
+         }(),
+         false, "Error %s: invalid RLE packet run (count=6)\n"},
     };
     TempFolder folder;
     for (const auto& c : cases) {
