@@ -1,13 +1,18 @@
 #include "support/tga_builder.h"
 
+#include <algorithm>
+
 std::vector<uint8_t> tga_bytes(const TgaImage& image) {
     TgaHeader header = image.header;
     header.id_length = static_cast<uint8_t>(image.id_field.size());
     const auto head = serialize_tga_header(header);
-    std::vector<uint8_t> bytes(head.begin(), head.end());
-    bytes.insert(bytes.end(), image.id_field.begin(), image.id_field.end());
-    bytes.insert(bytes.end(), image.colormap.begin(), image.colormap.end());
-    bytes.insert(bytes.end(), image.data.begin(), image.data.end());
+    // Sized once and filled by copies: GCC 12 warns falsely about chained inserts at -O3.
+    std::vector<uint8_t> bytes(head.size() + image.id_field.size() + image.colormap.size() +
+                               image.data.size());
+    auto at = std::copy(head.begin(), head.end(), bytes.begin());
+    at = std::copy(image.id_field.begin(), image.id_field.end(), at);
+    at = std::copy(image.colormap.begin(), image.colormap.end(), at);
+    std::copy(image.data.begin(), image.data.end(), at);
     return bytes;
 }
 
