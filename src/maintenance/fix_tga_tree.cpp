@@ -1,32 +1,26 @@
 #include "maintenance/fix_tga_tree.h"
 
+#include "common/folder_walk.h"
 #include "common/text_format.h"
 #include "maintenance/fix_tga.h"
 #include "maintenance/scan_walk.h"
 #include "maintenance/tga_needs_fix.h"
 
 void fix_tga_tree(const std::string& folder, ScanWalk& walk) {
-    const TrailStep step(walk.trail, folder);
-    const auto names = step.entered() ? list_folder(folder) : std::nullopt;
-    if (!names) {
-        return;
-    }
-    for (const std::string& name : *names) {
-        const std::string path = folder + "/" + name;
-        const auto status = file_status(path);
-        if (!status) {
-            continue;
+    visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
+        if (!entry.status) {
+            return;
         }
-        if (status->is_folder) {
-            fix_tga_tree(path, walk);
-            continue;
+        if (entry.status->is_folder) {
+            fix_tga_tree(entry.path, walk);
+            return;
         }
-        if (!has_tga_extension(name)) {
-            continue;
+        if (!has_tga_extension(entry.name)) {
+            return;
         }
-        const int verdict = tga_needs_fix(path, walk.sink);
+        const int verdict = tga_needs_fix(entry.path, walk.sink);
         if (verdict == kTgaNeedsFix) {
-            if (fix_tga(path, path, walk.sink) == 1) {
+            if (fix_tga(entry.path, entry.path, walk.sink) == 1) {
                 ++walk.counts.total;
             } else {
                 ++walk.counts.flagged;
@@ -34,5 +28,5 @@ void fix_tga_tree(const std::string& folder, ScanWalk& walk) {
         } else if (verdict == kTgaUnusable) {
             ++walk.counts.flagged;
         }
-    }
+    });
 }

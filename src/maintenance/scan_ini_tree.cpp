@@ -1,21 +1,18 @@
+#include "common/folder_walk.h"
 #include "common/ini_lines.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
 #include "maintenance/scan_walk.h"
 
 void scan_ini_tree(const std::string& folder, ScanWalk& walk) {
-    const TrailStep step(walk.trail, folder);
-    const auto names = step.entered() ? list_folder(folder) : std::nullopt;
-    if (!names) {
-        return;
-    }
     // Subfolders first, then the folder's own file.
-    for (const std::string& name : *names) {
-        const std::string path = folder + "/" + name;
-        const auto status = file_status(path);
-        if (status && status->is_folder) {
-            scan_ini_tree(path, walk);
+    const bool listed = visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
+        if (entry.status && entry.status->is_folder) {
+            scan_ini_tree(entry.path, walk);
         }
+    });
+    if (!listed) {
+        return;
     }
     const std::string ini_path = folder + "/textureinfo.ini";
     auto reader = IniLineReader::open(ini_path);

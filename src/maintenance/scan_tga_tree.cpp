@@ -1,26 +1,20 @@
+#include "common/folder_walk.h"
 #include "common/text_format.h"
 #include "maintenance/scan_walk.h"
 #include "tga/tga_validate.h"
 
 void scan_tga_tree(const std::string& folder, ScanWalk& walk) {
-    const TrailStep step(walk.trail, folder);
-    const auto names = step.entered() ? list_folder(folder) : std::nullopt;
-    if (!names) {
-        return;
-    }
-    for (const std::string& name : *names) {
-        const std::string path = folder + "/" + name;
-        const auto status = file_status(path);
-        if (!status) {
-            continue;
+    visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
+        if (!entry.status) {
+            return;
         }
-        if (status->is_folder) {
-            scan_tga_tree(path, walk);
-        } else if (has_tga_extension(name)) {
+        if (entry.status->is_folder) {
+            scan_tga_tree(entry.path, walk);
+        } else if (has_tga_extension(entry.name)) {
             ++walk.counts.total;
-            if (!validate_tga(path, walk.sink)) {
+            if (!validate_tga(entry.path, walk.sink)) {
                 ++walk.counts.flagged;
             }
         }
-    }
+    });
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/run_options.h"
+#include "common/folder_walk.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
 #include "tga/tga_validate.h"
@@ -52,23 +53,16 @@ std::string wal_path(const std::string& tga_path) {
 }
 
 void convert_tree(const std::string& folder, TextureWalk& walk) {
-    const TrailStep step(walk.trail, folder);
-    const auto names = step.entered() ? list_folder(folder) : std::nullopt;
-    if (!names) {
-        return;
-    }
-    for (const std::string& name : *names) {
-        const std::string path = folder + "/" + name;
-        const auto status = file_status(path);
-        if (!status) {
-            continue;
+    visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
+        if (!entry.status) {
+            return;
         }
-        if (status->is_folder) {
-            convert_tree(path, walk);
-        } else if (has_tga_extension(name)) {
-            handle_tga(path, walk);
+        if (entry.status->is_folder) {
+            convert_tree(entry.path, walk);
+        } else if (has_tga_extension(entry.name)) {
+            handle_tga(entry.path, walk);
         }
-    }
+    });
 }
 
 void delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,

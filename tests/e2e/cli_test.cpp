@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
@@ -16,15 +17,6 @@ const char* const kFolderError =
     "Error: could not find textures folder (main/textures or baseq2/textures).\n"
     "Run this tool from your Kingpin/Quake2 folder,\n"
     "or pass a path like \"kingpin\\main\" or \"quake2\\baseq2\".\n";
-
-std::string local_date() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
 
 std::string help_block(const std::string& date) {
     const std::vector<std::string> lines = {
@@ -72,7 +64,7 @@ std::string help_block(const std::string& date) {
 
 // The help block as printed now; a run that straddles midnight may show either date.
 void expect_help(const std::string& printed, const std::string& before) {
-    const std::string after = local_date();
+    const std::string after = today();
     if (printed != help_block(after)) {
         EXPECT_EQ(printed, help_block(before));
     }
@@ -122,7 +114,7 @@ TEST(CliHelp, EveryHelpWordPrintsTheBlockOutsideAGameFolder) {
     TempFolder folder;
     for (const char* word : {"-h", "--help", "?", "/?", "help"}) {
         SCOPED_TRACE(word);
-        const std::string date = local_date();
+        const std::string date = today();
         const ToolResult result = run_tool(folder.path(), {word});
         expect_help(result.out, date);
         EXPECT_EQ(result.err, "");
@@ -134,7 +126,7 @@ TEST(CliHelp, EndsTheRunWhereItStands) {
     TempFolder folder;
     {
         SCOPED_TRACE("messages of earlier options stay, later arguments are not examined");
-        const std::string date = local_date();
+        const std::string date = today();
         const ToolResult result = run_tool(
             folder.path(), {"-q2flags", "-skipini", "-h", "-bogus", "-scantga", "-scantga"});
         expect_help(result.out.substr(std::string("Skipping textureinfo.ini\n").size()), date);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/expected_text.h"
 #include "support/grey_game.h"
 #include "support/tga_builder.h"
 
@@ -166,11 +167,7 @@ TEST(Conversion, AlphaRules) {
         const std::string tga = game.add_texture("a.tga", grey_tga(2, 2, greys, alphas));
         const ToolResult result = game.run(c.args);
         EXPECT_EQ(result.status, 0);
-        std::string err = c.err;
-        if (const auto at = err.find("%s"); at != std::string::npos) {
-            err.replace(at, 2, tga);
-        }
-        EXPECT_EQ(result.err, err);
+        EXPECT_EQ(result.err, with_path(c.err, tga));
         EXPECT_EQ(level0_of(read_file(game.folder().path() / "textures/a.wal"), 4), c.level0);
     }
 }
@@ -247,11 +244,7 @@ TEST(Conversion, RefusalsAndTheirMessages) {
         const std::string tga = game.add_texture("bad.tga", c.bytes);
         const ToolResult result = game.run(c.args);
         EXPECT_EQ(result.status, 0);
-        std::string err = c.err;
-        if (const auto at = err.find("%s"); at != std::string::npos) {
-            err.replace(at, 2, tga);
-        }
-        EXPECT_EQ(result.err, err);
+        EXPECT_EQ(result.err, with_path(c.err, tga));
         EXPECT_NE(result.out.find("Converted 0 textures, skipped 0 existing WAL, skipped 1 "
                                   "invalid/failed"),
                   std::string::npos);

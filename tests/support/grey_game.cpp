@@ -1,7 +1,8 @@
 #include "support/grey_game.h"
 
+#include "support/expected_text.h"
+
 #include <cmath>
-#include <ctime>
 
 GreyGame::GreyGame() {
     folder_.make_folder("textures");
@@ -34,15 +35,6 @@ uint8_t grey_mip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     }
     const double v = std::pow(sum * 0.25, 0.45454545454545453) * 255.0;
     return static_cast<uint8_t>(static_cast<int>(v) & 0xFF);
-}
-
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
 }
 
 std::string conversion_report(int converted, int skipped, int failed, const std::string& root) {

@@ -31,6 +31,3 @@ uint8_t grey_mip(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
 // The closing lines of a conversion run with the given counts and rootpath.
 std::string conversion_report(int converted, int skipped, int failed,
                               const std::string& root = ".");
-
-// Today's local date as the tool prints it.
-std::string today();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
 
@@ -37,15 +38,6 @@ struct ValidationCase {
     bool accepted;
     const char* message;  // %s stands for the path
 };
-
-std::string expand(const char* pattern, const std::string& path) {
-    std::string text = pattern;
-    const auto at = text.find("%s");
-    if (at != std::string::npos) {
-        text.replace(at, 2, path);
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -141,7 +133,7 @@ TEST(ValidateTga, TableOfHeadersAndStreams) {
         const std::string path = folder.write("case.tga", c.bytes).string();
         BufferSink sink;
         EXPECT_EQ(validate_tga(path, sink), c.accepted);
-        EXPECT_EQ(sink.text(Stream::err), expand(c.message, path));
+        EXPECT_EQ(sink.text(Stream::err), with_path(c.message, path));
         EXPECT_EQ(sink.text(Stream::out), "");
     }
 }
