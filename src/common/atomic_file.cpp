@@ -31,6 +31,12 @@ std::string folder_of(const std::string& path) {
 std::optional<AtomicFile> AtomicFile::create(const std::string& target, int& error_number) {
     static std::atomic<unsigned> counter{0};
     std::string real_target = resolve_target(target);
+    // Refuse at once what the rename would refuse at the end: a folder in the target's place.
+    struct stat existing {};
+    if (stat(real_target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        error_number = EISDIR;
+        return std::nullopt;
+    }
     const std::string folder = folder_of(real_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Built by appending: GCC 12 in optimised builds sees a false overlap (-Wrestrict) in

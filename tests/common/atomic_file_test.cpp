@@ -77,3 +77,12 @@ TEST(AtomicFile, ReplacesWhereALinkPointsAndKeepsTheLink) {
     ASSERT_EQ(stat(real.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
+
+TEST(AtomicFile, AFolderInTheTargetsPlaceIsRefusedAtOnce) {
+    TempFolder folder;
+    const auto target = folder.make_folder("out.wal");
+    int error = 0;
+    EXPECT_FALSE(AtomicFile::create(target.string(), error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"out.wal"});
+}
