@@ -1,0 +1,18 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "common/message_sink.h"
+#include "preview/preview_run.h"
+
+int main(int argc, char** argv) {
+    StdioSink sink;
+    try {
+        // Progress lines help a person watching a large pack, never a log or a pipe.
+        return preview_main(argc, argv, isatty(STDERR_FILENO) == 1, sink);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Error: %s\n", failure.what());
+    }
+    return 1;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class MessageSink;
+
+// True when `inner` is `outer` or lies below it; both absolute and without "." or "..".
+bool path_inside(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
+// The preview writes only into its output folder, so that folder must not be the game
+// folder or lie inside it (links followed). Prints the refusal and gives false otherwise.
+bool output_outside_game(const std::string& output, const std::string& rootpath, MessageSink& sink);
+
+// Creates the output folder and any missing parents; prints the reason and gives false
+// when that fails or something other than a folder is in the way.
+bool create_output_folder(const std::string& output, MessageSink& sink);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "preview/preview_row.h"
+
+// The page's text for characters that HTML gives a meaning (& < > " ').
+std::string escape_html(const std::string& text);
+
+// The size at which a row shows its pictures: small textures are enlarged by a whole
+// factor to about 128 pixels, large ones reduced to 256 on their longest side, so the
+// mip levels keep their proportions to level 0. Gives the shown side for a full side.
+struct RowScale {
+    uint32_t shown = 1;  // longest side on the page
+    uint32_t full = 1;   // longest side of the row's largest picture
+};
+RowScale row_scale(const PreviewRow& row);
+uint32_t shown_side(uint32_t side, const RowScale& scale);
+
+// The whole self-contained page: a table of the rows in walk order and a few lines of
+// script that sort them by walk order, name or colour error ("#sort=name",
+// "#sort=error" in the address sorts on load) and note each picture's natural width in a
+// data-natural-width attribute once the page has loaded.
+std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows);

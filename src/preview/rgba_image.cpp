@@ -1,0 +1,10 @@
+#include "preview/rgba_image.h"
+
+bool has_transparency(const RgbaImage& image) {
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+        if (image.pixels[i] != 255) {
+            return true;
+        }
+    }
+    return false;
+}

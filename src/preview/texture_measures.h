@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "palette/palette.h"
+#include "preview/rgba_image.h"
+
+// How far level 0 lies from its source: the Euclidean RGB distance per pixel, over the
+// pixels compared.
+struct ColourError {
+    uint64_t compared = 0;
+    double mean = 0.0;
+    double max = 0.0;
+};
+
+// Compares the source as shown with level 0 (top row first), pixel by pixel. A pixel that
+// became index 255 where the source is not fully opaque is the cutout the texture asked
+// for, not a colour error, and is left out; an opaque pixel that became 255 is compared
+// with palette entry 255 like any other. `level0` must hold one index per source pixel.
+ColourError colour_error(const RgbaImage& source, const std::vector<uint8_t>& level0,
+                         const Palette& palette);
+
+// Pixels of level 0 that became the cutout index 255.
+uint64_t cutout_pixels(const std::vector<uint8_t>& level0);

@@ -1,0 +1,60 @@
+#include "preview/preview_options.h"
+
+#include <gtest/gtest.h>
+
+#include "common/message_sink.h"
+
+TEST(PreviewOptions, ReadsTheCommandLine) {
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<int> status;
+        std::string out_start;  // the beginning of standard output
+        std::string err;
+        PreviewOptions expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt, "", "", {}},
+        {{"-q2palette", "-o", "out dir", "baseq2"},
+         std::nullopt,
+         "",
+         "",
+         {true, false, "out dir", std::string("baseq2")}},
+        {{"kingpin/main", "-kppalette"},
+         std::nullopt,
+         "",
+         "",
+         {false, true, "walsmith-preview", std::string("kingpin/main")}},
+        {{"-h"}, 0, "Usage: walsmith-preview [options] [directory]\n", "", {}},
+        {{"-bogus", "--help"},
+         1,
+         "",
+         "Unknown option: -bogus\nSee walsmith-preview -h or --help for usage information.\n",
+         {}},
+        {{"-o"}, 1, "", "Error: -o requires an output folder.\n", {}},
+        {{"-o", ""}, 1, "", "Error: -o requires an output folder.\n", {}},
+        {{"a", "b"}, 1, "", "Error: more than one game folder given: a and b\n", {}},
+        // A converter option means nothing here.
+        {{"-skipini"},
+         1,
+         "",
+         "Unknown option: -skipini\nSee walsmith-preview -h or --help for usage information.\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"walsmith-preview"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(argv.begin(), argv.end())));
+        PreviewOptions options;
+        BufferSink sink;
+        EXPECT_EQ(parse_preview_options(static_cast<int>(argv.size()), argv.data(), options, sink),
+                  c.status);
+        EXPECT_EQ(sink.text(Stream::out).substr(0, c.out_start.size()), c.out_start);
+        EXPECT_EQ(sink.text(Stream::err), c.err);
+        if (!c.status) {
+            EXPECT_EQ(options.q2palette, c.expected.q2palette);
+            EXPECT_EQ(options.kppalette, c.expected.kppalette);
+            EXPECT_EQ(options.output, c.expected.output);
+            EXPECT_EQ(options.folder_argument, c.expected.folder_argument);
+        }
+    }
+}
