@@ -1,28 +1,60 @@
+#include <utility>
+
 #include "common/folder_walk.h"
 #include "common/message_sink.h"
+#include "common/ordered_jobs.h"
 #include "common/text_format.h"
 #include "maintenance/alpha_analysis.h"
 #include "maintenance/scan_walk.h"
 
-void scan_alpha_tree(const std::string& folder, ScanWalk& walk) {
+namespace {
+
+// One image's analysis, with the messages it printed, delivered in walk order.
+struct AlphaOutcome {
+    std::string path;
+    BufferSink messages;
+    AlphaUse use;
+};
+
+using AlphaJobs = OrderedJobs<AlphaOutcome>;
+
+void deliver(ScanWalk& walk, AlphaOutcome& outcome) {
+    outcome.messages.replay(walk.sink);
+    const AlphaUse& use = outcome.use;
+    if (!use.read || !use.has_alpha) {
+        return;
+    }
+    ++walk.counts.total;
+    if (use.is_semi) {
+        ++walk.counts.flagged;
+    }
+    walk.sink.out(
+        format_text("%s : alpha=YES, semi=%s\n", outcome.path.c_str(), use.is_semi ? "YES" : "NO"));
+}
+
+void queue_alpha_tree(const std::string& folder, ScanWalk& walk, AlphaJobs& jobs) {
     visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
         if (entry.status && entry.status->is_folder) {
-            scan_alpha_tree(entry.path, walk);
+            queue_alpha_tree(entry.path, walk, jobs);
             return;
         }
         // An entry whose status failed still goes to the analysis, which reports it.
         if (!has_tga_extension(entry.name)) {
             return;
         }
-        const AlphaUse use = analyze_alpha(entry.path, walk.sink);
-        if (!use.read || !use.has_alpha) {
-            return;
-        }
-        ++walk.counts.total;
-        if (use.is_semi) {
-            ++walk.counts.flagged;
-        }
-        walk.sink.out(format_text("%s : alpha=YES, semi=%s\n", entry.path.c_str(),
-                                  use.is_semi ? "YES" : "NO"));
+        jobs.submit([path = entry.path] {
+            AlphaOutcome outcome{path, {}, {}};
+            outcome.use = analyze_alpha(path, outcome.messages);
+            return outcome;
+        });
     });
+}
+
+}  // namespace
+
+void scan_alpha_tree(const std::string& folder, ScanWalk& walk) {
+    AlphaJobs jobs(walk.workers, size_t{walk.workers} * 2,
+                   [&walk](AlphaOutcome& outcome) { deliver(walk, outcome); });
+    queue_alpha_tree(folder, walk, jobs);
+    jobs.finish();
 }

@@ -18,6 +18,7 @@ struct ScanWalk {
     ScanCounts counts;
     MessageSink& sink;
     FolderTrail trail;
+    unsigned workers = 1;  // the alpha scan analyses images on this many threads
 };
 
 void scan_tga_tree(const std::string& folder, ScanWalk& walk);

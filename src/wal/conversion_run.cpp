@@ -3,6 +3,7 @@
 #include "cli/run_context.h"
 #include "common/file_system.h"
 #include "common/message_sink.h"
+#include "common/ordered_jobs.h"
 #include "common/text_format.h"
 #include "palette/palette_choice.h"
 #include "wal/texture_tree.h"
@@ -31,7 +32,7 @@ int run_conversion(const RunContext& context) {
     }
     const ColorMatcher matcher(palette);
     ConversionRun run{options, matcher, sink};
-    TextureWalk walk{run, {}, {}};
+    TextureWalk walk{run, {}, {}, job_count()};
     walk_textures(context, walk);
 
     const ConvertCounters& c = walk.counters;

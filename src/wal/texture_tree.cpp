@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "cli/run_options.h"
 #include "common/folder_walk.h"
 #include "common/message_sink.h"
+#include "common/ordered_jobs.h"
 #include "common/text_format.h"
 #include "tga/tga_validate.h"
 
@@ -21,29 +23,82 @@ std::string replace_extension(std::string path, const std::string& extension) {
     return path + extension;
 }
 
-void handle_tga(const std::string& path, TextureWalk& walk) {
-    ConversionRun& run = walk.run;
+// What one TGA of the walk came to: its messages and the counter it adds to.
+struct TextureOutcome {
+    BufferSink messages;
+    int32_t ConvertCounters::*counter = nullptr;
+    bool ini_found = false;
+};
+
+// The walk in progress: it decides in walk order and hands conversions to the jobs.
+struct TreeWalker {
+    TextureWalk& walk;
+    OrderedJobs<TextureOutcome> jobs;
+    // The last ticket that writes each WAL path: a later TGA of the same name waits for it,
+    // so "-skipoverwrite" and the last writer come out as in a sequential walk.
+    std::unordered_map<std::string, size_t> writers;
+};
+
+void deliver(TextureWalk& walk, TextureOutcome& outcome) {
+    outcome.messages.replay(walk.run.sink);
+    if (outcome.counter != nullptr) {
+        ++(walk.counters.*outcome.counter);
+    }
+    walk.run.ini_found = walk.run.ini_found || outcome.ini_found;
+}
+
+TextureOutcome convert_one(const std::string& path, const std::string& wal,
+                           const ConversionRun& shared) {
+    TextureOutcome outcome;
+    ConversionRun run{shared.options, shared.matcher, outcome.messages};
+    const bool converted = validate_tga(path, run.sink) && convert_texture(path, wal, run);
+    outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
+    outcome.ini_found = run.ini_found;
+    return outcome;
+}
+
+void handle_tga(const std::string& path, TreeWalker& walker) {
+    const ConversionRun& run = walker.walk.run;
     const RunOptions& options = run.options;
-    const std::string wal = wal_path(path);
+    std::string wal = wal_path(path);
+    if (const auto earlier = walker.writers.find(wal); earlier != walker.writers.end()) {
+        walker.jobs.wait_for(earlier->second);
+    }
     if (options.skipoverwrite && path_exists(wal)) {
-        run.sink.err(format_text("Skipping %s (WAL exists: %s)\n", path.c_str(), wal.c_str()));
-        ++walk.counters.skipped_existing;
+        TextureOutcome outcome;
+        outcome.messages.err(
+            format_text("Skipping %s (WAL exists: %s)\n", path.c_str(), wal.c_str()));
+        outcome.counter = &ConvertCounters::skipped_existing;
+        walker.jobs.submit_done(std::move(outcome));
         return;
     }
     if (options.deleted_mode != 0) {
+        TextureOutcome outcome;
         if (options.deleted_mode & kDeleteWal) {
-            delete_sidecar(path, ".wal", "WAL", run.sink);
+            delete_sidecar(path, ".wal", "WAL", outcome.messages);
         }
         if (options.deleted_mode & kDeleteWalJson) {
-            delete_sidecar(path, ".wal_json", "waljson", run.sink);
+            delete_sidecar(path, ".wal_json", "waljson", outcome.messages);
         }
+        walker.jobs.submit_done(std::move(outcome));
         return;
     }
-    if (validate_tga(path, run.sink) && convert_texture(path, wal, run)) {
-        ++walk.counters.converted;
-    } else {
-        ++walk.counters.failed;
-    }
+    const size_t ticket =
+        walker.jobs.submit([path, wal, &run] { return convert_one(path, wal, run); });
+    walker.writers[std::move(wal)] = ticket;
+}
+
+void walk_tree(const std::string& folder, TreeWalker& walker) {
+    visit_folder(folder, walker.walk.trail, [&](const FolderEntry& entry) {
+        if (!entry.status) {
+            return;
+        }
+        if (entry.status->is_folder) {
+            walk_tree(entry.path, walker);
+        } else if (has_tga_extension(entry.name)) {
+            handle_tga(entry.path, walker);
+        }
+    });
 }
 
 }  // namespace
@@ -53,16 +108,14 @@ std::string wal_path(const std::string& tga_path) {
 }
 
 void convert_tree(const std::string& folder, TextureWalk& walk) {
-    visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
-        if (!entry.status) {
-            return;
-        }
-        if (entry.status->is_folder) {
-            convert_tree(entry.path, walk);
-        } else if (has_tga_extension(entry.name)) {
-            handle_tga(entry.path, walk);
-        }
-    });
+    // A few textures per worker in flight keeps every core busy with bounded memory.
+    TreeWalker walker{
+        walk,
+        OrderedJobs<TextureOutcome>(walk.workers, size_t{walk.workers} * 2,
+                                    [&walk](TextureOutcome& outcome) { deliver(walk, outcome); }),
+        {}};
+    walk_tree(folder, walker);
+    walker.jobs.finish();
 }
 
 void delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,

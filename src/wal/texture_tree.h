@@ -13,17 +13,20 @@ struct ConvertCounters {
     int32_t failed = 0;
 };
 
-// What the recursive walk carries through every level.
+// What the walk carries through every level. `run.sink` receives every message and
+// `run.ini_found` the combined flag. With several workers the textures convert in
+// parallel, while messages, counters and files come out exactly as a one-worker walk's.
 struct TextureWalk {
     ConversionRun& run;
     ConvertCounters counters;
     FolderTrail trail;
+    unsigned workers = 1;
 };
 
 // The WAL beside a TGA: the entry path with its extension replaced by ".wal".
 std::string wal_path(const std::string& tga_path);
 
-// Converts every TGA below `folder`, or in deleted mode removes their outputs.
+// Converts every TGA below `folder` in walk order, or in deleted mode removes their outputs.
 void convert_tree(const std::string& folder, TextureWalk& walk);
 
 // Removes the file named by `tga_path` with its extension replaced by `extension` and
