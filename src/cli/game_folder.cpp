@@ -4,6 +4,7 @@
 
 #include "common/file_system.h"
 #include "common/message_sink.h"
+#include "common/platform.h"
 #include "common/text_format.h"
 
 std::optional<std::string> settle_rootpath(const std::optional<std::string>& folder_argument,
@@ -37,8 +38,7 @@ std::optional<std::string> settle_rootpath(const std::optional<std::string>& fol
 
 std::string run_date() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = local_time(now);
     char text[64] = {};
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;

@@ -3,11 +3,13 @@
 
 #include "cli/walsmith_main.h"
 #include "common/message_sink.h"
+#include "common/platform.h"
 
 int main(int argc, char** argv) {
     StdioSink sink;
     try {
-        return walsmith_main(argc, argv, sink);
+        const ProgramArguments arguments(argc, argv);
+        return walsmith_main(arguments.count(), arguments.values(), sink);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "Error: %s\n", failure.what());
     }

@@ -1,63 +1,44 @@
 #include "common/atomic_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+
+#include "common/file_system.h"
+#include "common/platform.h"
 
 namespace {
 
-// The path that a write to `target` should really replace: links are followed.
-std::string resolve_target(const std::string& target) {
-    struct stat link {};
-    if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-        return target;
-    }
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(target.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : target;
-}
-
 std::string folder_of(const std::string& path) {
-    const auto slash = path.rfind('/');
+    const auto slash = path.find_last_of(kPathSeparators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
 
-std::optional<AtomicFile> AtomicFile::create(const std::string& target, int& error_number) {
+std::optional<AtomicFile> AtomicFile::create(const std::string& target, int& error_number,
+                                             WriteMode mode) {
     static std::atomic<unsigned> counter{0};
-    std::string real_target = resolve_target(target);
-    // Refuse at once what the rename would refuse at the end: a folder in the target's place.
-    struct stat existing {};
-    if (stat(real_target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    std::string real_target = resolve_link(target);
+    // Refuse at once what the replace would refuse at the end: a folder in the target's place.
+    if (const auto existing = file_status(real_target); existing && existing->is_folder) {
         error_number = EISDIR;
         return std::nullopt;
     }
     const std::string folder = folder_of(real_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Built by appending: GCC 12 in optimised builds sees a false overlap (-Wrestrict) in
-        // a chain of string additions here.
         std::string temporary = folder;
-        temporary.append(kTemporaryPrefix);
-        temporary.append(std::to_string(getpid())).append("-");
-        temporary.append(std::to_string(counter++)).append(".tmp");
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) {
+        temporary.append(kTemporaryPrefix)
+            .append(std::to_string(current_process_id()))
+            .append("-")
+            .append(std::to_string(counter++))
+            .append(".tmp");
+        int error = 0;
+        std::FILE* file = create_new_file(temporary, mode == WriteMode::text, error);
+        if (file == nullptr) {
+            if (error == EEXIST) {
                 continue;
             }
-            error_number = errno;
-            return std::nullopt;
-        }
-        std::FILE* file = fdopen(fd, "wb");
-        if (file == nullptr) {
-            error_number = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
+            error_number = error;
             return std::nullopt;
         }
         return AtomicFile(std::move(real_target), std::move(temporary), file);
@@ -95,16 +76,16 @@ bool AtomicFile::commit(int& error_number) {
     if (error == 0 && std::fflush(file_) != 0) {
         error = errno != 0 ? errno : EIO;
     }
-    if (error == 0 && mode_ && fchmod(fileno(file_), *mode_) != 0) {
-        error = errno;
+    if (error == 0 && mode_) {
+        set_permission_bits(file_, *mode_, error);
     }
     const int closed = std::fclose(file_);
     file_ = nullptr;
     if (error == 0 && closed != 0) {
         error = errno != 0 ? errno : EIO;
     }
-    if (error == 0 && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        error = errno;
+    if (error == 0) {
+        replace_file(temporary_, target_, error);
     }
     if (error != 0) {
         error_number = error;
@@ -121,7 +102,7 @@ void AtomicFile::discard() {
         file_ = nullptr;
     }
     if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        remove_file(temporary_);
         temporary_.clear();
     }
 }

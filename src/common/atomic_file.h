@@ -9,6 +9,9 @@
 // The prefix of every temporary file name, so that walks can recognise leftovers.
 inline constexpr std::string_view kTemporaryPrefix = ".walsmith-tmp-";
 
+// Bytes as they are, or text whose line feeds become the platform's line ends.
+enum class WriteMode { binary, text };
+
 // Writes a file beside its target under a temporary name and renames it over the
 // target only when every write and the close succeeded, so the target is either as
 // it was or complete. A writer that is not committed removes its temporary file.
@@ -16,7 +19,8 @@ inline constexpr std::string_view kTemporaryPrefix = ".walsmith-tmp-";
 class AtomicFile {
   public:
     // Creates the temporary file; on failure gives nothing, with the reason in `error_number`.
-    static std::optional<AtomicFile> create(const std::string& target, int& error_number);
+    static std::optional<AtomicFile> create(const std::string& target, int& error_number,
+                                            WriteMode mode = WriteMode::binary);
     AtomicFile(AtomicFile&& other) noexcept;
     AtomicFile& operator=(AtomicFile&&) = delete;
     AtomicFile(const AtomicFile&) = delete;
@@ -26,7 +30,8 @@ class AtomicFile {
     // Appends bytes; a failure is remembered and reported by `commit`.
     void write(const void* data, size_t count);
     void write(std::string_view text) { write(text.data(), text.size()); }
-    // The permission bits the finished file gets (otherwise those of a new file).
+    // The permission bits the finished file gets (otherwise those of a new file), where the
+    // platform has them.
     void keep_mode(unsigned mode) { mode_ = mode; }
     // Closes and renames over the target. False on any failure, with the reason in
     // `error_number`; the temporary file is then gone and the target untouched.

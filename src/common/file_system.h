@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
-// What a status query by path tells (links are followed).
+// What a status query by path tells (links are followed). Device and inode identify the
+// file when `has_identity` is set (the system could tell them).
 struct FileStatus {
     bool is_folder = false;
     uint64_t size = 0;
+    bool has_identity = false;
     uint64_t device = 0;
     uint64_t inode = 0;
 };
 
+// file_status and list_folder are implemented per platform (platform_*.cpp).
 std::optional<FileStatus> file_status(const std::string& path);
 
 // True when anything (file or folder) exists at `path`.

@@ -1,12 +1,13 @@
 #include "common/input_file.h"
 
-#include <sys/stat.h>
 #include <cerrno>
 #include <new>
 
+#include "common/platform.h"
+
 std::optional<InputFile> InputFile::open(const std::string& path, int& error_number) {
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_file(path, "rb");
     if (file == nullptr) {
         error_number = errno;
         return std::nullopt;
@@ -41,10 +42,7 @@ bool InputFile::skip(uint64_t count) {
 }
 
 bool InputFile::seek(uint64_t offset) {
-    if (offset > static_cast<uint64_t>(INT64_MAX)) {
-        return false;
-    }
-    return fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
+    return seek_stream(file_.get(), offset);
 }
 
 bool InputFile::seek_from_end(uint64_t count) {
@@ -56,16 +54,11 @@ bool InputFile::seek_from_end(uint64_t count) {
 }
 
 uint64_t InputFile::position() {
-    const off_t at = ftello(file_.get());
-    return at < 0 ? 0 : static_cast<uint64_t>(at);
+    return stream_position(file_.get()).value_or(0);
 }
 
 std::optional<uint64_t> InputFile::size() {
-    struct stat status {};
-    if (fstat(fileno(file_.get()), &status) != 0 || status.st_size < 0) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(status.st_size);
+    return stream_size(file_.get());
 }
 
 uint64_t InputFile::remaining() {

@@ -1,9 +1,9 @@
 #include "common/text_format.h"
 
-#include <strings.h>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+
+#include "common/platform.h"
 
 std::string format_text(const char* pattern, ...) {
     va_list args;
@@ -23,10 +23,22 @@ std::string format_text(const char* pattern, ...) {
 }
 
 std::string errno_report(const char* label, int error_number) {
-    return std::string(label) + ": " + std::strerror(error_number) + "\n";
+    return std::string(label) + ": " + system_error_text(error_number) + "\n";
 }
 
 bool has_tga_extension(const std::string& name) {
+    // ASCII letters only, as a comparison in the C locale folds them.
+    constexpr std::string_view kExtension = ".tga";
     const auto dot = name.rfind('.');
-    return dot != std::string::npos && strcasecmp(name.c_str() + dot, ".tga") == 0;
+    if (dot == std::string::npos || name.size() - dot != kExtension.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < kExtension.size(); ++i) {
+        const char c = name[dot + i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kExtension[i]) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,11 +1,10 @@
 #include "maintenance/fix_tga.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "common/input_file.h"
 #include "common/message_sink.h"
+#include "common/platform.h"
 #include "common/text_format.h"
 #include "maintenance/repair_format.h"
 #include "maintenance/repair_input.h"
@@ -14,15 +13,6 @@
 #include "tga/tga_reader.h"
 
 namespace {
-
-// The permission bits of the file being repaired, so the rewrite keeps them.
-std::optional<unsigned> permission_bits(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<unsigned>(status.st_mode & 07777);
-}
 
 // Reads the whole source and closes it; on success `header` and `input` hold the image.
 bool read_source(const std::string& source, MessageSink& sink, TgaHeader& header,

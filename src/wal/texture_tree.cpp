@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unordered_map>
 
 #include "cli/run_options.h"
 #include "common/folder_walk.h"
 #include "common/message_sink.h"
 #include "common/ordered_jobs.h"
+#include "common/platform.h"
 #include "common/text_format.h"
 #include "tga/tga_validate.h"
 
@@ -124,10 +124,10 @@ void delete_sidecar(const std::string& tga_path, const std::string& extension, c
     std::replace(target.begin(), target.end(), '\\', '/');
     target = replace_extension(target, extension);
     errno = 0;
-    if (std::remove(target.c_str()) == 0) {
+    if (remove_file(target)) {
         sink.out(format_text("Deleted %s %s\n", label, target.c_str()));
     } else if (errno != ENOENT) {
         sink.err(format_text("Failed to delete %s: %s (%s)\n", label, target.c_str(),
-                             std::strerror(errno)));
+                             system_error_text(errno).c_str()));
     }
 }

@@ -18,7 +18,8 @@ std::string wal_json_path(const std::string& tga_path) {
 void write_wal_json(const std::string& tga_path, const TextureInfo& info, MessageSink& sink) {
     const std::string path = wal_json_path(tga_path);
     int error_number = 0;
-    auto file = AtomicFile::create(path, error_number);
+    // A text file: its line ends are the platform's.
+    auto file = AtomicFile::create(path, error_number, WriteMode::text);
     if (file) {
         file->write(format_text("{\n  \"flags\": %u,\n  \"contents\": %u,\n  \"value\": %u\n}\n",
                                 info.flags, info.contents, info.value));

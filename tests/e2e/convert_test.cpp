@@ -7,6 +7,7 @@
 
 #include "support/expected_text.h"
 #include "support/grey_game.h"
+#include "support/platform_expectations.h"
 #include "support/tga_builder.h"
 
 namespace {
@@ -270,8 +271,7 @@ TEST(Conversion, TextureInfoSidecarsAndFlagMask) {
     const auto root = game.folder().path() / "textures/e1u1";
     // The sidecar keeps the numbers as read; the header gets them masked.
     const std::string sidecar = "{\n  \"flags\": 1025,\n  \"contents\": 65,\n  \"value\": 7\n}\n";
-    EXPECT_EQ(read_file(root / "wall1.wal_json"),
-              std::vector<uint8_t>(sidecar.begin(), sidecar.end()));
+    EXPECT_EQ(read_file(root / "wall1.wal_json"), text_file_bytes(sidecar));
     EXPECT_EQ(read_file(root / "wall1.wal"), wal_bytes("e1u1/wall1", 1, 1, {{9}}, {1, 1, 7}));
     EXPECT_EQ(read_file(root / "other.wal"), wal_bytes("e1u1/other", 1, 1, {{9}}));
     EXPECT_FALSE(std::filesystem::exists(root / "other.wal_json"));
@@ -377,7 +377,7 @@ TEST(Conversion, FailedWalWriteLeavesNothingBehind) {
         game.add_texture("big.tga", grey_tga(64, 64, std::vector<uint8_t>(4096, 5)));
     const ToolResult result = game.run({}, limit_file_size);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "write WAL: File too large\n");
+    EXPECT_EQ(result.err, "write WAL: " + file_too_large_text() + "\n");
     EXPECT_NE(result.out.find(conversion_report(0, 0, 1)), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(game.folder().path() / "textures/big.wal"));
     EXPECT_TRUE(temporaries_in(game.folder().path()).empty());

@@ -8,6 +8,7 @@
 
 #include "support/colormap_tga.h"
 #include "support/game_folder.h"
+#include "support/platform_expectations.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
 
@@ -292,12 +293,14 @@ TEST(RepairRun, FailedWriteKeepsTheOriginal) {
     EXPECT_EQ(result.out,
               "Fixed ./textures/big.tga: flipped top-left -> bottom-left\n"
               "0 TGAs fixed, 1 failed\n");
-    EXPECT_EQ(result.err, "write output: File too large\n");
+    EXPECT_EQ(result.err, "write output: " + file_too_large_text() + "\n");
     EXPECT_EQ(read_file(file), original);
     EXPECT_EQ(leftover_temporaries(game.path() / "textures"), std::vector<std::string>{});
 }
 
 TEST(RepairRun, FollowsLinksAndKeepsPermissions) {
+    SKIP_UNLESS_SUPPORTED(Needs::symbolic_links);
+    SKIP_UNLESS_SUPPORTED(Needs::permission_bits);
     TempFolder game;
     TempFolder elsewhere;
     game.make_folder("textures");
@@ -307,17 +310,13 @@ TEST(RepairRun, FollowsLinksAndKeepsPermissions) {
     fs::create_symlink(real, game.path() / "textures/link.tga");
     const fs::path own = game.write("textures/own.tga", grey);
     fs::permissions(own, fs::perms(0604));
-    // A link back to the game folder must not be walked a second time: the broken
-    // file would be counted again on every pass.
-    fs::create_directory_symlink(game.path(), game.path() / "textures/loop");
-    game.write("textures/broken.tga", Bytes(5, 0));
 
     const ToolResult result = run_tool(game.path(), {"-fixtga"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Error: ./textures/broken.tga truncated (cannot read header)\n");
+    EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find("Fixed ./textures/link.tga: converted 8-bit grayscale"),
               std::string::npos);
-    EXPECT_TRUE(result.out.ends_with("2 TGAs fixed, 1 failed\n")) << result.out;
+    EXPECT_TRUE(result.out.ends_with("2 TGAs fixed, 0 failed\n")) << result.out;
 
     const Bytes repaired = repaired_tga_bytes(1, 1, {7, 7, 7});
     EXPECT_TRUE(fs::is_symlink(game.path() / "textures/link.tga"));
@@ -326,6 +325,20 @@ TEST(RepairRun, FollowsLinksAndKeepsPermissions) {
     EXPECT_EQ(read_file(own), repaired);
     EXPECT_EQ(fs::status(own).permissions(), fs::perms(0604));
     EXPECT_EQ(leftover_temporaries(elsewhere.path()), std::vector<std::string>{});
+}
+
+TEST(RepairRun, ALinkBackToAnAncestorIsWalkedOnce) {
+    // Wine shows the link as a plain folder: the walk must still know it by its identity.
+    TempFolder game;
+    game.make_folder("textures");
+    fs::create_directory_symlink(game.path(), game.path() / "textures/loop");
+    // The broken file would be counted again on every pass through the loop.
+    game.write("textures/broken.tga", Bytes(5, 0));
+
+    const ToolResult result = run_tool(game.path(), {"-fixtga"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Error: ./textures/broken.tga truncated (cannot read header)\n");
+    EXPECT_EQ(result.out, "0 TGAs fixed, 1 failed\n");
 }
 
 TEST(RepairRun, RepairedFilesPassTheScanAndAreLeftAloneNextTime) {

@@ -5,16 +5,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "support/game_folder.h"
-
-std::string tool_binary() {
-    return WALSMITH_BINARY;
-}
+#include "support/platform_expectations.h"
 
 namespace {
+
+std::string from_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
 
 std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -25,6 +28,16 @@ std::string slurp(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string tool_binary() {
+    const std::string chosen = from_environment("WALSMITH_TEST_BINARY");
+    // Absolute, since the tool runs in another working folder.
+    return chosen.empty() ? WALSMITH_BINARY : std::filesystem::absolute(chosen).string();
+}
+
+std::string tool_launcher() {
+    return from_environment("WALSMITH_TEST_LAUNCHER");
+}
+
 ToolResult run_tool(const std::filesystem::path& working_folder,
                     const std::vector<std::string>& args, void (*setup)()) {
     // Capture through files rather than pipes: no risk of a full pipe blocking the child.
@@ -32,8 +45,12 @@ ToolResult run_tool(const std::filesystem::path& working_folder,
     const std::string out_path = (capture.path() / "out").string();
     const std::string err_path = (capture.path() / "err").string();
     const std::string binary = tool_binary();
+    const std::string launcher = tool_launcher();
 
     std::vector<char*> argv;
+    if (!launcher.empty()) {
+        argv.push_back(const_cast<char*>(launcher.c_str()));
+    }
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const auto& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -52,7 +69,7 @@ ToolResult run_tool(const std::filesystem::path& working_folder,
         if (setup != nullptr) {
             setup();
         }
-        execv(binary.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     ToolResult result;
@@ -60,7 +77,7 @@ ToolResult run_tool(const std::filesystem::path& working_folder,
     if (child > 0 && waitpid(child, &status, 0) == child) {
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    result.out = slurp(out_path);
-    result.err = slurp(err_path);
+    result.out = console_text(slurp(out_path));
+    result.err = console_text(slurp(err_path));
     return result;
 }

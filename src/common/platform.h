@@ -1,0 +1,81 @@
+#pragma once
+
+// The operating-system services behind the file helpers, with one implementation per
+// platform: platform_posix.cpp and platform_win32.cpp (the build takes the one that fits).
+// Every path is UTF-8 text. On Windows the wide-character system calls are used, and a path
+// whose full form passes the classic 260-character limit is handed over in the
+// extended-length form, so no length of path is refused.
+// file_status and list_folder (file_system.h) are implemented there too.
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The characters that end a folder name in a path: "/" everywhere, the backslash too on
+// Windows.
+#ifdef _WIN32
+inline constexpr std::string_view kPathSeparators = "/\\";
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
+
+// An error number beyond the C library's: the file is held open by another program and
+// could not be replaced. Only Windows gives it.
+inline constexpr int kFileInUseError = 0x5753;
+
+// fopen with a UTF-8 path; nullptr with errno set on failure.
+std::FILE* open_file(const std::string& path, const char* mode);
+
+// Creates `path`, which must not exist yet, and opens it for writing; text mode turns line
+// feeds into the platform's line ends. Gives nullptr and the reason (EEXIST when the name is
+// taken) in `error_number`.
+std::FILE* create_new_file(const std::string& path, bool text, int& error_number);
+
+// Removes a file; false with errno set.
+bool remove_file(const std::string& path);
+
+// Renames `from` over `to`, replacing an existing file. False with the reason in
+// `error_number`.
+bool replace_file(const std::string& from, const std::string& to, int& error_number);
+
+// The path a write to `path` should replace: a symbolic link is followed to its target.
+std::string resolve_link(const std::string& path);
+
+// 64-bit positions and sizes of an open stream.
+bool seek_stream(std::FILE* file, uint64_t offset);
+std::optional<uint64_t> stream_position(std::FILE* file);
+std::optional<uint64_t> stream_size(std::FILE* file);
+
+// The permission bits of a file, where the platform keeps them (nothing on Windows).
+std::optional<unsigned> permission_bits(const std::string& path);
+// Gives the open file the permission bits `mode`; false with the reason in `error_number`.
+bool set_permission_bits(std::FILE* file, unsigned mode, int& error_number);
+
+// The system's text for an error number (strerror, and kFileInUseError).
+std::string system_error_text(int error_number);
+
+unsigned long current_process_id();
+
+std::tm local_time(std::time_t moment);
+
+// The process's arguments as UTF-8 texts, the invocation name first. While it lives, a
+// Windows console shows UTF-8 output (its code page is put back afterwards).
+class ProgramArguments {
+  public:
+    ProgramArguments(int argc, char** argv);
+    ~ProgramArguments();
+    ProgramArguments(const ProgramArguments&) = delete;
+    ProgramArguments& operator=(const ProgramArguments&) = delete;
+
+    int count() const { return static_cast<int>(texts_.size()); }
+    const char* const* values() const { return pointers_.data(); }
+
+  private:
+    std::vector<std::string> texts_;
+    std::vector<const char*> pointers_;
+    unsigned saved_code_page_ = 0;
+};

@@ -1,0 +1,150 @@
+#include "common/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "common/file_system.h"
+
+std::optional<FileStatus> file_status(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    FileStatus result;
+    result.is_folder = S_ISDIR(status.st_mode);
+    result.size = status.st_size < 0 ? 0 : static_cast<uint64_t>(status.st_size);
+    result.has_identity = true;
+    result.device = static_cast<uint64_t>(status.st_dev);
+    result.inode = static_cast<uint64_t>(status.st_ino);
+    return result;
+}
+
+std::optional<std::vector<std::string>> list_folder(const std::string& path) {
+    struct Closer {
+        void operator()(DIR* folder) const { closedir(folder); }
+    };
+    std::unique_ptr<DIR, Closer> folder(opendir(path.c_str()));
+    if (!folder) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(folder.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+std::FILE* create_new_file(const std::string& path, bool /*text*/, int& error_number) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error_number = errno;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        error_number = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+    }
+    return file;
+}
+
+bool remove_file(const std::string& path) {
+    return std::remove(path.c_str()) == 0;
+}
+
+bool replace_file(const std::string& from, const std::string& to, int& error_number) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        error_number = errno;
+        return false;
+    }
+    return true;
+}
+
+std::string resolve_link(const std::string& path) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        return path;
+    }
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : path;
+}
+
+bool seek_stream(std::FILE* file, uint64_t offset) {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) {
+        return false;
+    }
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::optional<uint64_t> stream_position(std::FILE* file) {
+    const off_t at = ftello(file);
+    if (at < 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(at);
+}
+
+std::optional<uint64_t> stream_size(std::FILE* file) {
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || status.st_size < 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(status.st_size);
+}
+
+std::optional<unsigned> permission_bits(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(status.st_mode & 07777);
+}
+
+bool set_permission_bits(std::FILE* file, unsigned mode, int& error_number) {
+    if (fchmod(fileno(file), static_cast<mode_t>(mode)) != 0) {
+        error_number = errno;
+        return false;
+    }
+    return true;
+}
+
+std::string system_error_text(int error_number) {
+    return std::strerror(error_number);
+}
+
+unsigned long current_process_id() {
+    return static_cast<unsigned long>(getpid());
+}
+
+std::tm local_time(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    return local;
+}
+
+ProgramArguments::ProgramArguments(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        texts_.emplace_back(argv[i]);
+    }
+    for (const std::string& text : texts_) {
+        pointers_.push_back(text.c_str());
+    }
+    pointers_.push_back(nullptr);
+}
+
+ProgramArguments::~ProgramArguments() = default;

@@ -1,0 +1,339 @@
+#include "common/platform.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "common/file_system.h"
+
+namespace {
+
+std::wstring widen(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string narrow(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+// Full paths shorter than this go to the system as given; from here on the classic
+// 260-character limit (248 for folders) could refuse them.
+constexpr DWORD kClassicPathLimit = MAX_PATH - 12;
+
+// The path in the form the wide system calls take: as given while it is short enough,
+// otherwise absolute in the extended-length form, which has no such limit.
+std::wstring system_path(const std::string& path) {
+    std::wstring wide = widen(path);
+    if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) {
+        return wide;
+    }
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0 || needed < kClassicPathLimit) {
+        return wide;
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        return wide;
+    }
+    full.resize(length);
+    if (full.starts_with(L"\\\\")) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+struct FindCloser {
+    void operator()(HANDLE handle) const { FindClose(handle); }
+};
+
+// Opens an existing file or folder with the given access, sharing everything; links are
+// followed. Empty on failure, with the reason in GetLastError.
+Handle open_existing(const std::wstring& path, DWORD access) {
+    HANDLE handle =
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+uint64_t join_halves(DWORD high, DWORD low) {
+    return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+// True when another program holds `path` open without letting it be deleted, which is
+// what keeps a file from being replaced.
+bool held_open_elsewhere(const std::wstring& path) {
+    if (open_existing(path, DELETE)) {
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// The C library's error number for a failed replacement, so the report reads as on
+// other platforms; a file held open elsewhere gets its own number.
+int replace_error_number(DWORD error, DWORD target_attributes, const std::wstring& target) {
+    switch (error) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return kFileInUseError;
+        case ERROR_ACCESS_DENIED:
+            if (target_attributes != INVALID_FILE_ATTRIBUTES &&
+                (target_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                return EISDIR;
+            }
+            return held_open_elsewhere(target) ? kFileInUseError : EACCES;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        default:
+            return EIO;
+    }
+}
+
+// A scanner or indexer may hold a fresh file for a moment; a few short waits ride that out.
+constexpr int kReplaceAttempts = 20;
+constexpr DWORD kReplacePauseMs = 50;
+
+}  // namespace
+
+std::optional<FileStatus> file_status(const std::string& path) {
+    const std::wstring native = system_path(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    FileStatus result;
+    result.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    result.size = join_halves(data.nFileSizeHigh, data.nFileSizeLow);
+    const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!result.is_folder && !link) {
+        return result;  // only folders need an identity, for the walks' loop check
+    }
+    const Handle handle = open_existing(native, 0);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) {
+        // A link that leads nowhere does not exist, as with stat.
+        return link ? std::nullopt : std::optional<FileStatus>(result);
+    }
+    result.is_folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    result.size = join_halves(info.nFileSizeHigh, info.nFileSizeLow);
+    result.has_identity = true;
+    result.device = info.dwVolumeSerialNumber;
+    result.inode = join_halves(info.nFileIndexHigh, info.nFileIndexLow);
+    return result;
+}
+
+std::optional<std::vector<std::string>> list_folder(const std::string& path) {
+    // "C:" alone means the current folder of drive C, so it takes no separator.
+    const bool bare = path.empty() || kPathSeparators.find(path.back()) != std::string::npos ||
+                      (path.size() == 2 && path[1] == ':');
+    const std::wstring pattern = system_path(path + (bare ? "*" : "\\*"));
+    WIN32_FIND_DATAW found{};
+    HANDLE first = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    std::vector<std::string> names;
+    if (first == INVALID_HANDLE_VALUE) {
+        // An empty drive root has not even "." and "..".
+        const auto status =
+            GetLastError() == ERROR_FILE_NOT_FOUND ? file_status(path) : std::nullopt;
+        if (status && status->is_folder) {
+            return names;
+        }
+        return std::nullopt;
+    }
+    const std::unique_ptr<void, FindCloser> search(first);
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(narrow(name));
+        }
+    } while (FindNextFileW(search.get(), &found));
+    return names;
+}
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    return _wfopen(system_path(path).c_str(), widen(mode).c_str());
+}
+
+std::FILE* create_new_file(const std::string& path, bool text, int& error_number) {
+    const std::wstring native = system_path(path);
+    const int flags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_NOINHERIT | (text ? _O_TEXT : _O_BINARY);
+    const int fd = _wopen(native.c_str(), flags, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        error_number = errno;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, text ? "wt" : "wb");
+    if (file == nullptr) {
+        error_number = errno;
+        _close(fd);
+        _wunlink(native.c_str());
+    }
+    return file;
+}
+
+bool remove_file(const std::string& path) {
+    return _wremove(system_path(path).c_str()) == 0;
+}
+
+bool replace_file(const std::string& from, const std::string& to, int& error_number) {
+    const std::wstring source = system_path(from);
+    const std::wstring target = system_path(to);
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        // A folder or a read-only file stays what it is: waiting changes nothing.
+        const bool lasting = attributes != INVALID_FILE_ATTRIBUTES &&
+                             (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+        const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                          (error == ERROR_ACCESS_DENIED && !lasting);
+        if (!busy || attempt == kReplaceAttempts) {
+            error_number = replace_error_number(error, attributes, target);
+            return false;
+        }
+        Sleep(kReplacePauseMs);
+    }
+}
+
+std::string resolve_link(const std::string& path) {
+    const std::wstring native = system_path(path);
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    const Handle handle = open_existing(native, 0);
+    if (!handle) {
+        return path;
+    }
+    const DWORD needed = GetFinalPathNameByHandleW(handle.get(), nullptr, 0, FILE_NAME_NORMALIZED);
+    if (needed == 0) {
+        return path;
+    }
+    std::wstring real(needed, L'\0');
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle.get(), real.data(), needed, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= needed) {
+        return path;
+    }
+    real.resize(length);
+    return narrow(real);  // extended-length form, taken as it is by system_path
+}
+
+bool seek_stream(std::FILE* file, uint64_t offset) {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) {
+        return false;
+    }
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+}
+
+std::optional<uint64_t> stream_position(std::FILE* file) {
+    const __int64 at = _ftelli64(file);
+    if (at < 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(at);
+}
+
+std::optional<uint64_t> stream_size(std::FILE* file) {
+    const __int64 size = _filelengthi64(_fileno(file));
+    if (size < 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(size);
+}
+
+std::optional<unsigned> permission_bits(const std::string& /*path*/) {
+    return std::nullopt;
+}
+
+bool set_permission_bits(std::FILE* /*file*/, unsigned /*mode*/, int& /*error_number*/) {
+    return true;
+}
+
+std::string system_error_text(int error_number) {
+    if (error_number == kFileInUseError) {
+        return "File is in use by another program";
+    }
+    return std::strerror(error_number);
+}
+
+unsigned long current_process_id() {
+    return GetCurrentProcessId();
+}
+
+std::tm local_time(std::time_t moment) {
+    std::tm local{};
+    localtime_s(&local, &moment);
+    return local;
+}
+
+ProgramArguments::ProgramArguments(int argc, char** argv) {
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) {
+            texts_.push_back(narrow(wide[i]));
+        }
+        LocalFree(wide);
+    } else {
+        for (int i = 0; i < argc; ++i) {
+            texts_.emplace_back(argv[i]);
+        }
+    }
+    for (const std::string& text : texts_) {
+        pointers_.push_back(text.c_str());
+    }
+    pointers_.push_back(nullptr);
+
+    // Names are printed as UTF-8; a console shows them right only with that code page.
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
+        GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode)) {
+        saved_code_page_ = GetConsoleOutputCP();
+        SetConsoleOutputCP(CP_UTF8);
+    }
+}
+
+ProgramArguments::~ProgramArguments() {
+    if (saved_code_page_ != 0) {
+        SetConsoleOutputCP(saved_code_page_);
+    }
+}

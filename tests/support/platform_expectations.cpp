@@ -1,0 +1,75 @@
+#include "support/platform_expectations.h"
+
+#include <algorithm>
+
+#include "support/run_tool.h"
+
+bool testing_windows_build() {
+    std::string binary = tool_binary();
+    std::transform(binary.begin(), binary.end(), binary.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return binary.ends_with(".exe");
+}
+
+std::vector<uint8_t> text_file_bytes(const std::string& text) {
+    std::vector<uint8_t> bytes;
+    for (const char c : text) {
+        if (c == '\n' && testing_windows_build()) {
+            bytes.push_back('\r');
+        }
+        bytes.push_back(static_cast<uint8_t>(c));
+    }
+    return bytes;
+}
+
+std::string console_text(std::string printed) {
+    if (!testing_windows_build()) {
+        return printed;
+    }
+    std::string text;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        if (printed[i] == '\r' && i + 1 < printed.size() && printed[i + 1] == '\n') {
+            continue;
+        }
+        if (printed[i] == '\n' && (i == 0 || printed[i - 1] != '\r')) {
+            text += "<LF>";
+        }
+        text += printed[i];
+    }
+    return text;
+}
+
+std::string file_too_large_text() {
+    return testing_windows_build() ? "Invalid argument" : "File too large";
+}
+
+std::string program_name() {
+    // Wine shows the Linux root as drive Z:.
+    return testing_windows_build() ? typed_absolute(tool_binary()) : tool_binary();
+}
+
+std::string typed_relative(const std::string& slash_path) {
+    std::string typed = slash_path;
+    if (testing_windows_build()) {
+        std::replace(typed.begin(), typed.end(), '/', '\\');
+    }
+    return typed;
+}
+
+std::string typed_absolute(const std::filesystem::path& path) {
+    const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    return testing_windows_build() ? "Z:" + typed_relative(absolute) : absolute;
+}
+
+const char* unsupported_reason(Needs need) {
+    if (!testing_windows_build()) {
+        return nullptr;
+    }
+    switch (need) {
+        case Needs::symbolic_links:
+            return "Wine shows Linux symbolic links as plain files and folders";
+        case Needs::permission_bits:
+            return "Windows has no POSIX permission bits to keep";
+    }
+    return nullptr;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Everything the end-to-end tests expect differently when they run the Windows build
+// (walsmith.exe, under Wine here) instead of the native one. No other test file asks which
+// platform it runs on.
+
+// True when the binary under test is a Windows program.
+bool testing_windows_build();
+
+// A text file's bytes as the tool writes it: line ends become the platform's.
+std::vector<uint8_t> text_file_bytes(const std::string& text);
+
+// A captured standard stream with the platform's line ends turned back into "\n", so
+// tests compare one text on every platform. A bare "\n" where "\r\n" belongs shows up as
+// "<LF>\n" and fails the comparison.
+std::string console_text(std::string printed);
+
+// The system's text for a write past the file-size limit (RLIMIT_FSIZE set in the child
+// before exec): EFBIG natively; Wine hands the Windows program an invalid-parameter status.
+std::string file_too_large_text();
+
+// The invocation name the tool sees for itself (the help's "Usage: %s" line).
+std::string program_name();
+
+// A path relative to the working folder, written with the platform's own separator.
+std::string typed_relative(const std::string& slash_path);
+// An absolute path as a user of the platform types it.
+std::string typed_absolute(const std::filesystem::path& path);
+
+// What some tests need from the system under test.
+enum class Needs {
+    symbolic_links,   // links are followed as the tool's own platform does
+    permission_bits,  // POSIX permission bits are kept by a rewrite
+};
+
+// Why a test that needs `need` cannot run against the binary under test, or nullptr.
+const char* unsupported_reason(Needs need);
+
+#define SKIP_UNLESS_SUPPORTED(need)                          \
+    do {                                                     \
+        if (const char* reason = unsupported_reason(need)) { \
+            GTEST_SKIP() << reason;                          \
+        }                                                    \
+    } while (false)
