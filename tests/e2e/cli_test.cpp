@@ -8,6 +8,7 @@
 
 #include "support/expected_text.h"
 #include "support/game_folder.h"
+#include "support/platform_expectations.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
 
@@ -53,7 +54,7 @@ std::string help_block(const std::string& date) {
         "subfolder.",
         "If no textures folder is found, the tool exits with an error.",
     };
-    std::string text = "Usage: " + tool_binary() + " [options] [directory]\n";
+    std::string text = "Usage: " + program_name() + " [options] [directory]\n";
     text += "If no directory is given, current directory is used.\n\n";
     for (const std::string& line : lines) {
         text += line + "\n";
@@ -71,7 +72,7 @@ void expect_help(const std::string& printed, const std::string& before) {
 }
 
 std::string unknown_option(const std::string& option) {
-    return "Unknown option: " + option + "\nSee " + tool_binary() +
+    return "Unknown option: " + option + "\nSee " + program_name() +
            " -h or --help for usage information.\n";
 }
 
@@ -387,7 +388,7 @@ TEST(CliRoot, DetectionOrderSeenThroughATgaScan) {
 TEST(CliRoot, FolderArgumentIsUsedAsTypedAndNeverDetected) {
     TempFolder folder;
     folder.make_folder("main/textures");
-    folder.write("kp\\main/textures/b.tga", short_tga());
+    folder.write(path_named_by("kp\\main") + "/textures/b.tga", short_tga());
     folder.write("game/textures/b.tga", short_tga());
     folder.write("game/textures/c.tga", valid_tga());
     const std::string missing = "Error: could not find textures folder at ";
@@ -405,7 +406,7 @@ TEST(CliRoot, FolderArgumentIsUsedAsTypedAndNeverDetected) {
              missing + "quake2\\baseq2/textures\n",
              1},
             {"trailing slash stays", {"-scantga", "empty/"}, "", missing + "empty//textures\n", 1},
-            {"an existing folder with a backslash in its name",
+            {"an existing folder typed with a backslash, which is kept in the messages",
              {"-scantga", "kp\\main"},
              "1 TGAs, 1 corrupt/unsupported\n",
              truncation("kp\\main/textures/b.tga"),

@@ -10,6 +10,7 @@
 #include "palette/palette.h"
 #include "support/game_folder.h"
 #include "support/headless_browser.h"
+#include "support/platform_expectations.h"
 #include "support/run_program.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
@@ -94,6 +95,7 @@ double solid_error(const std::vector<uint8_t>& rgb, const Palette& palette) {
 }  // namespace
 
 TEST(PreviewBrowser, DemoFolderShowsEveryPictureAndTakesAScreenshot) {
+    SKIP_UNLESS_SUPPORTED(Needs::preview_program);
     const std::string browser = browser_or_fail();
     ASSERT_FALSE(browser.empty());
     TempFolder temp;
@@ -134,6 +136,7 @@ TEST(PreviewBrowser, DemoFolderShowsEveryPictureAndTakesAScreenshot) {
 }
 
 TEST(PreviewBrowser, SortingByErrorReordersTheRows) {
+    SKIP_UNLESS_SUPPORTED(Needs::preview_program);
     const std::string browser = browser_or_fail();
     ASSERT_FALSE(browser.empty());
     TempFolder temp;
@@ -191,6 +194,7 @@ TEST(PreviewBrowser, SortingByErrorReordersTheRows) {
 }
 
 TEST(PreviewRun, CommandLineOutcomes) {
+    SKIP_UNLESS_SUPPORTED(Needs::preview_program);
     TempFolder temp;
     temp.write("game/textures/a.tga", tga_bytes(solid_tga(2, 2, {1, 2, 3})));
     temp.make_folder("empty");

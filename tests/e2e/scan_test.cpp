@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/game_folder.h"
+#include "support/platform_expectations.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
 
@@ -166,6 +167,7 @@ TEST(ScanTga, FolderLinkToAnAncestorIsNotWalkedAgain) {
 }
 
 TEST(Scans, StartFolderThatCannotBeListedGivesTwoZeros) {
+    SKIP_UNLESS_SUPPORTED(Needs::unreadable_folders);
     TempFolder work;
     work.write("game/textures/a.tga", Bytes(3, 0));
     work.write("game/b.tga", alpha_image({{100, 0}}));
@@ -269,9 +271,10 @@ TEST(ScanIni, NothingMissingEndsWithZero) {
     game.write("textures/e1/textureinfo.ini", std::string("[wall1]\nFlags=3\n"));
     game.make_folder("textures/e2/textureinfo.ini");  // a folder of that name has no entries
     const ToolResult result = run_tool(game.path(), {"-scanini"});
-    EXPECT_EQ(sorted_lines(result.out), sorted_lines("Scanning ./textures/e1/textureinfo.ini\n"
-                                                     "Scanning ./textures/e2/textureinfo.ini\n"
-                                                     "1 INI entries, 0 missing TGAs\n"));
+    EXPECT_EQ(sorted_lines(result.out),
+              sorted_lines("Scanning ./textures/e1/textureinfo.ini\n" +
+                           where_folders_open_as_files("Scanning ./textures/e2/textureinfo.ini\n") +
+                           "1 INI entries, 0 missing TGAs\n"));
     EXPECT_EQ(result.out.substr(result.out.size() - 30), "1 INI entries, 0 missing TGAs\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
@@ -352,6 +355,7 @@ TEST(ScanAlpha, BrokenStreamsAreSkippedWithTheirOwnMessage) {
 }
 
 TEST(ScanAlpha, EntryWithoutStatusStillGoesToTheAnalysis) {
+    SKIP_UNLESS_SUPPORTED(Needs::symbolic_links);  // a link that leads nowhere has no status
     TempFolder game;
     game.make_folder("textures");
     std::filesystem::create_symlink("absent", game.path() / "textures/dangling.TGA");

@@ -61,15 +61,34 @@ std::string typed_absolute(const std::filesystem::path& path) {
     return testing_windows_build() ? "Z:" + typed_relative(absolute) : absolute;
 }
 
+std::string path_named_by(const std::string& typed) {
+    std::string path = typed;
+    if (testing_windows_build()) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+    }
+    return path;
+}
+
+std::string where_folders_open_as_files(const std::string& printed) {
+    return testing_windows_build() ? "" : printed;
+}
+
 const char* unsupported_reason(Needs need) {
     if (!testing_windows_build()) {
         return nullptr;
     }
     switch (need) {
         case Needs::symbolic_links:
-            return "Wine shows Linux symbolic links as plain files and folders";
+            return "Wine shows Linux symbolic links as plain files and folders, and leaves "
+                   "out of a listing those that lead nowhere";
         case Needs::permission_bits:
             return "Windows has no POSIX permission bits to keep";
+        case Needs::unreadable_folders:
+            // Windows refuses such a listing with ERROR_ACCESS_DENIED.
+            return "Wine lists a folder it may not read as an empty one (FindFirstFile gives "
+                   "ERROR_FILE_NOT_FOUND)";
+        case Needs::preview_program:
+            return "walsmith-preview is not cross-built: the preview is tested natively only";
     }
     return nullptr;
 }

@@ -30,11 +30,21 @@ std::string program_name();
 std::string typed_relative(const std::string& slash_path);
 // An absolute path as a user of the platform types it.
 std::string typed_absolute(const std::filesystem::path& path);
+// The slash path, relative to the working folder, that `typed` names for the binary under
+// test: on Windows a backslash separates folders, elsewhere it is a character of a name.
+std::string path_named_by(const std::string& typed);
+
+// What a run prints for a folder it opens as a text file: `printed` where the system lets a
+// folder be opened like a file (POSIX; the reads then give nothing), nothing on Windows,
+// which refuses the open.
+std::string where_folders_open_as_files(const std::string& printed);
 
 // What some tests need from the system under test.
 enum class Needs {
-    symbolic_links,   // links are followed as the tool's own platform does
-    permission_bits,  // POSIX permission bits are kept by a rewrite
+    symbolic_links,      // links are followed as the tool's own platform does
+    permission_bits,     // POSIX permission bits are kept by a rewrite
+    unreadable_folders,  // a folder the test makes unreadable cannot be listed by the tool
+    preview_program,     // walsmith-preview is built for the platform of the binary under test
 };
 
 // Why a test that needs `need` cannot run against the binary under test, or nullptr.
