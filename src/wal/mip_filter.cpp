@@ -85,10 +85,10 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
     }
     const GammaSteps& steps = gamma_steps();
     const LinearPalette linear = make_linear_palette(matcher.palette());
-    MatchCache cache(matcher);
     const uint64_t source_row = width;
     const uint64_t half_width = width / 2;
     const uint64_t half_height = height / 2;
+    MatchCache cache(matcher, half_width * half_height);
     // The result depends on the four indices alone, and smooth areas repeat a block often.
     uint32_t last_block = 0;
     uint8_t last_result = 0;

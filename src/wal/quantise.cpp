@@ -35,7 +35,7 @@ std::vector<uint8_t> quantise_pixels(const std::vector<uint8_t>& pixels, unsigne
             return nearest_palette_index(px[2], px[1], px[0], palette);
         });
     }
-    MatchCache cache(matcher);
+    MatchCache cache(matcher, pixels.size() / pixel_size);
     return quantise_with(pixels, pixel_size, rule, alpha_threshold,
                          [&](const uint8_t* px) { return cache.nearest(px[2], px[1], px[0]); });
 }
