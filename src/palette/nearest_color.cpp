@@ -1,5 +1,6 @@
 #include "palette/nearest_color.h"
 
+#include <algorithm>
 #include <cstddef>
 
 uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette) {
@@ -15,6 +16,23 @@ uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette) {
             best_distance = distance;
             best = entry;
         }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+ColorMatcher::ColorMatcher(const Palette& palette, MatchMethod method)
+    : palette_(palette), method_(method) {
+    if (method_ == MatchMethod::fast) {
+        grid_ = build_palette_grid(palette_);
+    }
+}
+
+uint8_t ColorMatcher::nearest_in_list(uint32_t offset, int r, int g, int b) const {
+    const uint8_t* list = grid_.lists.data() + offset;
+    const size_t count = size_t{list[0]} + 1;
+    uint32_t best = 0xFFFFFFFFu;
+    for (size_t i = 1; i <= count; ++i) {
+        best = std::min(best, key(list[i], r, g, b));
     }
     return static_cast<uint8_t>(best);
 }

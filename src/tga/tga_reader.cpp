@@ -4,12 +4,15 @@
 #include <array>
 #include <cstring>
 
+#include "common/block_reader.h"
+
 namespace {
 
 // The stream rule: packets are taken until they cover exactly `pixel_count` pixels.
-// `handle(is_run, count, first_pixel)` deals with one packet's data.
-template <typename Handler>
-RleOutcome walk_rle_packets(InputFile& file, uint64_t pixel_count, Handler&& handle) {
+// `handle(is_run, count, first_pixel)` deals with one packet's data. `Source` is the file
+// itself or a BlockReader over it.
+template <typename Source, typename Handler>
+RleOutcome walk_rle_packets(Source& file, uint64_t pixel_count, Handler&& handle) {
     uint64_t covered = 0;
     while (covered < pixel_count) {
         uint8_t packet = 0;
@@ -76,8 +79,10 @@ RleOutcome decode_rle_stream(InputFile& file, uint64_t pixel_count, unsigned pix
     if (!try_resize(pixels, reachable * pixel_size)) {
         return {RleFault::short_raw_data, 0};
     }
+    // One packet byte each would be one library call each: the stream is read in blocks.
+    BlockReader stream(file);
     auto outcome =
-        walk_rle_packets(file, pixel_count, [&](bool is_run, unsigned count, uint64_t first) {
+        walk_rle_packets(stream, pixel_count, [&](bool is_run, unsigned count, uint64_t first) {
             if (pixel_size == 0) {
                 return is_run ? RleFault::short_run_value : RleFault::short_raw_data;
             }
@@ -88,7 +93,7 @@ RleOutcome decode_rle_stream(InputFile& file, uint64_t pixel_count, unsigned pix
             }
             uint8_t* at = pixels.data() + begin;
             if (is_run) {
-                if (file.read(at, pixel_size) != pixel_size) {
+                if (stream.read(at, pixel_size) != pixel_size) {
                     return RleFault::short_run_value;
                 }
                 for (unsigned i = 1; i < count; ++i) {
@@ -97,8 +102,10 @@ RleOutcome decode_rle_stream(InputFile& file, uint64_t pixel_count, unsigned pix
                 return RleFault::none;
             }
             const size_t length = static_cast<size_t>(end - begin);
-            return file.read(at, length) == length ? RleFault::none : RleFault::short_raw_data;
+            return stream.read(at, length) == length ? RleFault::none : RleFault::short_raw_data;
         });
+    // Leaves the file where the unbuffered walk would have: after the last byte it took.
+    stream.release();
     if (outcome.fault == RleFault::none) {
         pixels.resize(static_cast<size_t>(pixel_count * pixel_size));
     }

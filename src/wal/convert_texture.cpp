@@ -8,6 +8,7 @@
 #include "common/text_format.h"
 #include "tga/tga_reader.h"
 #include "wal/alpha_rule.h"
+#include "wal/quantise.h"
 #include "wal/texture_info.h"
 #include "wal/wal_texture.h"
 
@@ -59,24 +60,6 @@ bool is_power_of_two(uint32_t v) {
     return (v & (v - 1)) == 0;
 }
 
-std::vector<uint8_t> quantise(const std::vector<uint8_t>& pixels, unsigned pixel_size,
-                              PixelRule rule, int alpha_threshold, const ColorMatcher& matcher) {
-    const size_t count = pixels.size() / pixel_size;
-    std::vector<uint8_t> indices(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* px = &pixels[i * pixel_size];
-        const bool clear = rule != PixelRule::colour && px[3] < alpha_threshold;
-        if (clear) {
-            indices[i] = kCutoutIndex;
-        } else if (rule == PixelRule::mask) {
-            indices[i] = 0;
-        } else {
-            indices[i] = matcher.nearest(px[2], px[1], px[0]);
-        }
-    }
-    return indices;
-}
-
 }  // namespace
 
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run) {
@@ -119,7 +102,7 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
         return false;
     }
     std::vector<uint8_t> indices =
-        quantise(*pixels, pixel_size, *rule, options.alpha_threshold, run.matcher);
+        quantise_pixels(*pixels, pixel_size, *rule, options.alpha_threshold, run.matcher);
     pixels.reset();
 
     WalHeader wal = make_wal_header(name, header->width, header->height);

@@ -1,11 +1,12 @@
-#include "wal/wal_texture.h"
-
 #include <cmath>
+
+#include "palette/match_cache.h"
+#include "wal/gamma_steps.h"
+#include "wal/wal_texture.h"
 
 namespace {
 
 constexpr double kGamma = 2.2;
-constexpr double kInverseGamma = 0.45454545454545453;  // the double nearest to 1/2.2
 
 using LinearTable = std::array<double, 256>;
 
@@ -24,21 +25,28 @@ const LinearTable& linear_table() {
     return table;
 }
 
-uint8_t to_channel(double sum) {
-    const double average = sum * 0.25;
-    const double value = std::pow(average, kInverseGamma) * 255.0;
-    return static_cast<uint8_t>(static_cast<int>(value) & 0xFF);
+// The linear values of every palette entry, channel by channel.
+using LinearPalette = std::array<std::array<double, 3>, kPaletteEntries>;
+
+LinearPalette make_linear_palette(const Palette& palette) {
+    const LinearTable& linear = linear_table();
+    LinearPalette entries{};
+    for (size_t entry = 0; entry < entries.size(); ++entry) {
+        for (size_t channel = 0; channel < 3; ++channel) {
+            entries[entry][channel] = linear[palette[entry * 3 + channel]];
+        }
+    }
+    return entries;
 }
 
 }  // namespace
 
-void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
-                     const ColorMatcher& matcher) {
+void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t height,
+                               uint8_t* destination, const Palette& palette) {
     if (width <= 1 || height <= 1) {
         return;
     }
     const LinearTable& linear = linear_table();
-    const Palette& palette = matcher.palette();
     const uint64_t source_row = width;
     const uint64_t half_width = width / 2;
     const uint64_t half_height = height / 2;
@@ -56,7 +64,60 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
                     sums[channel] += linear[palette[pixel * size_t{3} + channel]];
                 }
             }
-            out[x] = matcher.nearest(to_channel(sums[0]), to_channel(sums[1]), to_channel(sums[2]));
+            out[x] =
+                nearest_palette_index(gamma_channel_direct(sums[0]), gamma_channel_direct(sums[1]),
+                                      gamma_channel_direct(sums[2]), palette);
+        }
+    }
+}
+
+// The same filter: the same sums in the same order, the channel values through the gamma
+// steps, the match through the grid and a cache, and a block equal to the one before it
+// reuses its result.
+void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
+                     const ColorMatcher& matcher) {
+    if (matcher.method() == MatchMethod::reference) {
+        build_mip_level_reference(source, width, height, destination, matcher.palette());
+        return;
+    }
+    if (width <= 1 || height <= 1) {
+        return;
+    }
+    const GammaSteps& steps = gamma_steps();
+    const LinearPalette linear = make_linear_palette(matcher.palette());
+    const uint64_t source_row = width;
+    const uint64_t half_width = width / 2;
+    const uint64_t half_height = height / 2;
+    MatchCache cache(matcher, half_width * half_height);
+    // The result depends on the four indices alone, and smooth areas repeat a block often.
+    uint32_t last_block = 0;
+    uint8_t last_result = 0;
+    bool have_last = false;
+    for (uint64_t y = 0; y < half_height; ++y) {
+        const uint8_t* upper = source + 2 * y * source_row;
+        const uint8_t* lower = upper + source_row;
+        uint8_t* out = destination + y * half_width;
+        for (uint64_t x = 0; x < half_width; ++x) {
+            // The order of the four additions is part of the result.
+            const uint8_t block[4] = {upper[2 * x], upper[2 * x + 1], lower[2 * x],
+                                      lower[2 * x + 1]};
+            const uint32_t key = uint32_t{block[0]} | uint32_t{block[1]} << 8 |
+                                 uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
+            if (have_last && key == last_block) {
+                out[x] = last_result;
+                continue;
+            }
+            double sums[3] = {0.0, 0.0, 0.0};
+            for (const uint8_t pixel : block) {
+                for (size_t channel = 0; channel < 3; ++channel) {
+                    sums[channel] += linear[pixel][channel];
+                }
+            }
+            out[x] = cache.nearest(gamma_channel(sums[0], steps), gamma_channel(sums[1], steps),
+                                   gamma_channel(sums[2], steps));
+            last_block = key;
+            last_result = out[x];
+            have_last = true;
         }
     }
 }

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/game_folder.h"
+#include "support/tga_builder.h"
+#include "tga/tga_reader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Decoded {
+    RleOutcome outcome;
+    Bytes pixels;
+    uint64_t position = 0;  // of the file after the decode
+};
+
+// The stream rule applied to bytes in memory, one byte at a time; the pixels only when asked.
+Decoded decode_in_memory(const Bytes& stream, uint64_t pixel_count, unsigned pixel_size,
+                         bool keep_pixels = true) {
+    Decoded d;
+    size_t at = 0;
+    uint64_t covered = 0;
+    while (covered < pixel_count) {
+        if (at >= stream.size()) {
+            d.outcome = {RleFault::no_packet_byte, 0};
+            break;
+        }
+        const uint8_t packet = stream[at++];
+        const unsigned count = (packet & 0x7Fu) + 1;
+        const bool is_run = (packet & 0x80u) != 0;
+        if (covered + count > pixel_count) {
+            d.outcome = {RleFault::run_past_end, count};
+            break;
+        }
+        const size_t length = is_run ? pixel_size : size_t{count} * pixel_size;
+        if (pixel_size == 0 || stream.size() - at < length) {
+            d.outcome = {is_run ? RleFault::short_run_value : RleFault::short_raw_data, count};
+            at = stream.size();
+            break;
+        }
+        for (unsigned i = 0; keep_pixels && i < count; ++i) {
+            const size_t from = is_run ? at : at + size_t{i} * pixel_size;
+            d.pixels.insert(d.pixels.end(), stream.begin() + static_cast<ptrdiff_t>(from),
+                            stream.begin() + static_cast<ptrdiff_t>(from + pixel_size));
+        }
+        at += length;
+        covered += count;
+    }
+    d.position = at;
+    return d;
+}
+
+Decoded decode_file(const TempFolder& folder, const Bytes& stream, uint64_t pixel_count,
+                    unsigned pixel_size) {
+    const auto path = folder.write("stream.bin", stream);
+    auto file = InputFile::open(path.string());
+    EXPECT_TRUE(file.has_value());
+    Decoded d;
+    d.outcome = decode_rle_stream(*file, pixel_count, pixel_size, d.pixels);
+    d.position = file->position();
+    if (d.outcome.fault != RleFault::none) {
+        d.pixels.clear();  // what a failed decode leaves is no result
+    }
+    return d;
+}
+
+// A stream of runs and raw packets of every length, at least `size` bytes long.
+Bytes long_stream(unsigned pixel_size, size_t size, uint64_t& pixel_count) {
+    std::mt19937 generator(31);
+    Bytes stream;
+    pixel_count = 0;
+    while (stream.size() < size) {
+        const unsigned count = generator() % 128 + 1;
+        const bool is_run = generator() % 2 == 0;
+        stream.push_back(static_cast<uint8_t>((is_run ? 0x80 : 0) | (count - 1)));
+        const size_t values = is_run ? pixel_size : size_t{count} * pixel_size;
+        for (size_t i = 0; i < values; ++i) {
+            stream.push_back(static_cast<uint8_t>(generator()));
+        }
+        pixel_count += count;
+    }
+    return stream;
+}
+
+void expect_same(const Decoded& found, const Decoded& expected) {
+    EXPECT_EQ(found.outcome.fault, expected.outcome.fault);
+    EXPECT_EQ(found.outcome.packet_pixels, expected.outcome.packet_pixels);
+    if (expected.outcome.fault == RleFault::none) {
+        EXPECT_EQ(found.pixels, expected.pixels);
+        // Block reads leave the file just after the last packet, as byte reads would.
+        EXPECT_EQ(found.position, expected.position);
+    }
+}
+
+}  // namespace
+
+TEST(DecodeRleStream, LongStreamsAcrossReadBlocks) {
+    const TempFolder folder;
+    for (const unsigned pixel_size : {3u, 4u}) {
+        SCOPED_TRACE(pixel_size);
+        uint64_t pixel_count = 0;
+        // Three read blocks and a bit.
+        Bytes stream = long_stream(pixel_size, 200000, pixel_count);
+        const Decoded expected = decode_in_memory(stream, pixel_count, pixel_size);
+        ASSERT_EQ(expected.outcome.fault, RleFault::none);
+        expect_same(decode_file(folder, stream, pixel_count, pixel_size), expected);
+        // Bytes after the stream are never part of it.
+        stream.resize(stream.size() + 70000, 0x81);
+        expect_same(decode_file(folder, stream, pixel_count, pixel_size), expected);
+    }
+}
+
+TEST(DecodeRleStream, EveryCutNearTheReadBlockEdges) {
+    const TempFolder folder;
+    uint64_t pixel_count = 0;
+    // Just over one read block (64 KiB), so every cut lands in the second block's reach.
+    const Bytes full = long_stream(3, 65536 + 800, pixel_count);
+    std::vector<size_t> cuts = {0, 1, 2, 3, 4, 5, full.size() - 1};
+    for (size_t cut = 65536 - 400; cut <= 65536 + 400; ++cut) {
+        cuts.push_back(cut);
+    }
+    for (const size_t cut : cuts) {
+        SCOPED_TRACE(testing::Message() << "cut at " << cut);
+        const Bytes stream(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
+        expect_same(decode_file(folder, stream, pixel_count, 3),
+                    decode_in_memory(stream, pixel_count, 3, false));
+    }
+}
+
+TEST(DecodeRleStream, FaultsOfShortStreams) {
+    struct FaultCase {
+        const char* what;
+        Bytes stream;
+        uint64_t pixel_count;
+        unsigned pixel_size;
+        RleFault fault;
+        unsigned packet_pixels;
+    };
+    const std::vector<FaultCase> cases = {
+        {"nothing at all", {}, 4, 3, RleFault::no_packet_byte, 0},
+        {"run past the end", {0x84, 1, 2, 3}, 4, 3, RleFault::run_past_end, 5},
+        {"cut run value", {0x83, 1, 2}, 4, 3, RleFault::short_run_value, 4},
+        {"cut raw data", {0x01, 1, 2, 3, 4}, 2, 3, RleFault::short_raw_data, 2},
+        {"zero-byte pixels, run", {0x80}, 1, 0, RleFault::short_run_value, 1},
+        {"zero-byte pixels, raw", {0x00}, 1, 0, RleFault::short_raw_data, 1},
+        {"between packets", {0x80, 1, 2, 3}, 2, 3, RleFault::no_packet_byte, 0},
+        {"huge image over a short stream",
+         {0xFF, 1, 2, 3, 4},
+         uint64_t{65535} * 65535,
+         4,
+         RleFault::no_packet_byte,
+         0},
+        {"empty image reads nothing", {0x84}, 0, 3, RleFault::none, 0},
+    };
+    const TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoded found = decode_file(folder, c.stream, c.pixel_count, c.pixel_size);
+        EXPECT_EQ(found.outcome.fault, c.fault);
+        EXPECT_EQ(found.outcome.packet_pixels, c.packet_pixels);
+        if (c.pixel_count < 1000) {
+            expect_same(found, decode_in_memory(c.stream, c.pixel_count, c.pixel_size));
+        }
+    }
+}
