@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/input_file.h"
+
 namespace {
 constexpr size_t kPieceSize = 256;  // 255 characters and the terminator
 constexpr size_t kSectionLimit = 63;
 }  // namespace
 
 std::optional<IniLineReader> IniLineReader::open(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = open_for_reading(path, "r");
     if (file == nullptr) {
         return std::nullopt;
     }

@@ -1,12 +1,31 @@
 #include "common/input_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <new>
 
+std::FILE* open_for_reading(const std::string& path, const char* mode) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, possibly for ever; with it
+    // a pipe reads as an empty file. Regular files are not affected.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, mode);
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
 std::optional<InputFile> InputFile::open(const std::string& path, int& error_number) {
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_for_reading(path, "rb");
     if (file == nullptr) {
         error_number = errno;
         return std::nullopt;

@@ -36,6 +36,10 @@ class InputFile {
     std::unique_ptr<std::FILE, Closer> file_;
 };
 
+// Opens `path` for reading with fopen's `mode` ("rb" or "r"); a named pipe reads as an
+// empty file instead of blocking. Null on failure, with the reason in errno.
+std::FILE* open_for_reading(const std::string& path, const char* mode);
+
 // Resizes `buffer`, giving false instead of throwing when the memory cannot be had.
 bool try_resize(std::vector<uint8_t>& buffer, uint64_t size);
 

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -250,5 +251,54 @@ TEST(OddTrees, PastPathMaxNothingIsTouched) {
         EXPECT_EQ(chain.read("x.wal"), kOldWal);
         EXPECT_EQ(chain.read("g.tga"), kGreyImage);
         EXPECT_EQ(chain.read("x.tga"), kAlphaImage);
+    }
+}
+
+// Named pipes where files are expected: opening one must not wait for a writer, so each
+// reads as an empty file and the run goes on.
+TEST(OddTrees, NamedPipesReadAsEmptyFiles) {
+    const std::string short_header = "Error: ./textures/pipe.tga truncated (cannot read header)\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        ToolResult expected;
+    };
+    const std::vector<Case> cases = {
+        {"conversion",
+         {"-q2palette"},
+         {0, "Loaded Quake II hardcoded palette\n" + conversion_report(0, 0, 1), short_header}},
+        {"palette search",
+         {},
+         {1, "",
+          "Error: Could not locate a valid 'colormap.pcx'.\nSearched in:\n  - Current "
+          "directory\n  - main/pics/\n  - baseq2/pics/\n  - main/pak0.pak\n  - "
+          "baseq2/pak0.pak\n"}},
+        {"deleted",
+         {"-deletedwal"},
+         {0,
+          "Deleted mode: WALs corresponding to TGAs will be removed\n" + conversion_report(0, 0, 0),
+          ""}},
+        {"tga scan", {"-scantga"}, {0, "1 TGAs, 1 corrupt/unsupported\n", short_header}},
+        {"ini scan",
+         {"-scanini"},
+         {0, "Scanning ./textures/textureinfo.ini\n0 INI entries, 0 missing TGAs\n", ""}},
+        {"alpha scan",
+         {"-scanalpha"},
+         {0, "0 TGAs with alpha, 0 with semi-transparent alpha\n", short_header}},
+        {"repair", {"-fixtga"}, {0, "0 TGAs fixed, 1 failed\n", short_header}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder game;
+        game.make_folder("textures");
+        for (const char* pipe :
+             {"textures/pipe.tga", "textures/textureinfo.ini", "pak0.pak", "colormap.pcx"}) {
+            ASSERT_EQ(mkfifo((game.path() / pipe).c_str(), 0644), 0);
+        }
+        const ToolResult result = run_tool(game.path(), c.args);
+        EXPECT_EQ(result.status, c.expected.status);
+        EXPECT_EQ(result.out, c.expected.out);
+        EXPECT_EQ(result.err, c.expected.err);
+        EXPECT_FALSE(fs::exists(game.path() / "textures/pipe.wal"));
     }
 }
