@@ -102,7 +102,7 @@ std::vector<std::string> check_tree(const fs::path& root,
 // The ways a run is interrupted: SIGKILL after a random share of an uninterrupted run's
 // time (wherever that lands), then SIGXFSZ from a file-size limit between the smallest and
 // the largest output, which ends the tool in the middle of writing the first output that
-// is larger (so one temporary must be left).
+// is larger (so a temporary must be left; more when several files are written at once).
 constexpr int kKills = 4;
 constexpr int kCuts = 3;
 
@@ -130,7 +130,7 @@ std::vector<std::string> interrupt_and_check(const TempFolder& folder,
     const pid_t tool = start_tool(folder.path(), args, limit(generator));
     EXPECT_EQ(wait_tool(tool), 128 + SIGXFSZ);
     const auto temporaries = check_tree(folder.path(), expected);
-    EXPECT_EQ(temporaries.size(), 1u);
+    EXPECT_FALSE(temporaries.empty());
     return temporaries;
 }
 
