@@ -16,6 +16,11 @@ enum class WriteMode { binary, text };
 // target only when every write and the close succeeded, so the target is either as
 // it was or complete. A writer that is not committed removes its temporary file.
 // A target reached through a symbolic link is replaced where the link points.
+//
+// A process killed outright (SIGKILL) runs no destructor: it can leave its temporary
+// behind, but never a cut target, since the rename is the only step that touches the target.
+// Such leftovers are left alone, not removed by later runs (one may belong to a run still
+// going); their names never end in ".tga", so no walk takes them for textures.
 class AtomicFile {
   public:
     // Creates the temporary file; on failure gives nothing, with the reason in `error_number`.

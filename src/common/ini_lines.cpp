@@ -11,7 +11,7 @@ constexpr size_t kSectionLimit = 63;
 }  // namespace
 
 std::optional<IniLineReader> IniLineReader::open(const std::string& path) {
-    std::FILE* file = open_file(path, "r");
+    std::FILE* file = open_for_reading(path, "r");
     if (file == nullptr) {
         return std::nullopt;
     }

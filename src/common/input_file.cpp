@@ -7,7 +7,7 @@
 
 std::optional<InputFile> InputFile::open(const std::string& path, int& error_number) {
     errno = 0;
-    std::FILE* file = open_file(path, "rb");
+    std::FILE* file = open_for_reading(path, "rb");
     if (file == nullptr) {
         error_number = errno;
         return std::nullopt;

@@ -27,8 +27,9 @@ inline constexpr std::string_view kPathSeparators = "/";
 // could not be replaced. Only Windows gives it.
 inline constexpr int kFileInUseError = 0x5753;
 
-// fopen with a UTF-8 path; nullptr with errno set on failure.
-std::FILE* open_file(const std::string& path, const char* mode);
+// Opens a file for reading ("r" or "rb") by its UTF-8 path; nullptr with errno set on
+// failure. A named pipe reads as an empty file instead of waiting for a writer.
+std::FILE* open_for_reading(const std::string& path, const char* mode);
 
 // Creates `path`, which must not exist yet, and opens it for writing; text mode turns line
 // feeds into the platform's line ends. Gives nullptr and the reason (EEXIST when the name is

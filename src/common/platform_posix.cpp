@@ -44,8 +44,20 @@ std::optional<std::vector<std::string>> list_folder(const std::string& path) {
     return names;
 }
 
-std::FILE* open_file(const std::string& path, const char* mode) {
-    return std::fopen(path.c_str(), mode);
+std::FILE* open_for_reading(const std::string& path, const char* mode) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, possibly for ever; with it
+    // a pipe reads as an empty file. Regular files are not affected.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, mode);
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 std::FILE* create_new_file(const std::string& path, bool /*text*/, int& error_number) {

@@ -187,7 +187,7 @@ std::optional<std::vector<std::string>> list_folder(const std::string& path) {
     return names;
 }
 
-std::FILE* open_file(const std::string& path, const char* mode) {
+std::FILE* open_for_reading(const std::string& path, const char* mode) {
     return _wfopen(system_path(path).c_str(), widen(mode).c_str());
 }
 

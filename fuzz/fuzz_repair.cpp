@@ -1,0 +1,35 @@
+// tga_needs_fix and fix_tga on an arbitrary TGA file. Whatever the rewrite writes must be
+// a file that validation accepts and that a second classification leaves alone.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/message_sink.h"
+#include "maintenance/fix_tga.h"
+#include "maintenance/tga_needs_fix.h"
+#include "scratch_folder.h"
+#include "tga/tga_validate.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string source = write_scratch_file("in.tga", data, size);
+    const std::string destination = scratch_folder() + "/out.tga";
+    remove_scratch_file("out.tga");
+    BufferSink sink;
+    tga_needs_fix(source, sink);
+    // The rewrite is tried on every input, not only on those the classification picks.
+    if (fix_tga(source, destination, sink) != 1) {
+        if (std::filesystem::exists(destination)) {
+            std::abort();  // a failed rewrite must not leave an output behind
+        }
+        return 0;
+    }
+    const uint64_t width = data[12] | (data[13] << 8);
+    const uint64_t height = data[14] | (data[15] << 8);
+    std::error_code error;
+    const auto written = std::filesystem::file_size(destination, error);
+    if (error || written != 18 + width * height * 3 || !validate_tga(destination, sink) ||
+        tga_needs_fix(destination, sink) != kTgaLeftAlone) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+Each seed is a small well-formed (or deliberately almost well-formed) input, so the
+fuzzers start from files that reach deep into the readers. Run it again after changing
+a seed; the output is the same on every run.
+"""
+import os
+import shutil
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def tga(image_type, width, height, depth, data=b"", descriptor=0, id_field=b"",
+        colormap=b"", map_length=0, map_bits=0):
+    header = struct.pack("<BBBHHBHHHHBB", len(id_field), 1 if map_length else 0, image_type,
+                         0, map_length, map_bits, 0, 0, width, height, depth, descriptor)
+    return header + id_field + colormap + data
+
+
+def run(count, pixel):
+    return bytes([0x80 | (count - 1)]) + pixel
+
+
+def raw(pixels):
+    return bytes([len(pixels) - 1]) + b"".join(pixels)
+
+
+def tga_seeds():
+    bgr = [bytes([b, g, r]) for b, g, r in ((0, 0, 255), (0, 255, 0), (255, 0, 0), (9, 9, 9))]
+    bgra = [p + bytes([a]) for p, a in zip(bgr, (0, 128, 254, 255))]
+    return {
+        "rgb24": tga(2, 2, 2, 24, b"".join(bgr)),
+        "rgba32": tga(2, 2, 2, 32, b"".join(bgra)),
+        "rgba32-opaque": tga(2, 2, 2, 32, b"".join(p + b"\xff" for p in bgr)),
+        "rgb24-id-field": tga(2, 1, 2, 24, b"".join(bgr[:2]), id_field=b"hello"),
+        "rgb24-top-left": tga(2, 2, 2, 24, b"".join(bgr), descriptor=0x20),
+        "rgb24-odd": tga(2, 3, 3, 24, b"".join(bgr * 3)[: 9 * 3]),
+        "rgb24-cut": tga(2, 2, 2, 24, b"".join(bgr)[:-1]),
+        "empty": tga(2, 0, 4, 24),
+        "grey8": tga(3, 2, 2, 8, b"\x00\x40\x80\xff"),
+        "grey24-top-left": tga(3, 1, 1, 24, b"\x01\x02\x03", descriptor=0x20),
+        "mapped24": tga(1, 2, 2, 8, b"\x00\x01\x02\x07", colormap=b"".join(bgr[:3]),
+                        map_length=3, map_bits=24),
+        "mapped32-top-left": tga(1, 2, 1, 8, b"\x01\x00", descriptor=0x20,
+                                 colormap=b"".join(bgra[:2]), map_length=2, map_bits=32),
+        "mapped16": tga(1, 2, 1, 8, b"\x00\x01", colormap=b"\x1f\x00\xe0\x03", map_length=2,
+                        map_bits=16),
+        "rle24": tga(10, 2, 2, 24, run(3, bgr[0]) + raw([bgr[1]])),
+        "rle32-top-left": tga(10, 3, 2, 32, raw(bgra[:3]) + run(3, bgra[1]), descriptor=0x20),
+        "rle32-long-run": tga(10, 16, 16, 32, run(128, bgra[1]) + run(128, bgra[3])),
+        "rle16": tga(10, 1, 1, 16, b"\x80\x01\x02"),
+        "rle24-run-past-end": tga(10, 2, 1, 24, run(3, bgr[0])),
+        "rle24-stops": tga(10, 2, 2, 24, run(2, bgr[0])),
+        "huge-uncompressed": tga(2, 65535, 65535, 32, bytes(range(12))),
+        "huge-rle": tga(10, 65535, 65535, 32, run(128, bgra[0]) + raw([bgra[1]])),
+    }
+
+
+def pak(members, directory_spare=0):
+    data = b""
+    entries = b""
+    offset = 12
+    for name, body in members:
+        entries += name.encode().ljust(56, b"\0")[:56] + struct.pack("<ii", offset, len(body))
+        data += body
+        offset += len(body)
+    entries += bytes(directory_spare)
+    return b"PACK" + struct.pack("<ii", offset, len(entries)) + data + entries
+
+
+def pcx(marker=12, body=16):
+    return bytes(body) + bytes([marker]) + bytes(i % 256 for i in range(768))
+
+
+def write(target, seeds):
+    folder = os.path.join(CORPUS, target)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for name, data in sorted(seeds.items()):
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
+def main():
+    tgas = tga_seeds()
+    # The conversion target reads its options from a leading byte.
+    convert = {name: b"\x00" + data for name, data in tgas.items()}
+    convert.update({
+        "rgba32-onlyalpha": b"\x01" + tgas["rgba32"],
+        "rgba32-semi": b"\x04" + tgas["rgba32"],
+        "rgb24-wal-json-q2flags": b"\x50" + tgas["rgb24"],
+        "rgb24-onlyini-powerof2": b"\x28" + tgas["rgb24-odd"],
+    })
+    write("fuzz_convert", convert)
+    write("fuzz_alpha", tgas)
+    write("fuzz_repair", tgas)
+    write("fuzz_pcx", {"trailer": pcx(), "no-marker": pcx(marker=10), "bare": pcx(body=0)})
+    write("fuzz_pak", {
+        "colormap": pak([("pics/other.pcx", b"x" * 20), ("pics/colormap.pcx", pcx())]),
+        "colormap-twice": pak([("pics/colormap.pcx", pcx(marker=0)),
+                               ("pics/colormap.pcx", pcx())], directory_spare=2),
+        "no-colormap": pak([("maps/base1.bsp", b"IBSP")]),
+    })
+    write("fuzz_ini", {
+        "sections": b"[wall1]\nFlags=1025\nContents=65\nValue=7\n[other]\nValue=-1\n",
+        "odd-lines": b"Flags=1\n[wall1] ; note\r\n Flags=2\nFlags =3\nValue=99999999999\n"
+                     b"[]\nContents=8\n[wall1\nFlags=12abc\n[missing]\n",
+        "long-line": b"[" + b"w" * 300 + b"]\nValue=1\n",
+    })
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,119 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/colormap_tga.h"
+#include "support/grey_game.h"
+#include "support/memory_limit.h"
+#include "support/run_tool.h"
+#include "support/tga_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A header claiming 65535 x 65535 pixels followed by 12 bytes of data: 30 bytes in all.
+Bytes huge_image(uint8_t type, uint8_t depth, uint8_t descriptor, const Bytes& data) {
+    TgaImage image;
+    image.header = tga_header(type, 65535, 65535, depth, descriptor);
+    image.data = data;
+    Bytes bytes = tga_bytes(image);
+    bytes.resize(30, 0);
+    return bytes;
+}
+
+}  // namespace
+
+// Every reader meets a header that claims 16 GiB of pixels in a 30-byte file. Each must
+// refuse it with its own message while the tool's memory stays small; a reader that sized a
+// buffer by the header would fail the allocation under the limit (and say nothing, or abort
+// under AddressSanitizer) or grow far past the resident ceiling.
+TEST(BoundedMemory, HugeHeadersOverThirtyBytes) {
+    const Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    // A run of 128 pixels, a raw packet of one, then a run whose value is cut after one byte.
+    const Bytes stream = {0xFF, 1, 2, 3, 4, 0x00, 5, 6, 7, 8, 0x83, 9};
+    const Bytes plain32 = huge_image(kTgaTrueColor, 32, 0, pixels);
+    const Bytes rle32 = huge_image(kTgaTrueColorRle, 32, 0, stream);
+    const Bytes rle32_top_left = huge_image(kTgaTrueColorRle, 32, 0x20, stream);
+    TgaImage mapped = colormap_tga(65535, 65535, 24, {{1, 2, 3}}, Bytes(9, 0));
+    Bytes big_map = huge_image(kTgaColorMapped, 8, 0, pixels);
+    big_map[1] = 1;     // a colour map of 65535 entries of 32 bits
+    big_map[5] = 0xFF;  // colormap_length
+    big_map[6] = 0xFF;
+    big_map[7] = 32;
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        Bytes bytes;
+        std::string out;
+        std::string err;  // %s stands for the file's path
+    };
+    const std::string converted_none =
+        "Loaded Quake II hardcoded palette\n" + conversion_report(0, 0, 1);
+    const std::string no_alpha = "0 TGAs with alpha, 0 with semi-transparent alpha\n";
+    const std::string failed_one = "0 TGAs fixed, 1 failed\n";
+    const std::vector<Case> cases = {
+        {"conversion, uncompressed",
+         {"-q2palette"},
+         plain32,
+         converted_none,
+         "Error: %s truncated: expected 17179344918 bytes, got 30\n"},
+        {"conversion, run-length",
+         {"-q2palette"},
+         rle32,
+         converted_none,
+         "Error %s: truncated RLE pixel data\n"},
+        {"alpha scan, uncompressed",
+         {"-scanalpha"},
+         plain32,
+         no_alpha,
+         "Error %s truncated: cannot read pixel data\n"},
+        {"alpha scan, run-length",
+         {"-scanalpha"},
+         rle32,
+         no_alpha,
+         "Skipping %s: truncated RLE pixel data\n"},
+        {"repair, uncompressed",
+         {"-fixtga"},
+         huge_image(kTgaTrueColor, 32, 0x20, pixels),
+         failed_one,
+         "Error: %s truncated (cannot read pixels)\n"},
+        {"repair, run-length",
+         {"-fixtga"},
+         rle32_top_left,
+         failed_one,
+         "Skipping %s: truncated RLE stream\n"},
+        {"repair, greyscale",
+         {"-fixtga"},
+         huge_image(kTgaGreyscale, 8, 0, pixels),
+         failed_one,
+         "Error: %s truncated (cannot read grayscale)\n"},
+        {"repair, colour-mapped indices",
+         {"-fixtga"},
+         tga_bytes(mapped),
+         failed_one,
+         "Error: %s truncated (cannot read pixel indices)\n"},
+        {"repair, colour map",
+         {"-fixtga"},
+         big_map,
+         failed_one,
+         "Error: %s truncated (cannot read palette)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.bytes.size(), 30u);
+        TempFolder game;
+        const fs::path file = game.write("textures/huge.tga", c.bytes);
+        const ToolResult result = run_tool(game.path(), c.args, limit_tool_memory);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+        std::string err = c.err;
+        err.replace(err.find("%s"), 2, "./textures/huge.tga");
+        EXPECT_EQ(result.err, err);
+        EXPECT_EQ(read_file(file), c.bytes);
+        EXPECT_LT(peak_child_resident(), kResidentCeiling);
+    }
+}
