@@ -78,5 +78,5 @@ class ProgramArguments {
   private:
     std::vector<std::string> texts_;
     std::vector<const char*> pointers_;
-    unsigned saved_code_page_ = 0;
+    [[maybe_unused]] unsigned saved_code_page_ = 0;  // used on Windows only
 };
