@@ -30,11 +30,11 @@ void limit_address_space(uint64_t bytes) {
 
 }  // namespace
 
-bool under_address_sanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
+bool under_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     return true;
 #else
     return false;
@@ -45,14 +45,16 @@ bool under_address_sanitizer() {
 }
 
 void limit_tool_memory() {
-    if (!under_address_sanitizer()) {
+    if (!under_sanitizer()) {
         limit_address_space(kMemoryAllowance);
         return;
     }
-    const char* given = std::getenv("ASAN_OPTIONS");
-    std::string options = given != nullptr ? std::string(given) + ":" : std::string();
-    options += "max_allocation_size_mb=" + std::to_string(kMemoryAllowance >> 20);
-    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* given = std::getenv(name);
+        std::string options = given != nullptr ? std::string(given) + ":" : std::string();
+        options += "max_allocation_size_mb=" + std::to_string(kMemoryAllowance >> 20);
+        setenv(name, options.c_str(), 1);
+    }
 }
 
 uint64_t peak_child_resident() {

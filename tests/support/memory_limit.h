@@ -11,12 +11,13 @@ inline constexpr uint64_t kMemoryAllowance = uint64_t{512} << 20;
 // a 65535 x 65535 header would take gigabytes.
 inline constexpr uint64_t kResidentCeiling = uint64_t{256} << 20;
 
-// True when this build runs under AddressSanitizer (so does the tool: both are built alike).
-bool under_address_sanitizer();
+// True when this build runs under AddressSanitizer or ThreadSanitizer (so does the tool:
+// both are built alike).
+bool under_sanitizer();
 
 // For run_tool's setup hook: the tool may not get more than kMemoryAllowance. Without
-// AddressSanitizer its address space is limited (RLIMIT_AS), so an allocation by a header's
-// claim fails. AddressSanitizer reserves terabytes of address space when it starts, which
+// a sanitizer its address space is limited (RLIMIT_AS), so an allocation by a header's
+// claim fails. The sanitizers reserve terabytes of address space when they start, which
 // no such limit allows; there the largest single allocation is capped instead, and a larger
 // request aborts the tool with a report.
 void limit_tool_memory();
