@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform_expectations.h"
+
 #include "support/colormap_tga.h"
 #include "support/grey_game.h"
 #include "support/memory_limit.h"
@@ -31,6 +33,7 @@ Bytes huge_image(uint8_t type, uint8_t depth, uint8_t descriptor, const Bytes& d
 // buffer by the header would fail the allocation under the limit (and say nothing, or abort
 // under AddressSanitizer) or grow far past the resident ceiling.
 TEST(BoundedMemory, HugeHeadersOverThirtyBytes) {
+    SKIP_UNLESS_SUPPORTED(Needs::address_space_limit);
     const Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     // A run of 128 pixels, a raw packet of one, then a run whose value is cut after one byte.
     const Bytes stream = {0xFF, 1, 2, 3, 4, 0x00, 5, 6, 7, 8, 0x83, 9};

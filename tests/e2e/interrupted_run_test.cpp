@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform_expectations.h"
+
 #include "support/colormap_tga.h"
 #include "support/game_folder.h"
 #include "support/run_tool.h"
@@ -148,6 +150,7 @@ std::chrono::microseconds timed_run(const fs::path& folder, const std::vector<st
 // byte-identical to what an uninterrupted run writes, the inputs are untouched, and the only
 // other files are temporaries, which a later run neither counts nor converts, and leaves alone.
 TEST(InterruptedRun, ConversionLeavesOnlyCompleteOutputs) {
+    SKIP_UNLESS_SUPPORTED(Needs::killed_mid_write);
     const std::random_device::result_type seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 generator(seed);
@@ -217,6 +220,7 @@ TEST(InterruptedRun, ConversionLeavesOnlyCompleteOutputs) {
 // A repair interrupted at random moments: every TGA is as it was or completely repaired,
 // and the only other files are temporaries, which a later repair ignores.
 TEST(InterruptedRun, RepairLeavesEveryTgaOldOrRepaired) {
+    SKIP_UNLESS_SUPPORTED(Needs::killed_mid_write);
     const std::random_device::result_type seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 generator(seed);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform_expectations.h"
+
 #include "support/colormap_tga.h"
 #include "support/game_folder.h"
 #include "support/grey_game.h"
@@ -172,6 +174,11 @@ TEST(OddTrees, PathsLongerThan1023Characters) {
 // Names are printed as they are: "%" is never read as a format, and bytes that are not
 // UTF-8 pass through; a file named only ".tga" is a TGA file.
 TEST(OddTrees, SpacesPercentSignsOtherBytesAndBareExtensions) {
+    run_every_mode({"sp ace %n %s%%", "x %n%s", ".tga"}, nullptr);
+}
+
+TEST(OddTrees, NamesWithBytesThatAreNotUtf8) {
+    SKIP_UNLESS_SUPPORTED(Needs::byte_names);
     run_every_mode({"sp ace %n %s%%\xff\xfe", "x %n%s\x80", ".tga"}, nullptr);
 }
 
@@ -257,6 +264,7 @@ TEST(OddTrees, PastPathMaxNothingIsTouched) {
 // Named pipes where files are expected: opening one must not wait for a writer, so each
 // reads as an empty file and the run goes on.
 TEST(OddTrees, NamedPipesReadAsEmptyFiles) {
+    SKIP_UNLESS_SUPPORTED(Needs::named_pipes);
     const std::string short_header = "Error: ./textures/pipe.tga truncated (cannot read header)\n";
     struct Case {
         const char* what;

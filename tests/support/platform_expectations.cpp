@@ -89,6 +89,15 @@ const char* unsupported_reason(Needs need) {
                    "ERROR_FILE_NOT_FOUND)";
         case Needs::preview_program:
             return "walsmith-preview is not cross-built: the preview is tested natively only";
+        case Needs::address_space_limit:
+            return "Wine cannot start a program under a lowered address-space limit";
+        case Needs::killed_mid_write:
+            return "the Windows program runs inside the Wine loader, which the test cannot kill "
+                   "at a chosen moment";
+        case Needs::named_pipes:
+            return "a Linux FIFO is no Windows named pipe";
+        case Needs::byte_names:
+            return "Windows file names are UTF-16: bytes that are not UTF-8 cannot be named";
     }
     return nullptr;
 }

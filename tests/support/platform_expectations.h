@@ -41,10 +41,14 @@ std::string where_folders_open_as_files(const std::string& printed);
 
 // What some tests need from the system under test.
 enum class Needs {
-    symbolic_links,      // links are followed as the tool's own platform does
-    permission_bits,     // POSIX permission bits are kept by a rewrite
-    unreadable_folders,  // a folder the test makes unreadable cannot be listed by the tool
-    preview_program,     // walsmith-preview is built for the platform of the binary under test
+    symbolic_links,       // links are followed as the tool's own platform does
+    permission_bits,      // POSIX permission bits are kept by a rewrite
+    unreadable_folders,   // a folder the test makes unreadable cannot be listed by the tool
+    preview_program,      // walsmith-preview is built for the platform of the binary under test
+    address_space_limit,  // the tool runs under a lowered RLIMIT_AS
+    killed_mid_write,     // the test can SIGKILL the tool process itself at any moment
+    named_pipes,          // a FIFO in the tree is a named pipe to the tool too
+    byte_names,           // file names may hold bytes that are not UTF-8
 };
 
 // Why a test that needs `need` cannot run against the binary under test, or nullptr.
