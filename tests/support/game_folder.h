@@ -25,3 +25,4 @@ class TempFolder {
 };
 
 std::vector<uint8_t> read_file(const std::filesystem::path& path);
+std::string read_text(const std::filesystem::path& path);
