@@ -24,7 +24,9 @@ size_t InputFile::read(void* destination, size_t count) {
     if (count == 0) {
         return 0;
     }
-    return std::fread(destination, 1, count, file_.get());
+    const size_t got = std::fread(destination, 1, count, file_.get());
+    position_ += got;
+    return got;
 }
 
 bool InputFile::read_byte(uint8_t& value) {
@@ -33,16 +35,34 @@ bool InputFile::read_byte(uint8_t& value) {
         return false;
     }
     value = static_cast<uint8_t>(c);
+    ++position_;
     return true;
 }
 
 bool InputFile::skip(uint64_t count) {
-    const uint64_t target = position() + count;
-    return seek(target);
+    if (count > UINT64_MAX - position_) {
+        return false;
+    }
+    // A short skip passes over bytes the stream has buffered anyway; a seek would cost a
+    // system call for every run-length packet. Past the end it seeks, as a seek allows that.
+    constexpr uint64_t kShortSkip = 4096;
+    if (count <= kShortSkip) {
+        uint8_t passed[kShortSkip];
+        const uint64_t target = position_ + count;
+        if (read(passed, static_cast<size_t>(count)) == count) {
+            return true;
+        }
+        return seek(target);
+    }
+    return seek(position_ + count);
 }
 
 bool InputFile::seek(uint64_t offset) {
-    return seek_stream(file_.get(), offset);
+    if (!seek_stream(file_.get(), offset)) {
+        return false;
+    }
+    position_ = offset;
+    return true;
 }
 
 bool InputFile::seek_from_end(uint64_t count) {
@@ -54,7 +74,7 @@ bool InputFile::seek_from_end(uint64_t count) {
 }
 
 uint64_t InputFile::position() {
-    return stream_position(file_.get()).value_or(0);
+    return position_;
 }
 
 std::optional<uint64_t> InputFile::size() {

@@ -34,6 +34,9 @@ class InputFile {
     };
     explicit InputFile(std::FILE* file) : file_(file) {}
     std::unique_ptr<std::FILE, Closer> file_;
+    // Kept here rather than asked of the stream: a stream's position costs a system call,
+    // and validation asks for it at every raw packet.
+    uint64_t position_ = 0;
 };
 
 // Resizes `buffer`, giving false instead of throwing when the memory cannot be had.

@@ -17,7 +17,7 @@
 // With one worker no thread is started and every job runs inside `submit`.
 template <typename Result>
 class OrderedJobs {
-public:
+  public:
     using Deliver = std::function<void(Result&)>;
 
     OrderedJobs(unsigned workers, size_t max_pending, Deliver deliver)
@@ -87,7 +87,7 @@ public:
         }
     }
 
-private:
+  private:
     // Waits for the oldest undelivered job and delivers it (with the lock released).
     void deliver_front(std::unique_lock<std::mutex>& lock) {
         job_done_.wait(lock, [this] { return slots_.front().has_value(); });
@@ -134,6 +134,11 @@ private:
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
+
+// How many results per worker may wait for delivery. Only a running job holds an image; a
+// finished one holds its messages alone, so a long job at the head of the order can be
+// waited for while the other workers go on far ahead of it.
+inline constexpr size_t kResultsPerWorker = 64;
 
 // The number of worker threads: WALSMITH_JOBS when it holds a positive number, else the
 // machine's hardware concurrency.

@@ -53,7 +53,7 @@ void queue_alpha_tree(const std::string& folder, ScanWalk& walk, AlphaJobs& jobs
 }  // namespace
 
 void scan_alpha_tree(const std::string& folder, ScanWalk& walk) {
-    AlphaJobs jobs(walk.workers, size_t{walk.workers} * 2,
+    AlphaJobs jobs(walk.workers, size_t{walk.workers} * kResultsPerWorker,
                    [&walk](AlphaOutcome& outcome) { deliver(walk, outcome); });
     queue_alpha_tree(folder, walk, jobs);
     jobs.finish();

@@ -108,10 +108,9 @@ std::string wal_path(const std::string& tga_path) {
 }
 
 void convert_tree(const std::string& folder, TextureWalk& walk) {
-    // A few textures per worker in flight keeps every core busy with bounded memory.
     TreeWalker walker{
         walk,
-        OrderedJobs<TextureOutcome>(walk.workers, size_t{walk.workers} * 2,
+        OrderedJobs<TextureOutcome>(walk.workers, size_t{walk.workers} * kResultsPerWorker,
                                     [&walk](TextureOutcome& outcome) { deliver(walk, outcome); }),
         {}};
     walk_tree(folder, walker);
