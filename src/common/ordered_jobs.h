@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -45,8 +47,10 @@ class OrderedJobs {
     OrderedJobs& operator=(const OrderedJobs&) = delete;
 
     // Queues a job and gives its ticket; first delivers what is ready, and waits while
-    // too many results are outstanding.
-    size_t submit(std::function<Result()> job) {
+    // too many results are outstanding. Waiting jobs start heaviest first (by `weight`,
+    // then in order), so that a long job queued late does not finish alone at the end;
+    // the results are delivered in order all the same.
+    size_t submit(std::function<Result()> job, uint64_t weight = 0) {
         if (threads_.empty()) {
             Result result = job();
             deliver_(result);
@@ -59,7 +63,8 @@ class OrderedJobs {
         }
         const size_t ticket = next_ticket_++;
         slots_.emplace_back();
-        queue_.emplace_back(ticket, std::move(job));
+        queue_.push_back(Queued{weight, ticket, std::move(job)});
+        std::push_heap(queue_.begin(), queue_.end(), lighter);
         lock.unlock();
         work_ready_.notify_one();
         lock.lock();
@@ -112,8 +117,11 @@ class OrderedJobs {
             if (queue_.empty()) {
                 return;
             }
-            auto [ticket, job] = std::move(queue_.front());
-            queue_.pop_front();
+            std::pop_heap(queue_.begin(), queue_.end(), lighter);
+            Queued next = std::move(queue_.back());
+            queue_.pop_back();
+            const size_t ticket = next.ticket;
+            auto job = std::move(next.job);
             lock.unlock();
             Result result = job();
             lock.lock();
@@ -128,7 +136,16 @@ class OrderedJobs {
     std::condition_variable work_ready_;
     std::condition_variable job_done_;
     std::deque<std::optional<Result>> slots_;  // results of tickets delivered_ .. next_ticket_-1
-    std::deque<std::pair<size_t, std::function<Result()>>> queue_;
+    struct Queued {
+        uint64_t weight;
+        size_t ticket;
+        std::function<Result()> job;
+    };
+    // Orders the heap of waiting jobs: the heaviest, and of equal ones the earliest, on top.
+    static bool lighter(const Queued& a, const Queued& b) {
+        return a.weight != b.weight ? a.weight < b.weight : a.ticket > b.ticket;
+    }
+    std::vector<Queued> queue_;
     size_t next_ticket_ = 0;
     size_t delivered_ = 0;
     bool stopping_ = false;

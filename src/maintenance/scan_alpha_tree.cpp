@@ -42,11 +42,13 @@ void queue_alpha_tree(const std::string& folder, ScanWalk& walk, AlphaJobs& jobs
         if (!has_tga_extension(entry.name)) {
             return;
         }
-        jobs.submit([path = entry.path] {
-            AlphaOutcome outcome{path, {}, {}};
-            outcome.use = analyze_alpha(path, outcome.messages);
-            return outcome;
-        });
+        jobs.submit(
+            [path = entry.path] {
+                AlphaOutcome outcome{path, {}, {}};
+                outcome.use = analyze_alpha(path, outcome.messages);
+                return outcome;
+            },
+            entry.status ? entry.status->size : 0);
     });
 }
 

@@ -57,7 +57,7 @@ TextureOutcome convert_one(const std::string& path, const std::string& wal,
     return outcome;
 }
 
-void handle_tga(const std::string& path, TreeWalker& walker) {
+void handle_tga(const std::string& path, uint64_t file_size, TreeWalker& walker) {
     const ConversionRun& run = walker.walk.run;
     const RunOptions& options = run.options;
     std::string wal = wal_path(path);
@@ -84,7 +84,7 @@ void handle_tga(const std::string& path, TreeWalker& walker) {
         return;
     }
     const size_t ticket =
-        walker.jobs.submit([path, wal, &run] { return convert_one(path, wal, run); });
+        walker.jobs.submit([path, wal, &run] { return convert_one(path, wal, run); }, file_size);
     walker.writers[std::move(wal)] = ticket;
 }
 
@@ -96,7 +96,7 @@ void walk_tree(const std::string& folder, TreeWalker& walker) {
         if (entry.status->is_folder) {
             walk_tree(entry.path, walker);
         } else if (has_tga_extension(entry.name)) {
-            handle_tga(entry.path, walker);
+            handle_tga(entry.path, entry.status->size, walker);
         }
     });
 }
