@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/platform.h"
+
 // Runs jobs on a pool of worker threads and hands their results back, on the thread that
 // submitted them, strictly in submission order: whatever the jobs do in parallel, the
 // caller sees them finish one after another as a sequential loop would. At most
@@ -25,6 +27,7 @@ class OrderedJobs {
     OrderedJobs(unsigned workers, size_t max_pending, Deliver deliver)
         : max_pending_(max_pending < 1 ? 1 : max_pending), deliver_(std::move(deliver)) {
         if (workers > 1) {
+            keep_freed_memory_for_reuse();
             for (unsigned i = 0; i < workers; ++i) {
                 threads_.emplace_back([this] { work(); });
             }

@@ -61,6 +61,11 @@ std::string system_error_text(int error_number);
 
 unsigned long current_process_id();
 
+// Asks the allocator to keep freed image-sized blocks for reuse instead of handing them
+// back to the system at once: worker threads that each allocate and free an image per
+// texture otherwise spend much of their time faulting fresh pages in.
+void keep_freed_memory_for_reuse();
+
 std::tm local_time(std::time_t moment);
 
 // The process's arguments as UTF-8 texts, the invocation name first. While it lives, a

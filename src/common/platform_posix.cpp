@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -137,6 +140,13 @@ bool set_permission_bits(std::FILE* file, unsigned mode, int& error_number) {
 
 std::string system_error_text(int error_number) {
     return std::strerror(error_number);
+}
+
+void keep_freed_memory_for_reuse() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest setting
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }
 
 unsigned long current_process_id() {

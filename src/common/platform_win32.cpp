@@ -296,6 +296,10 @@ std::string system_error_text(int error_number) {
     return std::strerror(error_number);
 }
 
+void keep_freed_memory_for_reuse() {
+    // The Windows heap keeps freed blocks for reuse by itself.
+}
+
 unsigned long current_process_id() {
     return GetCurrentProcessId();
 }
