@@ -8,7 +8,7 @@
 #include <vector>
 
 // How a test starts a program: the one place that forks and execs.
-struct ChildSpec {
+struct ChildLaunch {
     std::vector<std::string> argv;  // the program first
     std::filesystem::path working_folder;
     // Files that take the program's standard output and error; empty for /dev/null.
@@ -19,7 +19,7 @@ struct ChildSpec {
 };
 
 // Starts the program and gives its process id (or -1); standard input is /dev/null.
-pid_t start_child(const ChildSpec& spec);
+pid_t start_child(const ChildLaunch& launch);
 
 // A wait status as a test reports it: the exit status, or 128 + the ending signal.
 int exit_status(int wait_status);

@@ -13,15 +13,15 @@ ProgramResult run_program(const std::string& binary, const std::vector<std::stri
                           const std::filesystem::path& working_folder, std::chrono::seconds limit) {
     // Capture through files rather than pipes: no risk of a full pipe blocking the child.
     TempFolder capture;
-    ChildSpec spec;
-    spec.argv.push_back(binary);
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    spec.working_folder = working_folder;
-    spec.out_path = (capture.path() / "out").string();
-    spec.err_path = (capture.path() / "err").string();
-    spec.own_process_group = true;
+    ChildLaunch launch;
+    launch.argv.push_back(binary);
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    launch.working_folder = working_folder;
+    launch.out_path = (capture.path() / "out").string();
+    launch.err_path = (capture.path() / "err").string();
+    launch.own_process_group = true;
     ProgramResult result;
-    const pid_t child = start_child(spec);
+    const pid_t child = start_child(launch);
     if (child < 0) {
         return result;
     }
@@ -44,7 +44,7 @@ ProgramResult run_program(const std::string& binary, const std::vector<std::stri
     if (waitpid(child, &status, 0) == child && !result.timed_out) {
         result.status = exit_status(status);
     }
-    result.out = read_text(spec.out_path);
-    result.err = read_text(spec.err_path);
+    result.out = read_text(launch.out_path);
+    result.err = read_text(launch.err_path);
     return result;
 }

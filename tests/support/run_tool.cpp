@@ -31,25 +31,25 @@ ToolResult run_tool(const std::filesystem::path& working_folder,
                     const std::vector<std::string>& args, void (*setup)()) {
     // Capture through files rather than pipes: no risk of a full pipe blocking the child.
     TempFolder capture;
-    ChildSpec spec;
+    ChildLaunch launch;
     if (const std::string launcher = tool_launcher(); !launcher.empty()) {
-        spec.argv.push_back(launcher);
+        launch.argv.push_back(launcher);
     }
-    spec.argv.push_back(tool_binary());
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    spec.working_folder = working_folder;
-    spec.out_path = (capture.path() / "out").string();
-    spec.err_path = (capture.path() / "err").string();
+    launch.argv.push_back(tool_binary());
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    launch.working_folder = working_folder;
+    launch.out_path = (capture.path() / "out").string();
+    launch.err_path = (capture.path() / "err").string();
     if (setup != nullptr) {
-        spec.setup = setup;
+        launch.setup = setup;
     }
     ToolResult result;
-    const pid_t child = start_child(spec);
+    const pid_t child = start_child(launch);
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child) {
         result.status = exit_status(status);
     }
-    result.out = console_text(read_text(spec.out_path));
-    result.err = console_text(read_text(spec.err_path));
+    result.out = console_text(read_text(launch.out_path));
+    result.err = console_text(read_text(launch.err_path));
     return result;
 }

@@ -10,13 +10,13 @@
 
 pid_t start_tool(const std::filesystem::path& working_folder, const std::vector<std::string>& args,
                  uint64_t file_size_limit) {
-    ChildSpec spec;
-    spec.argv.push_back(tool_binary());
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    ChildLaunch launch;
+    launch.argv.push_back(tool_binary());
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     // The output goes to /dev/null, which is no regular file, so the size limit never cuts it.
-    spec.working_folder = working_folder;
+    launch.working_folder = working_folder;
     if (file_size_limit > 0) {
-        spec.setup = [file_size_limit] {
+        launch.setup = [file_size_limit] {
             const rlimit no_core{0, 0};
             const rlimit size{file_size_limit, file_size_limit};
             signal(SIGXFSZ, SIG_DFL);
@@ -25,7 +25,7 @@ pid_t start_tool(const std::filesystem::path& working_folder, const std::vector<
             }
         };
     }
-    return start_child(spec);
+    return start_child(launch);
 }
 
 int wait_tool(pid_t child) {
