@@ -30,7 +30,9 @@ int run_conversion(const RunContext& context) {
     if (options.deleted_mode == 0 && !choose_palette(options, context.rootpath, palette, sink)) {
         return 1;
     }
-    const ColorMatcher matcher(palette);
+    // Deleted mode matches no colour, so it skips building the matcher's grid.
+    const ColorMatcher matcher(
+        palette, options.deleted_mode != 0 ? MatchMethod::reference : kProductMatchMethod);
     ConversionRun run{options, matcher, sink};
     TextureWalk walk{run, {}, {}, job_count()};
     walk_textures(context, walk);
