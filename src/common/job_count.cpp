@@ -1,7 +1,7 @@
+#include "common/job_count.h"
+
 #include <cstdlib>
 #include <thread>
-
-#include "common/ordered_jobs.h"
 
 unsigned job_count() {
     if (const char* text = std::getenv("WALSMITH_JOBS")) {

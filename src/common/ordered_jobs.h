@@ -159,7 +159,3 @@ class OrderedJobs {
 // finished one holds its messages alone, so a long job at the head of the order can be
 // waited for while the other workers go on far ahead of it.
 inline constexpr size_t kResultsPerWorker = 64;
-
-// The number of worker threads: WALSMITH_JOBS when it holds a positive number, else the
-// machine's hardware concurrency.
-unsigned job_count();

@@ -2,7 +2,7 @@
 
 #include "cli/run_context.h"
 #include "common/message_sink.h"
-#include "common/ordered_jobs.h"
+#include "common/job_count.h"
 #include "common/text_format.h"
 #include "maintenance/scan_walk.h"
 

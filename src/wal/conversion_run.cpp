@@ -3,7 +3,7 @@
 #include "cli/run_context.h"
 #include "common/file_system.h"
 #include "common/message_sink.h"
-#include "common/ordered_jobs.h"
+#include "common/job_count.h"
 #include "common/text_format.h"
 #include "palette/palette_choice.h"
 #include "wal/texture_tree.h"
