@@ -136,6 +136,22 @@ std::vector<std::string> interrupt_and_check(const TempFolder& folder,
     return temporaries;
 }
 
+// Every round on a fresh copy of `inputs`; gives the tree of the last round and the
+// temporaries its check found.
+std::pair<std::unique_ptr<TempFolder>, std::vector<std::string>> interrupt_every_round(
+    const Files& inputs, const std::vector<std::string>& args, const Outputs& outputs,
+    std::mt19937& generator, const std::map<std::string, Allowed>& expected) {
+    std::unique_ptr<TempFolder> last;
+    std::vector<std::string> left;
+    for (int round = 0; round < kKills + kCuts; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        last = std::make_unique<TempFolder>();
+        write_tree(*last, inputs);
+        left = interrupt_and_check(*last, args, round, outputs, generator, expected);
+    }
+    return {std::move(last), std::move(left)};
+}
+
 std::chrono::microseconds timed_run(const fs::path& folder, const std::vector<std::string>& args,
                                     ToolResult& result) {
     const auto start = std::chrono::steady_clock::now();
@@ -192,14 +208,7 @@ TEST(InterruptedRun, ConversionLeavesOnlyCompleteOutputs) {
     }
     ASSERT_EQ(expected.size(), inputs.size() + 2 * kImages);  // a WAL and a sidecar each
 
-    std::vector<std::string> left;
-    std::unique_ptr<TempFolder> last;
-    for (int round = 0; round < kKills + kCuts; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        last = std::make_unique<TempFolder>();
-        write_tree(*last, inputs);
-        left = interrupt_and_check(*last, args, round, outputs, generator, expected);
-    }
+    const auto [last, left] = interrupt_every_round(inputs, args, outputs, generator, expected);
 
     // A later run over what the last interruption left, a temporary among it.
     ASSERT_FALSE(left.empty());
@@ -261,14 +270,7 @@ TEST(InterruptedRun, RepairLeavesEveryTgaOldOrRepaired) {
         ASSERT_TRUE(bytes == expected[path].contents[1]) << path << " is not repaired";
     }
 
-    std::vector<std::string> left;
-    std::unique_ptr<TempFolder> last;
-    for (int round = 0; round < kKills + kCuts; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        last = std::make_unique<TempFolder>();
-        write_tree(*last, inputs);
-        left = interrupt_and_check(*last, args, round, outputs, generator, expected);
-    }
+    const auto [last, left] = interrupt_every_round(inputs, args, outputs, generator, expected);
 
     int still_old = 0;
     for (const auto& [path, bytes] : inputs) {
