@@ -82,10 +82,13 @@ void BM_MipTypical_Fast(benchmark::State& state) {
     mip_typical(state, MatchMethod::fast);
 }
 
+// Making the whole grid on one thread: the constructor, then one lookup in every red slab.
 void BM_BuildMatcher(benchmark::State& state) {
     for (auto _ : state) {
         const ColorMatcher matcher(builtin_q2_palette, MatchMethod::fast);
-        benchmark::DoNotOptimize(&matcher);
+        for (int r = 0; r < 256; r += 1 << PaletteGrid::kCellShift) {
+            benchmark::DoNotOptimize(matcher.nearest(static_cast<uint8_t>(r), 0, 0));
+        }
     }
 }
 

@@ -23,12 +23,11 @@ uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette) {
 ColorMatcher::ColorMatcher(const Palette& palette, MatchMethod method)
     : palette_(palette), method_(method) {
     if (method_ == MatchMethod::fast) {
-        grid_ = build_palette_grid(palette_);
+        grid_ = std::make_unique<PaletteGrid>(palette_);
     }
 }
 
-uint8_t ColorMatcher::nearest_in_list(uint32_t offset, int r, int g, int b) const {
-    const uint8_t* list = grid_.lists.data() + offset;
+uint8_t ColorMatcher::nearest_in_list(const uint8_t* list, int r, int g, int b) const {
     const size_t count = size_t{list[0]} + 1;
     uint32_t best = 0xFFFFFFFFu;
     for (size_t i = 1; i <= count; ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "palette/palette.h"
 #include "palette/palette_grid.h"
@@ -34,9 +35,10 @@ class ColorMatcher {
     }
     // The fast method's search alone, for loops that have checked the method once.
     uint8_t nearest_in_grid(uint8_t r, uint8_t g, uint8_t b) const {
-        const uint32_t word = grid_.cells[palette_grid_cell(r, g, b)];
+        const PaletteGrid::Slab& slab = grid_->slab(r);
+        const uint32_t word = slab.cells[PaletteGrid::cell_in_slab(g, b)];
         if ((word & PaletteGrid::kListCell) != 0) {
-            return nearest_in_list(word & ~PaletteGrid::kListCell, r, g, b);
+            return nearest_in_list(slab.lists.data() + (word & ~PaletteGrid::kListCell), r, g, b);
         }
         // Distance and index in one key: the least key has the least distance and, among
         // equal distances, the lowest index.
@@ -55,9 +57,9 @@ class ColorMatcher {
         const int db = b - palette_[entry * 3 + 2];
         return static_cast<uint32_t>(dr * dr + dg * dg + db * db) << 8 | entry;
     }
-    uint8_t nearest_in_list(uint32_t offset, int r, int g, int b) const;
+    uint8_t nearest_in_list(const uint8_t* list, int r, int g, int b) const;
 
     Palette palette_;
     MatchMethod method_;
-    PaletteGrid grid_;
+    std::unique_ptr<PaletteGrid> grid_;  // the fast method's only
 };

@@ -16,12 +16,6 @@ struct ColorBox {
     std::array<int, 3> high;
 };
 
-// The lists of the cells of one level, one after another.
-struct CellLists {
-    std::vector<uint32_t> starts;  // cell i: entries[starts[i]] up to entries[starts[i + 1]]
-    std::vector<uint8_t> entries;
-};
-
 // A list of at most 256 entries, in index order.
 struct EntryList {
     std::array<uint8_t, kPaletteEntries> entries;
@@ -109,73 +103,91 @@ EntryList winners_in_box(const Palette& palette, const ColorBox& box, const uint
     return kept;
 }
 
-// The lists of the level with `side` cells per channel, each cell's made from the list of the
-// cell of the level above (half the side) that contains it: a winner in a cell is a winner in
-// every box around it.
-CellLists refine(const Palette& palette, const CellLists& parents, int side) {
+// The lists of red slab `red_cell` of the level with `side` cells per channel, each cell's
+// made from the list of the cell of the level above (half the side) that contains it, in
+// that level's slab `red_cell / 2`: a winner in a cell is a winner in every box around it.
+SlabLists refine(const Palette& palette, const SlabLists& parents, int side, size_t red_cell) {
     const int width = 256 / side;
     const int parent_side = side / 2;
-    CellLists level;
-    level.starts.reserve(static_cast<size_t>(side) * side * side + 1);
-    for (int r = 0; r < side; ++r) {
-        for (int g = 0; g < side; ++g) {
-            for (int b = 0; b < side; ++b) {
-                const size_t parent =
-                    (static_cast<size_t>(r / 2) * parent_side + static_cast<size_t>(g / 2)) *
-                        parent_side +
-                    static_cast<size_t>(b / 2);
-                const uint8_t* from = parents.entries.data() + parents.starts[parent];
-                const size_t count = parents.starts[parent + 1] - parents.starts[parent];
-                level.starts.push_back(static_cast<uint32_t>(level.entries.size()));
-                // A cell searches three entries anyway: a short list is kept as it is.
-                if (count <= kInlineEntries) {
-                    level.entries.insert(level.entries.end(), from, from + count);
-                    continue;
-                }
-                const ColorBox box{
-                    {r * width, g * width, b * width},
-                    {r * width + width - 1, g * width + width - 1, b * width + width - 1}};
-                const EntryList list = winners_in_box(palette, box, from, count);
-                level.entries.insert(level.entries.end(), list.entries.begin(),
-                                     list.entries.begin() + static_cast<ptrdiff_t>(list.size));
+    const int r = static_cast<int>(red_cell);
+    SlabLists slab;
+    slab.starts.reserve(static_cast<size_t>(side) * side + 1);
+    for (int g = 0; g < side; ++g) {
+        for (int b = 0; b < side; ++b) {
+            const size_t parent =
+                static_cast<size_t>(g / 2) * parent_side + static_cast<size_t>(b / 2);
+            const uint8_t* from = parents.entries.data() + parents.starts[parent];
+            const size_t count = parents.starts[parent + 1] - parents.starts[parent];
+            slab.starts.push_back(static_cast<uint32_t>(slab.entries.size()));
+            // A cell searches three entries anyway: a short list is kept as it is.
+            if (count <= kInlineEntries) {
+                slab.entries.insert(slab.entries.end(), from, from + count);
+                continue;
             }
+            const ColorBox box{
+                {r * width, g * width, b * width},
+                {r * width + width - 1, g * width + width - 1, b * width + width - 1}};
+            const EntryList list = winners_in_box(palette, box, from, count);
+            slab.entries.insert(slab.entries.end(), list.entries.begin(),
+                                list.entries.begin() + static_cast<ptrdiff_t>(list.size));
         }
     }
-    level.starts.push_back(static_cast<uint32_t>(level.entries.size()));
-    return level;
+    slab.starts.push_back(static_cast<uint32_t>(slab.entries.size()));
+    return slab;
 }
 
-}  // namespace
-
-PaletteGrid build_palette_grid(const Palette& palette) {
-    // Coarse to fine, so that each cell starts from a short list.
-    CellLists level;
-    level.starts = {0, kPaletteEntries};
-    for (int entry = 0; entry < kPaletteEntries; ++entry) {
-        level.entries.push_back(static_cast<uint8_t>(entry));
-    }
-    for (int side = 2; side <= PaletteGrid::kCellsPerSide; side *= 2) {
-        level = refine(palette, level, side);
-    }
-
-    PaletteGrid grid;
-    const size_t cells = level.starts.size() - 1;
-    grid.cells.resize(cells);
+// The lists of a slab of the finest level in their lookup form.
+PaletteGrid::Slab lookup_form(const SlabLists& lists) {
+    PaletteGrid::Slab slab;
+    const size_t cells = lists.starts.size() - 1;
+    slab.cells.resize(cells);
     for (size_t cell = 0; cell < cells; ++cell) {
-        const uint8_t* list = level.entries.data() + level.starts[cell];
-        const size_t size = level.starts[cell + 1] - level.starts[cell];
+        const uint8_t* list = lists.entries.data() + lists.starts[cell];
+        const size_t size = lists.starts[cell + 1] - lists.starts[cell];
         if (size <= kInlineEntries) {
             // Every colour has a winner, so no list is empty.
             uint32_t word = 0;
             for (size_t slot = 0; slot < 3; ++slot) {
                 word |= uint32_t{list[std::min(slot, size - 1)]} << (8 * slot);
             }
-            grid.cells[cell] = word;
+            slab.cells[cell] = word;
             continue;
         }
-        grid.cells[cell] = PaletteGrid::kListCell | static_cast<uint32_t>(grid.lists.size());
-        grid.lists.push_back(static_cast<uint8_t>(size - 1));
-        grid.lists.insert(grid.lists.end(), list, list + size);
+        slab.cells[cell] = PaletteGrid::kListCell | static_cast<uint32_t>(slab.lists.size());
+        slab.lists.push_back(static_cast<uint8_t>(size - 1));
+        slab.lists.insert(slab.lists.end(), list, list + size);
     }
-    return grid;
+    return slab;
+}
+
+}  // namespace
+
+// The coarse levels are small and every lookup needs them, so they are made at once.
+PaletteGrid::PaletteGrid(const Palette& palette) : palette_(palette) {
+    SlabLists whole;
+    whole.starts = {0, kPaletteEntries};
+    for (int entry = 0; entry < kPaletteEntries; ++entry) {
+        whole.entries.push_back(static_cast<uint8_t>(entry));
+    }
+    std::array<SlabLists, 2> side2;
+    for (size_t red_cell = 0; red_cell < side2.size(); ++red_cell) {
+        side2[red_cell] = refine(palette_, whole, 2, red_cell);
+    }
+    for (size_t red_cell = 0; red_cell < side4_.size(); ++red_cell) {
+        side4_[red_cell] = refine(palette_, side2[red_cell / 2], 4, red_cell);
+    }
+}
+
+const SlabLists& PaletteGrid::side8(size_t red_cell) const {
+    return side8_[red_cell].get(
+        [&] { return refine(palette_, side4_[red_cell / 2], 8, red_cell); });
+}
+
+const SlabLists& PaletteGrid::side16(size_t red_cell) const {
+    return side16_[red_cell].get(
+        [&] { return refine(palette_, side8(red_cell / 2), 16, red_cell); });
+}
+
+PaletteGrid::Slab PaletteGrid::make_finest(size_t red_cell) const {
+    return lookup_form(refine(palette_, side16(red_cell / 2), kCellsPerSide, red_cell));
 }

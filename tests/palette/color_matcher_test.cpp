@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "palette/nearest_color.h"
 #include "support/palette_fixtures.h"
@@ -126,6 +129,41 @@ TEST(ColorMatcherTies, EveryColourOfTheTiedBoxes) {
         }
         EXPECT_EQ(failures, 0);
     }
+}
+
+TEST(PaletteGridThreads, SlabsMadeByManyThreadsAtOnce) {
+    // Every thread walks the slabs in its own order, so several make and wait for the same
+    // slab at the same moment; each must still find what a matcher made on one thread finds.
+    const Palette palette = random_palette(77);
+    const ColorMatcher shared(palette, MatchMethod::fast);
+    const ColorMatcher alone(palette, MatchMethod::fast);
+    std::vector<int> failures(8);
+    {
+        std::vector<std::jthread> threads;
+        for (size_t t = 0; t < failures.size(); ++t) {
+            threads.emplace_back([&, t] {
+                std::mt19937 generator(static_cast<uint32_t>(t));
+                for (int i = 0; i < 20000; ++i) {
+                    const uint32_t colour = generator();
+                    const auto r = static_cast<uint8_t>(colour);
+                    const auto g = static_cast<uint8_t>(colour >> 8);
+                    const auto b = static_cast<uint8_t>(colour >> 16);
+                    failures[t] +=
+                        shared.nearest(r, g, b) != nearest_palette_index(r, g, b, palette);
+                }
+            });
+        }
+    }
+    for (int r = 0; r < 256; r += 3) {
+        for (int g = 0; g < 256; g += 5) {
+            for (int b = 0; b < 256; b += 7) {
+                const auto [cr, cg, cb] = std::array{
+                    static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+                ASSERT_EQ(shared.nearest(cr, cg, cb), alone.nearest(cr, cg, cb));
+            }
+        }
+    }
+    EXPECT_EQ(failures, std::vector<int>(failures.size(), 0));
 }
 
 TEST(ColorMatcherTies, LowestIndexWinsForDuplicatesAndMirrors) {
