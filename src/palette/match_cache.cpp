@@ -1,6 +1,7 @@
 #include "palette/match_cache.h"
 
 MatchCache::MatchCache(const ColorMatcher& matcher, uint64_t pixels) : matcher_(matcher) {
+    matcher.make_grid();
     // From 256 slots up to 16384 (64 KiB), about one slot per pixel.
     unsigned bits = 8;
     while (bits < 14 && (uint64_t{1} << bits) < pixels) {

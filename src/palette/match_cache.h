@@ -6,8 +6,9 @@
 #include "palette/nearest_color.h"
 
 // Remembers the matches of recent colours for one image: most pictures use a few thousand
-// colours over and over. Built per image (one allocation), for a matcher of the fast method;
-// `pixels` sizes it, so that small images do not pay for a large table.
+// colours over and over. Built per image (one allocation), for a matcher of the fast method,
+// whose grid it makes first if no image has yet; `pixels` sizes it, so that small images do
+// not pay for a large table.
 class MatchCache {
   public:
     MatchCache(const ColorMatcher& matcher, uint64_t pixels);

@@ -31,14 +31,18 @@ class ColorMatcher {
         if (method_ == MatchMethod::reference) {
             return nearest_palette_index(r, g, b, palette_);
         }
+        grid_->make_all();
         return nearest_in_grid(r, g, b);
     }
-    // The fast method's search alone, for loops that have checked the method once.
+    // Makes the fast method's grid, together with any other thread that asks at the same
+    // time; a loop calls it once before it calls nearest_in_grid.
+    void make_grid() const { grid_->make_all(); }
+    // The fast method's search alone, for loops that have checked the method and made the
+    // grid once.
     uint8_t nearest_in_grid(uint8_t r, uint8_t g, uint8_t b) const {
-        const PaletteGrid::Slab& slab = grid_->slab(r);
-        const uint32_t word = slab.cells[PaletteGrid::cell_in_slab(g, b)];
+        const uint32_t word = grid_->cell_word(r, g, b);
         if ((word & PaletteGrid::kListCell) != 0) {
-            return nearest_in_list(slab.lists.data() + (word & ~PaletteGrid::kListCell), r, g, b);
+            return nearest_in_list(grid_->list(r, word), r, g, b);
         }
         // Distance and index in one key: the least key has the least distance and, among
         // equal distances, the lowest index.

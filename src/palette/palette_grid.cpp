@@ -136,34 +136,11 @@ SlabLists refine(const Palette& palette, const SlabLists& parents, int side, siz
     return slab;
 }
 
-// The lists of a slab of the finest level in their lookup form.
-PaletteGrid::Slab lookup_form(const SlabLists& lists) {
-    PaletteGrid::Slab slab;
-    const size_t cells = lists.starts.size() - 1;
-    slab.cells.resize(cells);
-    for (size_t cell = 0; cell < cells; ++cell) {
-        const uint8_t* list = lists.entries.data() + lists.starts[cell];
-        const size_t size = lists.starts[cell + 1] - lists.starts[cell];
-        if (size <= kInlineEntries) {
-            // Every colour has a winner, so no list is empty.
-            uint32_t word = 0;
-            for (size_t slot = 0; slot < 3; ++slot) {
-                word |= uint32_t{list[std::min(slot, size - 1)]} << (8 * slot);
-            }
-            slab.cells[cell] = word;
-            continue;
-        }
-        slab.cells[cell] = PaletteGrid::kListCell | static_cast<uint32_t>(slab.lists.size());
-        slab.lists.push_back(static_cast<uint8_t>(size - 1));
-        slab.lists.insert(slab.lists.end(), list, list + size);
-    }
-    return slab;
-}
-
 }  // namespace
 
 // The coarse levels are small and every lookup needs them, so they are made at once.
 PaletteGrid::PaletteGrid(const Palette& palette) : palette_(palette) {
+    cells_.resize(size_t{kCellsPerSide} * kCellsPerSide * kCellsPerSide);
     SlabLists whole;
     whole.starts = {0, kPaletteEntries};
     for (int entry = 0; entry < kPaletteEntries; ++entry) {
@@ -188,6 +165,47 @@ const SlabLists& PaletteGrid::side16(size_t red_cell) const {
         [&] { return refine(palette_, side8(red_cell / 2), 16, red_cell); });
 }
 
-PaletteGrid::Slab PaletteGrid::make_finest(size_t red_cell) const {
-    return lookup_form(refine(palette_, side16(red_cell / 2), kCellsPerSide, red_cell));
+void PaletteGrid::make_missing() const {
+    // Each thread starts at another slab and passes over slabs another thread is making, so
+    // threads that arrive together share the work; then it waits for any still being made.
+    const size_t start = arrivals_.fetch_add(1, std::memory_order_relaxed);
+    for (size_t step = 0; step < kCellsPerSide; ++step) {
+        const size_t red_cell = (start + step) % kCellsPerSide;
+        std::unique_lock lock(slab_locks_[red_cell], std::try_to_lock);
+        if (lock.owns_lock() && !slab_made_[red_cell].load(std::memory_order_relaxed)) {
+            make_slab(red_cell);
+        }
+    }
+    for (size_t red_cell = 0; red_cell < kCellsPerSide; ++red_cell) {
+        if (!slab_made_[red_cell].load(std::memory_order_acquire)) {
+            std::lock_guard lock(slab_locks_[red_cell]);
+            if (!slab_made_[red_cell].load(std::memory_order_relaxed)) {
+                make_slab(red_cell);
+            }
+        }
+    }
+    complete_.store(true, std::memory_order_release);
+}
+
+void PaletteGrid::make_slab(size_t red_cell) const {
+    const SlabLists lists = refine(palette_, side16(red_cell / 2), kCellsPerSide, red_cell);
+    std::vector<uint8_t>& bytes = slab_lists_[red_cell];
+    uint32_t* words = cells_.data() + red_cell * kCellsPerSide * kCellsPerSide;
+    for (size_t cell = 0; cell + 1 < lists.starts.size(); ++cell) {
+        const uint8_t* list = lists.entries.data() + lists.starts[cell];
+        const size_t size = lists.starts[cell + 1] - lists.starts[cell];
+        if (size <= kInlineEntries) {
+            // Every colour has a winner, so no list is empty.
+            uint32_t word = 0;
+            for (size_t slot = 0; slot < 3; ++slot) {
+                word |= uint32_t{list[std::min(slot, size - 1)]} << (8 * slot);
+            }
+            words[cell] = word;
+            continue;
+        }
+        words[cell] = kListCell | static_cast<uint32_t>(bytes.size());
+        bytes.push_back(static_cast<uint8_t>(size - 1));
+        bytes.insert(bytes.end(), list, list + size);
+    }
+    slab_made_[red_cell].store(true, std::memory_order_release);
 }

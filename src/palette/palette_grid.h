@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "common/made_once.h"
@@ -18,43 +21,47 @@ struct SlabLists {
 // order, only the entries that are the nearest entry (lowest index on ties) of at least one
 // colour of the cell, so searching a cell's entries gives the same index as searching all 256.
 //
-// Cells are refined coarse to fine, each from the list of the cell above it. The finer
-// levels are made a red slab at a time by the first lookup that needs the slab, so a run
-// pays only for the slabs its colours reach, and the threads of a parallel run share that
-// work at once instead of waiting for one thread to make it all. The lists are the same
-// whichever thread makes them, in whatever order.
+// Cells are refined coarse to fine, each from the list of the cell above it. The finer levels
+// are made a red slab at a time, and `make_all` shares the slabs out between the threads that
+// call it at the same moment: the workers of a parallel run make the grid together instead of
+// waiting for one thread to make it all. The lists are the same whichever thread makes them.
 class PaletteGrid {
   public:
     static constexpr int kCellShift = 3;
     static constexpr int kCellsPerSide = 256 >> kCellShift;
     // A cell word with a zero top byte holds up to three candidates in its low bytes, the last
-    // one repeated to fill all three. Otherwise its low 24 bits are the offset in `lists` of a
-    // longer list: its length less one (a cell can hold all 256), then the entries.
+    // one repeated to fill all three. Otherwise its low 24 bits are the offset, in the list
+    // bytes of its red slab, of a longer list: its length less one (a cell can hold all 256),
+    // then the entries.
     static constexpr uint32_t kListCell = 0xFF000000u;
-
-    // One red slab of the finest level, in the form lookups read.
-    struct Slab {
-        std::vector<uint32_t> cells;  // green cell * kCellsPerSide + blue cell
-        std::vector<uint8_t> lists;
-    };
 
     explicit PaletteGrid(const Palette& palette);
     PaletteGrid(const PaletteGrid&) = delete;
     PaletteGrid& operator=(const PaletteGrid&) = delete;
 
-    // The slab of red value `r`, made first if no lookup has needed it yet.
-    const Slab& slab(uint8_t r) const {
-        const size_t red_cell = r >> kCellShift;
-        return finest_[red_cell].get([this, red_cell] { return make_finest(red_cell); });
+    // Returns once every slab is made; lookups are valid after that, on any thread.
+    void make_all() const {
+        if (!complete_.load(std::memory_order_acquire)) [[unlikely]] {
+            make_missing();
+        }
     }
 
-    static uint32_t cell_in_slab(uint8_t g, uint8_t b) {
-        return static_cast<uint32_t>(g >> kCellShift) * kCellsPerSide +
-               static_cast<uint32_t>(b >> kCellShift);
+    // The word of the cell of (r, g, b), once the grid is made.
+    uint32_t cell_word(uint8_t r, uint8_t g, uint8_t b) const {
+        return cells_[(static_cast<size_t>(r >> kCellShift) * kCellsPerSide +
+                       static_cast<size_t>(g >> kCellShift)) *
+                          kCellsPerSide +
+                      static_cast<size_t>(b >> kCellShift)];
+    }
+
+    // The list a list cell word of red value `r` points to.
+    const uint8_t* list(uint8_t r, uint32_t word) const {
+        return slab_lists_[r >> kCellShift].data() + (word & ~kListCell);
     }
 
   private:
-    Slab make_finest(size_t red_cell) const;
+    void make_missing() const;
+    void make_slab(size_t red_cell) const;
     const SlabLists& side8(size_t red_cell) const;
     const SlabLists& side16(size_t red_cell) const;
 
@@ -62,5 +69,12 @@ class PaletteGrid {
     std::array<SlabLists, 4> side4_;
     mutable std::array<MadeOnce<SlabLists>, 8> side8_;
     mutable std::array<MadeOnce<SlabLists>, 16> side16_;
-    mutable std::array<MadeOnce<Slab>, kCellsPerSide> finest_;
+    // The finest level: each slab's cell words and list bytes are written by the one thread
+    // that makes it, under its lock, before its flag is set.
+    mutable std::vector<uint32_t> cells_;
+    mutable std::array<std::vector<uint8_t>, kCellsPerSide> slab_lists_;
+    mutable std::array<std::mutex, kCellsPerSide> slab_locks_;
+    mutable std::array<std::atomic<bool>, kCellsPerSide> slab_made_{};
+    mutable std::atomic<bool> complete_{false};
+    mutable std::atomic<size_t> arrivals_{0};
 };
