@@ -82,13 +82,12 @@ void BM_MipTypical_Fast(benchmark::State& state) {
     mip_typical(state, MatchMethod::fast);
 }
 
-// Making the whole grid on one thread: the constructor, then one lookup in every red slab.
+// Making the whole grid on one thread: the constructor, then the first lookup, which makes
+// every slab.
 void BM_BuildMatcher(benchmark::State& state) {
     for (auto _ : state) {
         const ColorMatcher matcher(builtin_q2_palette, MatchMethod::fast);
-        for (int r = 0; r < 256; r += 1 << PaletteGrid::kCellShift) {
-            benchmark::DoNotOptimize(matcher.nearest(static_cast<uint8_t>(r), 0, 0));
-        }
+        benchmark::DoNotOptimize(matcher.nearest(0, 0, 0));
     }
 }
 
