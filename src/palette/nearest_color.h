@@ -36,7 +36,11 @@ class ColorMatcher {
     }
     // Makes the fast method's grid, together with any other thread that asks at the same
     // time; a loop calls it once before it calls nearest_in_grid.
-    void make_grid() const { grid_->make_all(); }
+    void make_grid() const {
+        if (grid_) {
+            grid_->make_all();
+        }
+    }
     // The fast method's search alone, for loops that have checked the method and made the
     // grid once.
     uint8_t nearest_in_grid(uint8_t r, uint8_t g, uint8_t b) const {
