@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <ostream>
 #include <random>
 #include <string>
@@ -132,11 +131,10 @@ TEST(ColorMatcherTies, EveryColourOfTheTiedBoxes) {
 }
 
 TEST(PaletteGridThreads, SlabsMadeByManyThreadsAtOnce) {
-    // Every thread walks the slabs in its own order, so several make and wait for the same
-    // slab at the same moment; each must still find what a matcher made on one thread finds.
+    // Eight threads ask for the grid at the same moment, so they share its slabs out and wait
+    // for each other's; every colour must still get the definition's answer.
     const Palette palette = random_palette(77);
     const ColorMatcher shared(palette, MatchMethod::fast);
-    const ColorMatcher alone(palette, MatchMethod::fast);
     std::vector<int> failures(8);
     {
         std::vector<std::jthread> threads;
@@ -154,16 +152,17 @@ TEST(PaletteGridThreads, SlabsMadeByManyThreadsAtOnce) {
             });
         }
     }
+    EXPECT_EQ(failures, std::vector<int>(failures.size(), 0));
+    // A lattice through every slab, after the threads are done.
     for (int r = 0; r < 256; r += 3) {
         for (int g = 0; g < 256; g += 5) {
             for (int b = 0; b < 256; b += 7) {
-                const auto [cr, cg, cb] = std::array{
-                    static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
-                ASSERT_EQ(shared.nearest(cr, cg, cb), alone.nearest(cr, cg, cb));
+                ASSERT_EQ(shared.nearest(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                         static_cast<uint8_t>(b)),
+                          nearest_palette_index(r, g, b, palette));
             }
         }
     }
-    EXPECT_EQ(failures, std::vector<int>(failures.size(), 0));
 }
 
 TEST(ColorMatcherTies, LowestIndexWinsForDuplicatesAndMirrors) {
