@@ -10,7 +10,6 @@ namespace {
 
 // Same bound as the converter: larger pictures are not decoded.
 constexpr uint64_t kSizeLimit = uint64_t{1} << 31;
-constexpr uint8_t kTgaRightToLeft = 0x10;
 
 // One stored pixel as red, green, blue, alpha.
 void decode_pixel(const TgaHeader& header, const uint8_t* px, uint8_t* rgba) {

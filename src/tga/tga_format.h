@@ -22,6 +22,8 @@ struct TgaHeader {
 
 inline constexpr size_t kTgaHeaderSize = 18;
 inline constexpr uint8_t kTgaTopLeft = 0x20;
+// Columns are stored right to left: the first pixel of a row is its rightmost one.
+inline constexpr uint8_t kTgaRightToLeft = 0x10;
 
 enum TgaImageType : uint8_t {
     kTgaColorMapped = 1,
@@ -43,7 +45,26 @@ inline unsigned tga_pixel_size(const TgaHeader& header) {
     return header.pixel_depth / 8u;
 }
 
-// Offset of the first byte after the header and the image ID field.
+// Offset of the first byte after the header and the image ID field: where the colour map
+// begins, when the header declares one.
 inline uint64_t tga_data_offset(const TgaHeader& header) {
     return kTgaHeaderSize + header.id_length;
+}
+
+// Bytes of one colour-map entry: 15-bit entries take two bytes, as 16-bit ones do.
+inline unsigned tga_colormap_entry_bytes(const TgaHeader& header) {
+    return (header.colormap_entry_size + 7u) / 8u;
+}
+
+// Bytes of the colour map the header declares (colour-map type 1), whatever the image type;
+// other programs write one into true-colour files too.
+inline uint64_t tga_colormap_bytes(const TgaHeader& header) {
+    return header.colormap_type == 1
+               ? uint64_t{tga_colormap_entry_bytes(header)} * header.colormap_length
+               : 0;
+}
+
+// Offset of the image data: after the header, the ID field and any colour map.
+inline uint64_t tga_image_offset(const TgaHeader& header) {
+    return tga_data_offset(header) + tga_colormap_bytes(header);
 }
