@@ -22,8 +22,8 @@ std::string format_text(const char* pattern, ...) {
     return text;
 }
 
-std::string errno_report(const char* label, int error_number) {
-    return std::string(label) + ": " + system_error_text(error_number) + "\n";
+std::string errno_report(const char* label, const std::string& path, int error_number) {
+    return std::string(label) + ": " + path + ": " + system_error_text(error_number) + "\n";
 }
 
 bool has_tga_extension(const std::string& name) {

@@ -5,8 +5,8 @@
 // printf-style formatting into a string: the tool's message texts are printf patterns.
 [[gnu::format(printf, 1, 2)]] std::string format_text(const char* pattern, ...);
 
-// The standard error-number report: "label: system text\n".
-std::string errno_report(const char* label, int error_number);
+// The standard error-number report, naming the file it failed on: "label: path: system text\n".
+std::string errno_report(const char* label, const std::string& path, int error_number);
 
 // Case-insensitive test that the text from the name's last "." on is ".tga".
 bool has_tga_extension(const std::string& name);

@@ -20,7 +20,7 @@ bool read_source(const std::string& source, MessageSink& sink, TgaHeader& header
     int error_number = 0;
     auto file = InputFile::open(source, error_number);
     if (!file) {
-        sink.err(errno_report("open TGA", error_number));
+        sink.err(errno_report("open TGA", source, error_number));
         return false;
     }
     const auto read = read_tga_header(*file);

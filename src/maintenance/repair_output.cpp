@@ -10,7 +10,7 @@ bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
     int error_number = 0;
     auto file = AtomicFile::create(destination, error_number);
     if (!file) {
-        sink.err(errno_report("open output", error_number));
+        sink.err(errno_report("open output", destination, error_number));
         return false;
     }
     if (mode) {
@@ -20,7 +20,7 @@ bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
     file->write(head.data(), head.size());
     file->write(pixels.data(), pixels.size());
     if (!file->commit(error_number)) {
-        sink.err(errno_report("write output", error_number));
+        sink.err(errno_report("write output", destination, error_number));
         return false;
     }
     return true;

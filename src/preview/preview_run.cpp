@@ -21,7 +21,7 @@ bool write_page(const std::string& path, const std::string& page, MessageSink& s
             return true;
         }
     }
-    sink.err(errno_report("write page", error_number));
+    sink.err(errno_report("write page", path, error_number));
     return false;
 }
 

@@ -68,7 +68,7 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
     int error_number = 0;
     auto file = InputFile::open(tga_path, error_number);
     if (!file) {
-        run.sink.err(errno_report("open TGA", error_number));
+        run.sink.err(errno_report("open TGA", tga_path, error_number));
         return false;
     }
     const auto header = read_tga_header(*file);

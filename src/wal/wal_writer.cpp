@@ -39,7 +39,7 @@ bool write_wal(const std::string& wal_path, const WalHeader& header, const MipCh
     int error_number = 0;
     auto file = AtomicFile::create(wal_path, error_number);
     if (!file) {
-        sink.err(errno_report("open WAL", error_number));
+        sink.err(errno_report("open WAL", wal_path, error_number));
         return false;
     }
     const auto header_bytes = serialize_wal_header(header);
@@ -53,7 +53,7 @@ bool write_wal(const std::string& wal_path, const WalHeader& header, const MipCh
         }
     }
     if (!file->commit(error_number)) {
-        sink.err(errno_report("write WAL", error_number));
+        sink.err(errno_report("write WAL", wal_path, error_number));
         return false;
     }
     return true;

@@ -209,7 +209,7 @@ TEST(PlatformFiles, AFolderWhereTheWalGoesIsReported) {
     game.folder().make_folder("textures/a.wal");
     const ToolResult result = game.run({});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "open WAL: Is a directory\n");
+    EXPECT_EQ(result.err, "open WAL: ./textures/a.wal: Is a directory\n");
     EXPECT_EQ(result.out, "Loaded palette from colormap.pcx\n" + conversion_report(0, 0, 1));
     EXPECT_TRUE(fs::is_directory(game.folder().path() / "textures/a.wal"));
     EXPECT_TRUE(temporaries_in(game.folder().path()).empty());

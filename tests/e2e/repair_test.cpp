@@ -293,7 +293,7 @@ TEST(RepairRun, FailedWriteKeepsTheOriginal) {
     EXPECT_EQ(result.out,
               "Fixed ./textures/big.tga: flipped top-left -> bottom-left\n"
               "0 TGAs fixed, 1 failed\n");
-    EXPECT_EQ(result.err, "write output: " + file_too_large_text() + "\n");
+    EXPECT_EQ(result.err, "write output: ./textures/big.tga: " + file_too_large_text() + "\n");
     EXPECT_EQ(read_file(file), original);
     EXPECT_EQ(leftover_temporaries(game.path() / "textures"), std::vector<std::string>{});
 }

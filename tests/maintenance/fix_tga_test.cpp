@@ -73,7 +73,7 @@ TEST(FixTga, OpenFailuresUseTheErrorNumberForm) {
     const std::string missing = (folder.path() / "missing.tga").string();
     BufferSink unopened;
     EXPECT_EQ(fix_tga(missing, missing, unopened), 0);
-    EXPECT_EQ(unopened.text(Stream::err), "open TGA: No such file or directory\n");
+    EXPECT_EQ(unopened.text(Stream::err), "open TGA: " + missing + ": No such file or directory\n");
 
     // The lines of the work already done stay printed; nothing is written.
     const Bytes grey = tga_bytes(TgaImage{tga_header(kTgaGreyscale, 1, 1, 8), {}, {}, {9}});
@@ -83,7 +83,7 @@ TEST(FixTga, OpenFailuresUseTheErrorNumberForm) {
     EXPECT_EQ(fix_tga(source, nowhere, unwritable), 0);
     EXPECT_EQ(unwritable.text(Stream::out),
               "Fixed " + source + ": converted 8-bit grayscale -> 24-bit RGB\n");
-    EXPECT_EQ(unwritable.text(Stream::err), "open output: No such file or directory\n");
+    EXPECT_EQ(unwritable.text(Stream::err), "open output: " + nowhere + ": No such file or directory\n");
     EXPECT_EQ(read_file(source), grey);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "no"));
 }

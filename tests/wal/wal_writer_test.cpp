@@ -83,7 +83,7 @@ TEST(WriteWal, OpenFailureReportsAndLeavesNothing) {
     const std::string path = (folder.path() / "missing" / "plate2.wal").string();
     BufferSink sink;
     EXPECT_FALSE(write_wal(path, make_wal_header("p", 8, 8), sample_chain(8, 8, 2), sink));
-    EXPECT_EQ(sink.text(Stream::err), "open WAL: No such file or directory\n");
+    EXPECT_EQ(sink.text(Stream::err), "open WAL: " + path + ": No such file or directory\n");
     EXPECT_EQ(sink.text(Stream::out), "");
     EXPECT_TRUE(folder_names(folder.path()).empty());
 }
@@ -92,12 +92,13 @@ TEST(WriteWal, WriteFailureLeavesNeitherWalNorTemporary) {
     TempFolder folder;
     const auto body = [](const std::filesystem::path& where) {
         BufferSink sink;
-        const bool written = write_wal((where / "plate2.wal").string(),
-                                       make_wal_header("p", 16, 16), sample_chain(16, 16, 3), sink);
+        const std::string wal = (where / "plate2.wal").string();
+        const bool written =
+            write_wal(wal, make_wal_header("p", 16, 16), sample_chain(16, 16, 3), sink);
         if (written) {
             return 1;
         }
-        return sink.text(Stream::err) == "write WAL: File too large\n" ? 0 : 2;
+        return sink.text(Stream::err) == "write WAL: " + wal + ": File too large\n" ? 0 : 2;
     };
     EXPECT_EQ(run_with_file_size_limit(64, body, folder.path()), 0);
     EXPECT_TRUE(folder_names(folder.path()).empty());
