@@ -24,5 +24,6 @@ TEST(TextFormat, TgaExtensionIgnoresLetterCaseOnly) {
 }
 
 TEST(TextFormat, ErrorNumberReport) {
-    EXPECT_EQ(errno_report("open WAL", "a/b.wal", ENOENT), "open WAL: a/b.wal: No such file or directory\n");
+    EXPECT_EQ(errno_report("open WAL", "a/b.wal", ENOENT),
+              "open WAL: a/b.wal: No such file or directory\n");
 }

@@ -83,7 +83,8 @@ TEST(FixTga, OpenFailuresUseTheErrorNumberForm) {
     EXPECT_EQ(fix_tga(source, nowhere, unwritable), 0);
     EXPECT_EQ(unwritable.text(Stream::out),
               "Fixed " + source + ": converted 8-bit grayscale -> 24-bit RGB\n");
-    EXPECT_EQ(unwritable.text(Stream::err), "open output: " + nowhere + ": No such file or directory\n");
+    EXPECT_EQ(unwritable.text(Stream::err),
+              "open output: " + nowhere + ": No such file or directory\n");
     EXPECT_EQ(read_file(source), grey);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "no"));
 }

@@ -26,10 +26,9 @@ TEST(ConvertTexture, SidecarAndWalOverTheFileSizeLimit) {
         if (convert_texture(tga, (where / "textures/wall1.wal").string(), run)) {
             return 1;
         }
-        const std::string expected = "Warning: could not write wal_json " +
-                                     (where / "textures/wall1.wal_json").string() +
-                                     "\nwrite WAL: " + (where / "textures/wall1.wal").string() +
-                                     ": File too large\n";
+        const std::string expected =
+            "Warning: could not write wal_json " + (where / "textures/wall1.wal_json").string() +
+            "\nwrite WAL: " + (where / "textures/wall1.wal").string() + ": File too large\n";
         return sink.text(Stream::err) == expected ? 0 : 2;
     };
     EXPECT_EQ(run_with_file_size_limit(40, body, folder.path()), 0);
