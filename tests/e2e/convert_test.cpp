@@ -228,6 +228,10 @@ TEST(Conversion, RefusalsAndTheirMessages) {
         image.data = std::move(stream);
         return tga_bytes(image);
     };
+    auto stored_as = [](TgaImage image, uint8_t descriptor) {
+        image.header.descriptor = descriptor;
+        return tga_bytes(image);
+    };
     const std::vector<Case> cases = {
         {"24-bit under -onlyalpha", {"-onlyalpha"}, grey_tga(2, 2, {1, 2, 3, 4}), ""},
         {"opaque under -onlyalpha",
@@ -248,11 +252,7 @@ TEST(Conversion, RefusalsAndTheirMessages) {
          "Error %s: invalid RLE packet run (count=3)\n"},
         {"top-left",
          {},
-         [] {
-             TgaImage image = solid_tga(1, 1, {1, 2, 3});
-             image.header.descriptor = 0x20;
-             return tga_bytes(image);
-         }(),
+         stored_as(solid_tga(1, 1, {1, 2, 3}), 0x20),
          "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
         {"run-length top-left",
          {},
@@ -264,11 +264,7 @@ TEST(Conversion, RefusalsAndTheirMessages) {
          "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
         {"right-to-left",
          {},
-         [] {
-             TgaImage image = solid_tga(2, 1, {1, 2, 3});
-             image.header.descriptor = 0x10;
-             return tga_bytes(image);
-         }(),
+         stored_as(solid_tga(2, 1, {1, 2, 3}), 0x10),
          "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
         {"run-length right-to-left",
          {},
