@@ -11,9 +11,26 @@ bool refuse(MessageSink& sink, const std::string& message) {
     return false;
 }
 
+// The converter keeps rows bottom row first and columns left to right as stored, so any other
+// order would come out flipped or mirrored. The top-left test comes first.
+bool origin_supported(const TgaHeader& header, const char* path, MessageSink& sink) {
+    if ((header.descriptor & kTgaTopLeft) != 0) {
+        return refuse(
+            sink, format_text("Error: %s has top-left origin. Only bottom-left origin supported.\n",
+                              path));
+    }
+    if ((header.descriptor & kTgaRightToLeft) != 0) {
+        return refuse(sink, format_text("Error: %s has right-to-left origin. Only left-to-right "
+                                        "origin supported.\n",
+                                        path));
+    }
+    return true;
+}
+
 bool validate_rle_stream(InputFile& file, const TgaHeader& header, const std::string& path,
                          MessageSink& sink) {
-    if (!file.skip(header.id_length)) {
+    // The stream starts after the ID field and any colour map, whatever the image type.
+    if (!file.seek(tga_image_offset(header))) {
         return refuse(sink, format_text("Error %s: truncated RLE packet header\n", path.c_str()));
     }
     const RleOutcome outcome =
@@ -53,23 +70,22 @@ bool validate_tga(const std::string& path, MessageSink& sink) {
         return refuse(sink, format_text("Error: %s has unsupported TGA type (%d)\n", p, type));
     }
     if (type == kTgaTrueColorRle) {
-        return validate_rle_stream(*file, *header, path, sink);
+        return origin_supported(*header, p, sink) &&
+               validate_rle_stream(*file, *header, path, sink);
     }
     if (header->pixel_depth != 24 && header->pixel_depth != 32) {
         return refuse(sink, format_text("Error: %s has unsupported pixel depth (%d)\n", p,
                                         static_cast<int>(header->pixel_depth)));
     }
-    if ((header->descriptor & kTgaTopLeft) != 0) {
-        return refuse(
-            sink,
-            format_text("Error: %s has top-left origin. Only bottom-left origin supported.\n", p));
+    if (!origin_supported(*header, p, sink)) {
+        return false;
     }
     const auto size = file->size();
     if (!size) {
         return true;
     }
     const uint64_t expected =
-        tga_data_offset(*header) + tga_pixel_count(*header) * header->pixel_depth / 8;
+        tga_image_offset(*header) + tga_pixel_count(*header) * header->pixel_depth / 8;
     if (*size < expected) {
         return refuse(sink, format_text("Error: %s truncated: expected %llu bytes, got %lld\n", p,
                                         static_cast<unsigned long long>(expected),

@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "support/grey_game.h"
 #include "support/platform_expectations.h"
 #include "support/tga_builder.h"
+#include "support/unused_colormap.h"
 
 namespace {
 
@@ -187,6 +189,31 @@ TEST(Conversion, OpaqueThirtyTwoBitMatchesTwentyFourBit) {
     EXPECT_EQ(rgb, rgba);
 }
 
+TEST(Conversion, ColourMapOfATrueColourFileIsSkipped) {
+    GreyGame game;
+    const std::vector<uint8_t> greys = {10, 20, 30, 40};
+    TgaImage rle;
+    rle.header = tga_header(kTgaTrueColorRle, 2, 2, 24);
+    append_raw(rle.data, {{10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {40, 40, 40}});
+    game.add_texture("bare.tga", grey_tga(2, 2, greys));
+    game.add_texture("plain.tga", with_unused_colormap(grey_tga(2, 2, greys)));
+    game.add_texture("packed.tga", with_unused_colormap(tga_bytes(rle)));
+    const ToolResult result = game.run({});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find(conversion_report(3, 0, 0)), std::string::npos) << result.out;
+    auto without_name = [&](const char* wal) {
+        auto bytes = read_file(game.folder().path() / "textures" / wal);
+        bytes.erase(bytes.begin(), bytes.begin() + std::min<size_t>(32, bytes.size()));
+        return bytes;
+    };
+    const auto bare = without_name("bare.wal");
+    EXPECT_EQ(level0_of(read_file(game.folder().path() / "textures/bare.wal"), 4),
+              (std::vector<uint8_t>{30, 40, 10, 20}));
+    EXPECT_EQ(without_name("plain.wal"), bare);
+    EXPECT_EQ(without_name("packed.wal"), bare);
+}
+
 TEST(Conversion, RefusalsAndTheirMessages) {
     struct Case {
         std::string what;
@@ -194,10 +221,15 @@ TEST(Conversion, RefusalsAndTheirMessages) {
         std::vector<uint8_t> bytes;
         std::string err;  // %s stands for the TGA path
     };
-    auto rle = [](uint16_t w, uint16_t h, uint8_t depth, std::vector<uint8_t> stream) {
+    auto rle = [](uint16_t w, uint16_t h, uint8_t depth, std::vector<uint8_t> stream,
+                  uint8_t descriptor = 0) {
         TgaImage image;
-        image.header = tga_header(kTgaTrueColorRle, w, h, depth);
+        image.header = tga_header(kTgaTrueColorRle, w, h, depth, descriptor);
         image.data = std::move(stream);
+        return tga_bytes(image);
+    };
+    auto stored_as = [](TgaImage image, uint8_t descriptor) {
+        image.header.descriptor = descriptor;
         return tga_bytes(image);
     };
     const std::vector<Case> cases = {
@@ -220,12 +252,24 @@ TEST(Conversion, RefusalsAndTheirMessages) {
          "Error %s: invalid RLE packet run (count=3)\n"},
         {"top-left",
          {},
-         [] {
-             TgaImage image = solid_tga(1, 1, {1, 2, 3});
-             image.header.descriptor = 0x20;
-             return tga_bytes(image);
-         }(),
+         stored_as(solid_tga(1, 1, {1, 2, 3}), 0x20),
          "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"run-length top-left",
+         {},
+         rle(2, 1, 24, {0x81, 1, 2, 3}, 0x20),
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"run-length top-right",
+         {},
+         rle(2, 1, 24, {0x81, 1, 2, 3}, 0x30),
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"right-to-left",
+         {},
+         stored_as(solid_tga(2, 1, {1, 2, 3}), 0x10),
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
+        {"run-length right-to-left",
+         {},
+         rle(2, 1, 24, {0x81, 1, 2, 3}, 0x10),
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
         {"too short",
          {},
          [] {
