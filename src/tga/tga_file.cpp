@@ -189,7 +189,7 @@ uint64_t tga_needed_bytes(const TgaHeader& header) {
     return tga_image_offset(header) + std::min(data, 2 * kSizeLimit);
 }
 
-TgaLoad load_tga(const std::string& path) {
+TgaLoad load_tga(const std::string& path, TgaPart part) {
     TgaLoad load;
     auto file = InputFile::open(path, load.error_number);
     if (!file) {
@@ -202,7 +202,11 @@ TgaLoad load_tga(const std::string& path) {
     }
     std::array<uint8_t, kTgaHeaderSize> head{};
     std::copy_n(load.bytes.begin(), kTgaHeaderSize, head.begin());
-    const uint64_t needed = tga_needed_bytes(parse_tga_header(head));
+    const TgaHeader header = parse_tga_header(head);
+    if (part == TgaPart::checked && header.image_type != kTgaTrueColorRle) {
+        return load;
+    }
+    const uint64_t needed = tga_needed_bytes(header);
     append_from(*file, needed - kTgaHeaderSize, load.bytes);
     return load;
 }

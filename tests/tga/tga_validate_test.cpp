@@ -137,14 +137,21 @@ TEST(ValidateTga, TableOfHeadersAndStreams) {
          }(),
          false, "Error %s: truncated RLE packet header\n"},
     };
+    // On the bytes, as a loaded file; the loader's own share is checked through a file.
     TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = folder.write("case.tga", c.bytes).string();
+        const std::string path = "textures/case.tga";
+        const TgaLoad load{true, 0, c.bytes, c.bytes.size()};
         BufferSink sink;
-        EXPECT_EQ(validate_tga(path, sink), c.accepted);
+        EXPECT_EQ(validate_tga(load, path, sink), c.accepted);
         EXPECT_EQ(sink.text(Stream::err), with_path(c.message, path));
         EXPECT_EQ(sink.text(Stream::out), "");
+
+        const std::string file = folder.write("case.tga", c.bytes).string();
+        BufferSink from_file;
+        EXPECT_EQ(validate_tga(file, from_file), c.accepted);
+        EXPECT_EQ(from_file.text(Stream::err), with_path(c.message, file));
     }
 }
 
