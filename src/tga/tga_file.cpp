@@ -189,7 +189,11 @@ uint64_t tga_needed_bytes(const TgaHeader& header) {
     return tga_image_offset(header) + std::min(data, 2 * kSizeLimit);
 }
 
-TgaLoad load_tga(const std::string& path, TgaPart part) {
+bool tga_check_reads_data(const TgaHeader& header) {
+    return header.image_type == kTgaTrueColorRle;
+}
+
+TgaLoad load_tga(const std::string& path, TgaDataWanted wants_data) {
     TgaLoad load;
     auto file = InputFile::open(path, load.error_number);
     if (!file) {
@@ -203,7 +207,7 @@ TgaLoad load_tga(const std::string& path, TgaPart part) {
     std::array<uint8_t, kTgaHeaderSize> head{};
     std::copy_n(load.bytes.begin(), kTgaHeaderSize, head.begin());
     const TgaHeader header = parse_tga_header(head);
-    if (part == TgaPart::checked && header.image_type != kTgaTrueColorRle) {
+    if (wants_data != nullptr && !wants_data(header)) {
         return load;
     }
     const uint64_t needed = tga_needed_bytes(header);

@@ -98,9 +98,10 @@ struct TgaLoad {
 // run-length image). Types no reader handles need the header alone.
 uint64_t tga_needed_bytes(const TgaHeader& header);
 
-// How much of a file to load: all it may need, or only what `check_tga` reads (the header,
-// and the stream of a run-length image).
-enum class TgaPart { all, checked };
+// Reads the header, then at most the bytes it says the file may need: those after the header
+// only when `wants_data` (when given) says the reader needs them for this header.
+using TgaDataWanted = bool (*)(const TgaHeader& header);
+TgaLoad load_tga(const std::string& path, TgaDataWanted wants_data = nullptr);
 
-// Reads the header, then at most the bytes it says the file may need.
-TgaLoad load_tga(const std::string& path, TgaPart part = TgaPart::all);
+// What `check_tga` reads past the header: the stream of a run-length image.
+bool tga_check_reads_data(const TgaHeader& header);

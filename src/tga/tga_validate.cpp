@@ -52,5 +52,5 @@ bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sin
 }
 
 bool validate_tga(const std::string& path, MessageSink& sink) {
-    return validate_tga(load_tga(path, TgaPart::checked), path, sink);
+    return validate_tga(load_tga(path, tga_check_reads_data), path, sink);
 }

@@ -74,8 +74,10 @@ TEST(TgaPicture, DecodesEveryPixelLayout) {
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->pixels, c.shown);
     }
-    EXPECT_FALSE(tga_to_rgba(tga_header(kTgaTrueColor, 1, 1, 8), {5}).has_value());
-    EXPECT_FALSE(tga_to_rgba(tga_header(kTgaTrueColor, 2, 1, 24), {1, 2, 3}).has_value());
+    EXPECT_FALSE(
+        tga_to_rgba(tga_header(kTgaTrueColor, 1, 1, 8), std::vector<uint8_t>{5}).has_value());
+    EXPECT_FALSE(tga_to_rgba(tga_header(kTgaTrueColor, 2, 1, 24), std::vector<uint8_t>{1, 2, 3})
+                     .has_value());
 }
 
 TEST(TgaPicture, ReadsFilesAndSaysWhyOneCannotBeShown) {
