@@ -1,8 +1,8 @@
 #include "maintenance/scan_run.h"
 
 #include "cli/run_context.h"
-#include "common/message_sink.h"
 #include "common/job_count.h"
+#include "common/message_sink.h"
 #include "common/text_format.h"
 #include "maintenance/scan_walk.h"
 
