@@ -1,6 +1,6 @@
 #include "cli/walsmith_main.h"
 
-#include "cli/game_folder.h"
+#include "game/game_folder.h"
 #include "cli/parse_options.h"
 #include "cli/run_context.h"
 #include "maintenance/repair_run.h"

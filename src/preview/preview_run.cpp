@@ -1,6 +1,6 @@
 #include "preview/preview_run.h"
 
-#include "cli/game_folder.h"
+#include "game/game_folder.h"
 #include "common/atomic_file.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
