@@ -1,6 +1,7 @@
 #include "cli/parse_options.h"
 
 #include "common/message_sink.h"
+#include "palette/palette_choice.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ std::optional<int> validate_options(const RunOptions& o, MessageSink& sink) {
     const bool converting = any_conversion_option(o) || any_palette_option(o);
     const char* refusal = nullptr;
     if (o.q2palette && o.kppalette) {
-        refusal =
-            "Error: -kppalette and -q2palette cannot be used together.\n"
-            "Please specify only one palette option.\n";
+        refusal = kPaletteClashText;
     } else if (o.skipini && o.wal_json) {
         refusal =
             "Error: -wal_json and -skipini cannot be used together. wal_json needs "

@@ -106,3 +106,13 @@ void AtomicFile::discard() {
         temporary_.clear();
     }
 }
+
+bool write_whole_file(const std::string& target, std::string_view bytes, WriteMode mode,
+                      int& error_number) {
+    auto file = AtomicFile::create(target, error_number, mode);
+    if (!file) {
+        return false;
+    }
+    file->write(bytes);
+    return file->commit(error_number);
+}

@@ -53,3 +53,8 @@ class AtomicFile {
     int write_error_ = 0;
     std::optional<unsigned> mode_;
 };
+
+// Writes `bytes` as the whole new contents of `target` through an AtomicFile. False on any
+// failure, with the reason in `error_number`; the target is then as it was.
+bool write_whole_file(const std::string& target, std::string_view bytes, WriteMode mode,
+                      int& error_number);

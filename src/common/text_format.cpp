@@ -26,19 +26,26 @@ std::string errno_report(const char* label, const std::string& path, int error_n
     return std::string(label) + ": " + path + ": " + system_error_text(error_number) + "\n";
 }
 
-bool has_tga_extension(const std::string& name) {
+bool has_extension(const std::string& name, std::string_view extension) {
     // ASCII letters only, as a comparison in the C locale folds them.
-    constexpr std::string_view kExtension = ".tga";
     const auto dot = name.rfind('.');
-    if (dot == std::string::npos || name.size() - dot != kExtension.size()) {
+    if (dot == std::string::npos || name.size() - dot != extension.size()) {
         return false;
     }
-    for (size_t i = 0; i < kExtension.size(); ++i) {
+    for (size_t i = 0; i < extension.size(); ++i) {
         const char c = name[dot + i];
         const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != kExtension[i]) {
+        if (lower != extension[i]) {
             return false;
         }
     }
     return true;
+}
+
+bool has_tga_extension(const std::string& name) {
+    return has_extension(name, ".tga");
+}
+
+bool has_wal_extension(const std::string& name) {
+    return has_extension(name, ".wal");
 }

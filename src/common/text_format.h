@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // printf-style formatting into a string: the tool's message texts are printf patterns.
 [[gnu::format(printf, 1, 2)]] std::string format_text(const char* pattern, ...);
@@ -8,5 +9,8 @@
 // The standard error-number report, naming the file it failed on: "label: path: system text\n".
 std::string errno_report(const char* label, const std::string& path, int error_number);
 
-// Case-insensitive test that the text from the name's last "." on is ".tga".
+// Case-insensitive test that the text from the name's last "." on is `extension` (given in
+// lower case, with its ".").
+bool has_extension(const std::string& name, std::string_view extension);
 bool has_tga_extension(const std::string& name);
+bool has_wal_extension(const std::string& name);

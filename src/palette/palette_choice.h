@@ -13,6 +13,11 @@ bool find_colormap_palette(Palette& palette, MessageSink& sink);
 // Where a run's palette comes from: a built-in table, or the game's own colormap.
 enum class PaletteSource { game_colormap, quake2, kingpin };
 
+// The refusal of both palette options at once, which every program prints.
+inline constexpr const char* kPaletteClashText =
+    "Error: -kppalette and -q2palette cannot be used together.\n"
+    "Please specify only one palette option.\n";
+
 // The source the palette options name; -q2palette wins when both are given.
 PaletteSource palette_source(bool q2palette, bool kppalette);
 

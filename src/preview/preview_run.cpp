@@ -1,11 +1,11 @@
 #include "preview/preview_run.h"
 
-#include "game/game_folder.h"
 #include "common/atomic_file.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "game/game_folder.h"
+#include "game/output_folder.h"
 #include "palette/palette_choice.h"
-#include "preview/output_folder.h"
 #include "preview/preview_page.h"
 #include "preview/preview_tree.h"
 
@@ -13,12 +13,8 @@ namespace {
 
 bool write_page(const std::string& path, const std::string& page, MessageSink& sink) {
     int error_number = 0;
-    auto file = AtomicFile::create(path, error_number);
-    if (file) {
-        file->write(page);
-        if (file->commit(error_number)) {
-            return true;
-        }
+    if (write_whole_file(path, page, WriteMode::binary, error_number)) {
+        return true;
     }
     sink.err(errno_report("write page", path, error_number));
     return false;
@@ -71,10 +67,7 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
     if (!rootpath) {
         return 1;
     }
-    if (options.q2palette && options.kppalette) {
-        sink.err(
-            "Error: -kppalette and -q2palette cannot be used together.\n"
-            "Please specify only one palette option.\n");
+    if (!one_palette_option(options, sink)) {
         return 1;
     }
     return run_preview(options, *rootpath, progress, sink);

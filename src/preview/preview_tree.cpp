@@ -1,7 +1,5 @@
 #include "preview/preview_tree.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <set>
 
@@ -20,17 +18,6 @@ bool is_file(const std::optional<FileStatus>& status) {
 }
 
 }  // namespace
-
-bool has_wal_extension(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || name.size() - dot != 4) {
-        return false;
-    }
-    std::string extension = name.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".wal";
-}
 
 void preview_tree(const std::string& folder, const std::string& relative, PreviewWalk& walk) {
     const TrailStep step(walk.trail, folder);

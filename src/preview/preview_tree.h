@@ -17,6 +17,3 @@ struct PreviewWalk {
 // every WAL that belongs to no TGA beside it, at the WAL's own place in that order.
 // `relative` is the folder's path below the textures folder ("" for the top).
 void preview_tree(const std::string& folder, const std::string& relative, PreviewWalk& walk);
-
-// True when the name's text from its last "." on is ".wal" in any letter case.
-bool has_wal_extension(const std::string& name);

@@ -14,14 +14,6 @@ namespace {
 constexpr size_t kNameLimit = 31;
 constexpr uint64_t kMaxValue = 4294967295u;
 
-// The part of the texture name that a section names: after the last "/".
-std::string base_name_of(const std::string& texture_name) {
-    std::string copy = texture_name.substr(0, std::min(texture_name.size(), kNameLimit));
-    std::replace(copy.begin(), copy.end(), '\\', '/');
-    const auto slash = copy.rfind('/');
-    return slash == std::string::npos ? copy : copy.substr(slash + 1);
-}
-
 bool is_white_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -81,6 +73,13 @@ void apply_key_line(const std::string& line, TextureInfo& info, MessageSink& sin
 
 }  // namespace
 
+std::string texture_section_name(const std::string& texture_name) {
+    std::string copy = texture_name.substr(0, std::min(texture_name.size(), kNameLimit));
+    std::replace(copy.begin(), copy.end(), '\\', '/');
+    const auto slash = copy.rfind('/');
+    return slash == std::string::npos ? copy : copy.substr(slash + 1);
+}
+
 std::optional<IniFile> load_texture_ini(const std::string& folder) {
     int error_number = 0;
     const auto bytes = load_file(folder + "/textureinfo.ini", kSizeLimit, error_number);
@@ -92,7 +91,7 @@ std::optional<IniFile> load_texture_ini(const std::string& folder) {
 
 bool lookup_texture_info(const IniFile& ini, const std::string& folder,
                          const std::string& texture_name, TextureInfo& info, MessageSink& sink) {
-    const std::string base_name = base_name_of(texture_name);
+    const std::string base_name = texture_section_name(texture_name);
     bool found = false;
     for (const IniSection& section : ini.sections) {
         // An empty header names no texture, so it only closes the section before it.

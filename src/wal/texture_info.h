@@ -15,6 +15,10 @@ struct TextureInfo {
     uint32_t value = 0;
 };
 
+// The section a texture is looked up under: the part of its name (at most its first 31
+// characters) after the last "/" or backslash.
+std::string texture_section_name(const std::string& texture_name);
+
 // The parsed "<folder>/textureinfo.ini"; nothing when it cannot be opened.
 std::optional<IniFile> load_texture_ini(const std::string& folder);
 

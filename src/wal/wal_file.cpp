@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/file_load.h"
-#include "common/input_file.h"
 #include "common/size_limit.h"
 
 namespace {
@@ -51,6 +50,16 @@ uint64_t wal_needed_bytes(const WalHeader& header) {
     return needed;
 }
 
+std::vector<uint8_t> read_wal(InputFile& file, uint64_t limit) {
+    std::vector<uint8_t> bytes;
+    const uint64_t head = std::min<uint64_t>(limit, kWalHeaderSize);
+    if (append_from(file, head, bytes) && bytes.size() == kWalHeaderSize) {
+        const uint64_t needed = std::min(limit, wal_needed_bytes(header_of(bytes)));
+        append_from(file, needed - kWalHeaderSize, bytes);
+    }
+    return bytes;
+}
+
 WalLoad load_wal(const std::string& path) {
     WalLoad load;
     auto file = InputFile::open(path, load.error_number);
@@ -58,9 +67,6 @@ WalLoad load_wal(const std::string& path) {
         return load;
     }
     load.opened = true;
-    if (!append_from(*file, kWalHeaderSize, load.bytes) || load.bytes.size() < kWalHeaderSize) {
-        return load;
-    }
-    append_from(*file, wal_needed_bytes(header_of(load.bytes)) - kWalHeaderSize, load.bytes);
+    load.bytes = read_wal(*file, UINT64_MAX);
     return load;
 }

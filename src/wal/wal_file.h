@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/input_file.h"
 #include "wal/wal_format.h"
 
 // A WAL file read from memory: the header and a view of each level, checked against the
@@ -56,3 +57,7 @@ struct WalLoad {
 
 // Reads the header, then at most the bytes it says the file needs.
 WalLoad load_wal(const std::string& path);
+
+// The same from the read position of `file`, where the WAL takes at most `limit` bytes (a
+// member of an archive): no more than that, nor than the header says it needs, is read.
+std::vector<uint8_t> read_wal(InputFile& file, uint64_t limit);

@@ -13,7 +13,7 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
         PreviewOptions expected;
     };
     const std::vector<Case> cases = {
-        {{}, std::nullopt, "", "", {}},
+        {{}, std::nullopt, "", "", {false, false, "walsmith-preview", std::nullopt}},
         {{"-q2palette", "-o", "out dir", "baseq2"},
          std::nullopt,
          "",

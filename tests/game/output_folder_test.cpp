@@ -1,4 +1,4 @@
-#include "preview/output_folder.h"
+#include "game/output_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,227 @@
+#include "export/export_run.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "common/message_sink.h"
+#include "common/platform.h"
+#include "common/text_format.h"
+#include "export/level_tga.h"
+#include "export/texture_ini.h"
+#include "export/texture_sources.h"
+#include "game/game_folder.h"
+#include "game/output_folder.h"
+#include "maintenance/repair_output.h"
+#include "palette/palette_choice.h"
+#include "wal/texture_info.h"
+#include "wal/wal_texture.h"
+
+namespace {
+
+constexpr const char* kIniName = "textureinfo.ini";
+
+struct ExportCounts {
+    int exported = 0;
+    int damaged = 0;
+    int failed = 0;  // files that could not be written
+};
+
+// What every texture of a run shares.
+struct ExportRun {
+    const ExportOptions& options;
+    const Palette& palette;
+    GameTextures& game;
+    MessageSink& sink;
+    // The textures with surface numbers, by their folder below the output folder.
+    std::map<std::string, std::vector<IniTexture>> ini = {};
+    std::set<std::string> folders_made = {};
+    ExportCounts counts = {};
+};
+
+std::string folder_of(const std::string& name) {
+    return name.substr(0, name.rfind('/'));
+}
+
+void skip_damaged(const std::string& shown, const std::string& reason, ExportRun& run) {
+    run.sink.err(format_text("Skipping %s: %s\n", shown.c_str(), reason.c_str()));
+    ++run.counts.damaged;
+}
+
+std::string wal_fault_text(const WalParse& parse) {
+    switch (parse.fault) {
+        case WalFault::short_header:
+            return "shorter than a WAL header (100 bytes)";
+        case WalFault::zero_size:
+            return "the width or height is 0";
+        case WalFault::too_large:
+            return "level 0 is too large (2^31 pixels or more)";
+        case WalFault::level_past_end:
+        case WalFault::none:
+            break;
+    }
+    return format_text("level %d lies past the end of the file", parse.level);
+}
+
+// The bytes of the texture's WAL; nothing after reporting why they cannot be read. No more
+// is read than the file or the archive entry holds.
+std::optional<std::vector<uint8_t>> read_source(const TextureSource& source,
+                                                const std::string& shown, ExportRun& run) {
+    if (!source.loose_path.empty()) {
+        WalLoad load = load_wal(source.loose_path);
+        if (!load.opened) {
+            skip_damaged(shown, "cannot open: " + system_error_text(load.error_number), run);
+            return std::nullopt;
+        }
+        return std::move(load.bytes);
+    }
+    OpenPak& pak = run.game.paks[source.pak].pak;
+    const auto extent = pak_entry_extent(source.entry, pak.size);
+    if (!extent) {
+        skip_damaged(shown, "the entry's offset or size lies outside the PAK file", run);
+        return std::nullopt;
+    }
+    if (!pak.file.seek(extent->offset)) {
+        skip_damaged(shown, "the entry cannot be read", run);
+        return std::nullopt;
+    }
+    return read_wal(pak.file, extent->size);
+}
+
+bool make_folder(const std::string& folder, ExportRun& run) {
+    if (run.folders_made.count(folder) != 0) {
+        return true;
+    }
+    if (!create_output_folder(run.options.program.output + "/" + folder, run.sink)) {
+        return false;
+    }
+    run.folders_made.insert(folder);
+    return true;
+}
+
+// Keeps the numbers for the folder's textureinfo.ini, under the section the converter
+// will look the TGA up by, and writes the sidecar when asked.
+void keep_surface_numbers(const std::string& tga, const std::string& shown, const TextureInfo& info,
+                          const std::string& output, ExportRun& run) {
+    if (!has_surface_numbers(info)) {
+        return;
+    }
+    const std::string section = texture_section_name(derive_texture_name(tga));
+    if (!fits_ini_section(section)) {
+        run.sink.err(
+            format_text("Warning: the name of %s cannot head a textureinfo.ini section; "
+                        "its flags, contents and value are not kept\n",
+                        shown.c_str()));
+        return;
+    }
+    run.ini[folder_of(tga)].push_back({section, info});
+    if (run.options.wal_json) {
+        write_wal_json(output, info, run.sink);
+    }
+}
+
+void export_texture(const std::string& tga, const TextureSource& source, ExportRun& run) {
+    const bool loose = !source.loose_path.empty();
+    const std::string pak_name = loose ? "" : run.game.paks[source.pak].name;
+    const std::string shown = loose ? source.name : pak_name + ":" + source.name;
+    const auto bytes = read_source(source, shown, run);
+    if (!bytes) {
+        return;
+    }
+    const WalParse parse = parse_wal(*bytes);
+    if (!parse.view) {
+        skip_damaged(shown, wal_fault_text(parse), run);
+        return;
+    }
+    const WalHeader& header = parse.view->header;
+    if (!fits_tga(header)) {
+        skip_damaged(shown,
+                     format_text("%ux%u is larger than a TGA can be (%u on a side)", header.width,
+                                 header.height, kTgaMaxSide),
+                     run);
+        return;
+    }
+    const auto picture = level0_tga(*parse.view, run.palette,
+                                    run.options.opaque255 ? CutoutMode::opaque : CutoutMode::alpha);
+    if (!picture) {
+        run.sink.err(format_text("Error: not enough memory to export %s\n", shown.c_str()));
+        ++run.counts.failed;
+        return;
+    }
+    const std::string output = run.options.program.output + "/" + tga;
+    if (!make_folder(folder_of(tga), run) ||
+        !write_repaired_tga(output, picture->header, picture->pixels, std::nullopt, run.sink)) {
+        ++run.counts.failed;
+        return;
+    }
+    const std::string from = loose ? "" : " (from " + pak_name + ")";
+    run.sink.out(
+        format_text("Exported %s -> %s%s\n", source.name.c_str(), output.c_str(), from.c_str()));
+    ++run.counts.exported;
+    keep_surface_numbers(tga, shown, {header.flags, header.contents, header.value}, output, run);
+}
+
+void write_ini_files(ExportRun& run) {
+    for (const auto& [folder, textures] : run.ini) {
+        const std::string path = run.options.program.output + "/" + folder + "/" + kIniName;
+        int error_number = 0;
+        if (!write_whole_file(path, texture_ini_text(textures), WriteMode::text, error_number)) {
+            run.sink.err(errno_report("write ini", path, error_number));
+            ++run.counts.failed;
+            continue;
+        }
+        run.sink.out(format_text("Wrote %s\n", path.c_str()));
+    }
+}
+
+}  // namespace
+
+int run_export(const ExportOptions& options, const std::string& rootpath, MessageSink& sink) {
+    const std::string& output = options.program.output;
+    if (!output_outside_game(output, rootpath, sink)) {
+        return 1;
+    }
+    Palette palette{};
+    const auto source = palette_source(options.program.q2palette, options.program.kppalette);
+    if (!choose_palette(source, rootpath, palette, sink)) {
+        return 1;
+    }
+    if (!create_output_folder(output, sink)) {
+        return 1;
+    }
+    GameTextures game = find_game_textures(rootpath, sink);
+    ExportRun run{options, palette, game, sink};
+    run.counts.damaged = game.damaged;
+    for (const auto& [tga, texture] : game.textures) {
+        export_texture(tga, texture, run);
+    }
+    write_ini_files(run);
+
+    const ExportCounts& counts = run.counts;
+    if (game.textures.empty() && counts.damaged == 0) {
+        sink.err(format_text("Error: no WAL files in %s/textures or in its PAK files\n",
+                             rootpath.c_str()));
+    }
+    sink.out(
+        format_text("Exported %d textures, skipped %d damaged\n", counts.exported, counts.damaged));
+    if (counts.failed > 0) {
+        sink.err(format_text("Error: %d files could not be written\n", counts.failed));
+    }
+    return counts.exported > 0 && counts.failed == 0 ? 0 : 1;
+}
+
+int export_main(int argc, const char* const* argv, MessageSink& sink) {
+    ExportOptions options;
+    if (auto status = parse_export_options(argc, argv, options, sink)) {
+        return *status;
+    }
+    const auto rootpath = settle_rootpath(options.program.folder_argument, sink);
+    if (!rootpath) {
+        return 1;
+    }
+    if (!one_palette_option(options.program, sink)) {
+        return 1;
+    }
+    return run_export(options, *rootpath, sink);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "palette/palette.h"
+#include "tga/tga_format.h"
+#include "wal/wal_file.h"
+
+// A TGA file as the export writes it: uncompressed true colour, bottom row first.
+struct TgaPicture {
+    TgaHeader header;
+    std::vector<uint8_t> pixels;  // blue, green, red[, alpha] per pixel, in file order
+};
+
+// How the cutout index 255 is written.
+enum class CutoutMode {
+    alpha,   // a level 0 that uses 255 gets 32 bits with alpha 0 there, 255 elsewhere
+    opaque,  // 255 is written as its palette colour like any other index, at 24 bits
+};
+
+// The largest side a TGA header can give.
+inline constexpr uint32_t kTgaMaxSide = 65535;
+
+inline bool fits_tga(const WalHeader& header) {
+    return header.width <= kTgaMaxSide && header.height <= kTgaMaxSide;
+}
+
+// Level 0 of `wal` drawn with the palette, which the converter turns back into the same
+// indices (the lowest where the palette holds a colour twice). The WAL must fit a TGA.
+// Nothing when the memory for the pixels cannot be had.
+std::optional<TgaPicture> level0_tga(const WalView& wal, const Palette& palette, CutoutMode cutout);

@@ -1,0 +1,17 @@
+#include <cstdio>
+#include <exception>
+
+#include "common/message_sink.h"
+#include "common/platform.h"
+#include "export/export_run.h"
+
+int main(int argc, char** argv) {
+    StdioSink sink;
+    try {
+        const ProgramArguments arguments(argc, argv);
+        return export_main(arguments.count(), arguments.values(), sink);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Error: %s\n", failure.what());
+    }
+    return 1;
+}
