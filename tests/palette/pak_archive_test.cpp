@@ -128,3 +128,41 @@ TEST(LoadPakColormap, TruncatedArchivesAreRefused) {
         EXPECT_FALSE(load_pak_colormap(path.string(), palette));
     }
 }
+
+TEST(OpenPak, TellsWhyADirectoryCannotBeRead) {
+    const std::vector<PakMember> members = {{"textures/a.wal", {1, 2, 3}}, {"b", {4}}};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        PakFault fault;
+        size_t entries;
+    };
+    const std::vector<Case> cases = {
+        {"whole", pak_bytes({.members = members}), PakFault::none, 2},
+        {"no entries", pak_bytes({}), PakFault::none, 0},
+        {"less than one entry", pak_bytes({.members = members, .dir_length = 63}), PakFault::none,
+         0},
+        {"short header", {'P', 'A', 'C', 'K', 0, 0}, PakFault::short_header, 0},
+        {"wrong magic", pak_bytes({.members = members, .magic = "PACX"}), PakFault::not_pak, 0},
+        {"negative offset", pak_bytes({.members = members, .dir_offset = -64}),
+         PakFault::negative_directory, 0},
+        {"negative length", pak_bytes({.members = members, .dir_length = -128}),
+         PakFault::negative_directory, 0},
+        {"directory past the end", pak_bytes({.members = members, .dir_length = 192}),
+         PakFault::directory_past_end, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PakOpening opening = open_pak(folder.write("pak0.pak", c.bytes).string());
+        EXPECT_EQ(opening.fault, c.fault);
+        ASSERT_EQ(opening.pak.has_value(), c.fault == PakFault::none);
+        if (opening.pak) {
+            EXPECT_EQ(opening.pak->entries.size(), c.entries);
+            EXPECT_EQ(opening.pak->size, c.bytes.size());
+        }
+    }
+    const PakOpening missing = open_pak((folder.path() / "none.pak").string());
+    EXPECT_EQ(missing.fault, PakFault::cannot_open);
+    EXPECT_NE(missing.error_number, 0);
+}

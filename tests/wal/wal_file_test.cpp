@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/game_folder.h"
 #include "support/wal_builder.h"
 
 TEST(ParseWal, ViewsEachLevelOfAWholeFile) {
@@ -53,5 +54,41 @@ TEST(ParseWal, DamagedHeadersAndEveryCut) {
         EXPECT_FALSE(parse.view);
         EXPECT_EQ(parse.fault, c.fault);
         EXPECT_EQ(parse.level, c.level);
+    }
+}
+
+TEST(ReadWal, TakesNoMoreThanTheHeaderNeedsOrTheLimitAllows) {
+    // A WAL of 4 x 4 pixels (121 bytes with its levels) inside a larger file.
+    const std::vector<uint8_t> wal = numbered_wal(wal_test_header("a", 4, 4));
+    std::vector<uint8_t> huge_claim = wal;
+    put_le32(huge_claim, 36, 60000);  // 4 x 60000 pixels that are not there
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> wal;
+        uint64_t offset;
+        uint64_t limit;
+        size_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"the WAL alone of a longer file", wal, 0, UINT64_MAX, wal.size()},
+        {"a member in the middle", wal, 5, UINT64_MAX, wal.size()},
+        {"a member cut by its size", wal, 5, 110, 110},
+        {"a member shorter than a header", wal, 5, 60, 60},
+        {"a header that claims more than the file holds", huge_claim, 0, UINT64_MAX, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file_bytes(c.offset, 0xAA);
+        file_bytes.insert(file_bytes.end(), c.wal.begin(), c.wal.end());
+        file_bytes.resize(file_bytes.size() + 40, 0xBB);
+        TempFolder folder;
+        auto file = InputFile::open(folder.write("f", file_bytes).string());
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->seek(c.offset));
+        const std::vector<uint8_t> read = read_wal(*file, c.limit);
+        // What the file holds from the WAL on, when the header asks for more than there is.
+        const size_t expected = c.expected != 0 ? c.expected : file_bytes.size() - c.offset;
+        ASSERT_EQ(read.size(), expected);
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), file_bytes.begin() + c.offset));
     }
 }

@@ -1,0 +1,383 @@
+#include <algorithm>
+#include <filesystem>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "palette/palette_choice.h"
+#include "support/game_folder.h"
+#include "support/grey_game.h"
+#include "support/pak_builder.h"
+#include "support/palette_fixtures.h"
+#include "support/pcx_builder.h"
+#include "support/platform_expectations.h"
+#include "support/run_tool.h"
+#include "support/tga_builder.h"
+#include "support/tie_palettes.h"
+#include "support/wal_builder.h"
+#include "wal/wal_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every test runs in a working folder holding the game folder "game" and a colormap.pcx,
+// and exports into "out" beside the game.
+ToolResult run_export(const TempFolder& folder, std::vector<std::string> args) {
+    args.insert(args.end(), {"game", "-o", "out"});
+    return run_named_tool("walsmith-export", folder.path(), args);
+}
+
+const std::string kGreyPalette = "Loaded palette from colormap.pcx\n";
+
+struct Numbers {
+    uint32_t flags = 0;
+    uint32_t contents = 0;
+    uint32_t value = 0;
+};
+
+// A WAL of `width` x `height` whose level bytes count up from `first`.
+std::vector<uint8_t> wal(uint32_t width, uint32_t height, uint8_t first, Numbers numbers = {}) {
+    return numbered_wal(
+        wal_test_header("x", width, height, numbers.flags, numbers.contents, numbers.value), first);
+}
+
+std::vector<uint8_t> level0_of(const std::vector<uint8_t>& bytes) {
+    const WalParse parse = parse_wal(bytes);
+    EXPECT_TRUE(parse.view);
+    return parse.view
+               ? std::vector<uint8_t>(parse.view->levels[0].begin(), parse.view->levels[0].end())
+               : std::vector<uint8_t>{};
+}
+
+// The TGA of a WAL in the grey palette (index i is grey i): bottom row first, 32 bits with
+// alpha 0 at index 255 when `alpha`.
+std::vector<uint8_t> grey_tga(const std::vector<uint8_t>& wal_file, bool alpha) {
+    const WalParse parse = parse_wal(wal_file);
+    EXPECT_TRUE(parse.view);
+    const auto width = static_cast<uint16_t>(parse.view->header.width);
+    const auto height = static_cast<uint16_t>(parse.view->header.height);
+    TgaImage image{tga_header(2, width, height, alpha ? 32 : 24, alpha ? 8 : 0), {}, {}, {}};
+    for (uint16_t row = height; row-- > 0;) {
+        for (uint16_t column = 0; column < width; ++column) {
+            const uint8_t index = parse.view->levels[0][static_cast<size_t>(row) * width + column];
+            image.data.insert(image.data.end(), 3, index);
+            if (alpha) {
+                image.data.push_back(index == 255 ? 0 : 255);
+            }
+        }
+    }
+    return tga_bytes(image);
+}
+
+// The files below `root`, "/"-separated and sorted.
+std::vector<std::string> files_below(const fs::path& root) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path().lexically_relative(root).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+TEST(Export, TakesLooseFilesAndArchiveEntriesAsAnEngineFindsThem) {
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    const auto wall = wal(4, 4, 10, {1, 2, 3});
+    const auto deep = wal(2, 2, 50);
+    const auto upper = wal(2, 1, 70, {0, 0, 9});
+    const auto both = wal(2, 2, 140, {0, 0, 5});
+    const auto only0 = wal(3, 2, 130, {0, 64, 0});
+    temp.write("game/textures/e1u1/wall.wal", wall);
+    temp.write("game/textures/e1u1/sub/deep.wal", deep);
+    temp.write("game/textures/Upper.WAL", upper);
+    temp.write("game/textures/e1u1/notes.txt", std::string("not a texture"));
+    temp.write("game/pak0.pak",
+               pak_bytes({.members = {
+                              {"textures/e1u1/wall.wal", wal(4, 4, 100, {7, 7, 7})},  // loose wins
+                              {"textures/e2/both.wal", wal(2, 2, 120)},               // pak1 wins
+                              {"textures/e2/only0.wal", only0},
+                              {"textures/e2/only0.wal", wal(3, 2, 1)},  // hidden by the first
+                              {"maps/e2/x.wal", wal(2, 2, 1)},          // not a texture
+                          }}));
+    temp.write("game/pak1.pak", pak_bytes({.members = {{"textures/e2/both.wal", both}}}));
+
+    const ToolResult result = run_export(temp, {});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              kGreyPalette +
+                  "Exported textures/Upper.WAL -> out/textures/Upper.tga\n"
+                  "Exported textures/e1u1/sub/deep.wal -> out/textures/e1u1/sub/deep.tga\n"
+                  "Exported textures/e1u1/wall.wal -> out/textures/e1u1/wall.tga\n"
+                  "Exported textures/e2/both.wal -> out/textures/e2/both.tga (from pak1.pak)\n"
+                  "Exported textures/e2/only0.wal -> out/textures/e2/only0.tga (from pak0.pak)\n"
+                  "Wrote out/textures/textureinfo.ini\n"
+                  "Wrote out/textures/e1u1/textureinfo.ini\n"
+                  "Wrote out/textures/e2/textureinfo.ini\n"
+                  "Exported 5 textures, skipped 0 damaged\n");
+    const fs::path out = temp.path() / "out/textures";
+    EXPECT_EQ(files_below(out),
+              (std::vector<std::string>{"Upper.tga", "e1u1/sub/deep.tga", "e1u1/textureinfo.ini",
+                                        "e1u1/wall.tga", "e2/both.tga", "e2/only0.tga",
+                                        "e2/textureinfo.ini", "textureinfo.ini"}));
+    EXPECT_EQ(read_file(out / "e1u1/wall.tga"), grey_tga(wall, false));
+    EXPECT_EQ(read_file(out / "e1u1/sub/deep.tga"), grey_tga(deep, false));
+    EXPECT_EQ(read_file(out / "Upper.tga"), grey_tga(upper, false));
+    EXPECT_EQ(read_file(out / "e2/both.tga"), grey_tga(both, false));
+    EXPECT_EQ(read_file(out / "e2/only0.tga"), grey_tga(only0, false));
+    EXPECT_EQ(read_file(out / "textureinfo.ini"),
+              text_file_bytes("[Upper]\nFlags=0\nContents=0\nValue=9\n"));
+    EXPECT_EQ(read_file(out / "e1u1/textureinfo.ini"),
+              text_file_bytes("[wall]\nFlags=1\nContents=2\nValue=3\n"));
+    EXPECT_EQ(read_file(out / "e2/textureinfo.ini"),
+              text_file_bytes("[both]\nFlags=0\nContents=0\nValue=5\n"
+                              "\n[only0]\nFlags=0\nContents=64\nValue=0\n"));
+
+    // With -wal_json each texture with numbers also gets the converter's sidecar.
+    const ToolResult sidecars = run_export(temp, {"-wal_json"});
+    EXPECT_EQ(sidecars.status, 0);
+    EXPECT_EQ(sidecars.out, result.out);
+    const auto files = files_below(out);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.ends_with(".wal_json"); }),
+              4);
+    EXPECT_EQ(read_file(out / "e1u1/wall.wal_json"),
+              text_file_bytes("{\n  \"flags\": 1,\n  \"contents\": 2,\n  \"value\": 3\n}\n"));
+    EXPECT_EQ(read_file(out / "e2/only0.wal_json"),
+              text_file_bytes("{\n  \"flags\": 0,\n  \"contents\": 64,\n  \"value\": 0\n}\n"));
+    EXPECT_FALSE(fs::exists(out / "e1u1/sub/deep.wal_json"));
+}
+
+TEST(Export, IndexTwoFiftyFiveBecomesAlphaUnlessOpaque) {
+    const auto cutout = wal_bytes(wal_test_header("c", 2, 1), {255, 7});
+    // 255 only in level 1, which is not exported.
+    const auto below = wal_bytes(wal_test_header("b", 2, 2), {1, 2, 3, 4, 255});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> wal;
+        std::vector<std::string> args;
+        std::vector<uint8_t> tga;
+    };
+    const std::vector<Case> cases = {
+        {"255 in level 0",
+         cutout,
+         {},
+         tga_bytes({tga_header(2, 2, 1, 32, 8), {}, {}, {255, 255, 255, 0, 7, 7, 7, 255}})},
+        {"-opaque255",
+         cutout,
+         {"-opaque255"},
+         tga_bytes({tga_header(2, 2, 1, 24), {}, {}, {255, 255, 255, 7, 7, 7}})},
+        {"255 below level 0 only",
+         below,
+         {},
+         tga_bytes({tga_header(2, 2, 2, 24), {}, {}, {3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        temp.write("colormap.pcx", grey_pcx());
+        temp.write("game/textures/t.wal", c.wal);
+        const ToolResult result = run_export(temp, c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read_file(temp.path() / "out/textures/t.tga"), c.tga);
+    }
+}
+
+TEST(Export, DamagedFilesAreReportedAndTheRunGoesOn) {
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    const auto good = wal(2, 2, 5);
+    const auto fine = wal(2, 2, 9);
+    auto cut = wal(8, 8, 0);
+    cut.resize(120);
+    temp.write("game/textures/a/good.wal", good);
+    temp.write("game/textures/a/short.wal", std::vector<uint8_t>(50, 1));
+    temp.write("game/textures/a/zero.wal", wal_bytes(wal_test_header("z", 0, 4), {}));
+    temp.write("game/textures/a/cut.wal", cut);
+    temp.write("game/textures/a/wide.wal", wal(70000, 1, 0));
+    temp.write(
+        "game/pak0.pak",
+        pak_bytes({.members = {
+                       {.name = "textures/b/bad.wal", .data = fine, .size = 100000},
+                       {"textures/b/cut.wal", std::vector<uint8_t>(cut.begin(), cut.begin() + 110)},
+                       {"textures/../evil.wal", fine},
+                       {"textures/b/fine.wal", fine},
+                   }}));
+    temp.write("game/pak1.pak",
+               pak_bytes({.members = {{"textures/b/x.wal", fine}}, .magic = "PACX"}));
+    temp.write("game/pak2.pak",
+               pak_bytes({.members = {{"textures/b/y.wal", fine}}, .dir_length = 640}));
+
+    const ToolResult result = run_export(temp, {});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              kGreyPalette +
+                  "Exported textures/a/good.wal -> out/textures/a/good.tga\n"
+                  "Exported textures/b/fine.wal -> out/textures/b/fine.tga (from pak0.pak)\n"
+                  "Exported 2 textures, skipped 9 damaged\n");
+    EXPECT_EQ(
+        result.err,
+        "Skipping pak0.pak:textures/../evil.wal: the name has an empty, \".\" or \"..\" part\n"
+        "Skipping pak1.pak: not a PAK file (it does not start with PACK)\n"
+        "Skipping pak2.pak: the directory lies past the end of the file\n"
+        "Skipping textures/a/cut.wal: level 0 lies past the end of the file\n"
+        "Skipping textures/a/short.wal: shorter than a WAL header (100 bytes)\n"
+        "Skipping textures/a/wide.wal: 70000x1 is larger than a TGA can be (65535 on a side)\n"
+        "Skipping textures/a/zero.wal: the width or height is 0\n"
+        "Skipping pak0.pak:textures/b/bad.wal: the entry's offset or size lies outside the "
+        "PAK file\n"
+        "Skipping pak0.pak:textures/b/cut.wal: level 0 lies past the end of the file\n");
+    EXPECT_EQ(files_below(temp.path() / "out"),
+              (std::vector<std::string>{"textures/a/good.tga", "textures/b/fine.tga"}));
+    EXPECT_EQ(read_file(temp.path() / "out/textures/b/fine.tga"), grey_tga(fine, false));
+    EXPECT_FALSE(fs::exists(temp.path() / "evil.tga"));
+}
+
+TEST(Export, ARunThatExportsNothingFails) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> wal;  // empty: no WAL at all
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"only a damaged WAL",
+         {1, 2, 3},
+         kGreyPalette + "Exported 0 textures, skipped 1 damaged\n",
+         "Skipping textures/t.wal: shorter than a WAL header (100 bytes)\n"},
+        {"no WAL",
+         {},
+         kGreyPalette + "Exported 0 textures, skipped 0 damaged\n",
+         "Error: no WAL files in game/textures or in its PAK files\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        temp.write("colormap.pcx", grey_pcx());
+        temp.make_folder("game/textures");
+        if (!c.wal.empty()) {
+            temp.write("game/textures/t.wal", c.wal);
+        }
+        const ToolResult result = run_export(temp, {});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST(Export, RefusesAnOutputFolderInsideTheGameFolder) {
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    temp.write("game/textures/t.wal", wal(2, 2, 0));
+    const std::string inside = typed_relative("game/out");
+    const ToolResult typed = run_named_tool("walsmith-export", temp.path(), {"game", "-o", inside});
+    EXPECT_EQ(typed.status, 1);
+    EXPECT_EQ(typed.out, "");
+    EXPECT_EQ(typed.err, "Error: output folder " + inside +
+                             " is inside the game folder game; choose another with -o DIR.\n");
+    // Run from inside the game folder, the default output folder lies in it too.
+    const ToolResult from_inside = run_named_tool("walsmith-export", temp.path() / "game", {});
+    EXPECT_EQ(from_inside.status, 1);
+    EXPECT_EQ(from_inside.err,
+              "Error: output folder walsmith-export is inside the game folder .; choose another "
+              "with -o DIR.\n");
+    EXPECT_EQ(files_below(temp.path() / "game"), (std::vector<std::string>{"textures/t.wal"}));
+}
+
+TEST(Export, CommandLine) {
+    TempFolder temp;
+    temp.write("game/textures/t.wal", wal(2, 2, 0));
+    const ToolResult help = run_named_tool("walsmith-export", temp.path(), {"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: ", 0), 0u);
+    EXPECT_NE(help.out.find(" [options] [directory]\nWrites every WAL texture"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  -opaque255            : "), std::string::npos);
+    EXPECT_NE(help.out.find("\n  -wal_json             : "), std::string::npos);
+
+    const ToolResult unknown = run_named_tool("walsmith-export", temp.path(), {"game", "-skipini"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err.rfind("Unknown option: -skipini\nSee ", 0), 0u);
+
+    const ToolResult both =
+        run_named_tool("walsmith-export", temp.path(), {"-q2palette", "-kppalette", "game"});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.err, kPaletteClashText);
+    EXPECT_FALSE(fs::exists(temp.path() / "walsmith-export"));
+}
+
+// The promise: converting the exported folder with the same palette gives every texture's
+// level 0 back, index for index where the palette holds each colour once and colour for
+// colour (the lowest index) where it holds one twice, with the same flags, contents and value.
+TEST(Export, ConvertingTheExportGivesTheTexturesBack) {
+    struct Texture {
+        std::string path;  // below the game folder; in pak0.pak when `archived`
+        std::vector<uint8_t> wal;
+        bool archived = false;
+    };
+    const std::vector<Texture> textures = {
+        {"textures/e1u1/wall.wal", wal(16, 16, 0, {0x10, 0x8000001, 42})},     // every index
+        {"textures/e1u1/plain.wal", wal(6, 3, 3)},                             // odd sides, no 255
+        {"textures/e2/metal.wal", wal(8, 4, 240, {4, 0, 4294967295u}), true},  // 255 and others
+    };
+    struct Case {
+        const char* what;
+        Palette palette;
+    };
+    const std::vector<Case> cases = {
+        {"each colour once", grey_ramp_palette()},
+        {"colours held twice", duplicate_pairs_palette()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        temp.write("colormap.pcx", pcx_bytes(c.palette));
+        PakArchive pak;
+        for (const Texture& texture : textures) {
+            if (texture.archived) {
+                pak.members.push_back({texture.path, texture.wal});
+            } else {
+                temp.write("game/" + texture.path, texture.wal);
+            }
+        }
+        temp.write("game/pak0.pak", pak_bytes(pak));
+        const ToolResult exported = run_export(temp, {});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const ToolResult converted = run_tool(temp.path(), {"out"});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        EXPECT_NE(converted.out.find(conversion_report(3, 0, 0, "out")), std::string::npos)
+            << converted.out;
+
+        const auto lowest_of = [&](uint8_t index) {
+            for (int i = 0; i < kPaletteEntries; ++i) {
+                if (std::equal(&c.palette[i * 3u], &c.palette[i * 3u] + 3,
+                               &c.palette[index * 3u])) {
+                    return static_cast<uint8_t>(i);
+                }
+            }
+            return index;
+        };
+        for (const Texture& texture : textures) {
+            SCOPED_TRACE(texture.path);
+            const auto back = read_file(temp.path() / "out" / texture.path);
+            const WalParse original = parse_wal(texture.wal);
+            const WalParse again = parse_wal(back);
+            ASSERT_TRUE(again.view);
+            const WalHeader& a = original.view->header;
+            const WalHeader& b = again.view->header;
+            EXPECT_EQ(std::make_tuple(b.width, b.height, b.flags, b.contents, b.value),
+                      std::make_tuple(a.width, a.height, a.flags, a.contents, a.value));
+            // The cutout stays 255; every other index becomes the lowest of its colour.
+            std::vector<uint8_t> expected = level0_of(texture.wal);
+            for (uint8_t& index : expected) {
+                index = index == 255 ? 255 : lowest_of(index);
+            }
+            EXPECT_EQ(level0_of(back), expected);
+        }
+    }
+}
