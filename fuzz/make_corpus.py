@@ -75,6 +75,18 @@ def pcx(marker=12, body=16):
     return bytes(body) + bytes([marker]) + bytes(i % 256 for i in range(768))
 
 
+def wal(width, height, body=None, flags=0, contents=0, value=0, offsets=None):
+    sizes = [(width >> k) * (height >> k) for k in range(4)]
+    if offsets is None:
+        n = width * height
+        offsets = [100, 100 + n, 100 + n + n // 4, 100 + n + n // 4 + n // 16]
+    if body is None:
+        body = bytes(i % 256 for i in range(sum(sizes) + 2))
+    header = (b"x".ljust(32, b"\0") + struct.pack("<II4I", width, height, *offsets) + bytes(32)
+              + struct.pack("<III", flags, contents, value))
+    return header + body
+
+
 def write(target, seeds):
     folder = os.path.join(CORPUS, target)
     shutil.rmtree(folder, ignore_errors=True)
@@ -103,6 +115,13 @@ def main():
         "colormap-twice": pak([("pics/colormap.pcx", pcx(marker=0)),
                                ("pics/colormap.pcx", pcx())], directory_spare=2),
         "no-colormap": pak([("maps/base1.bsp", b"IBSP")]),
+    })
+    write("fuzz_wal", {
+        "square": wal(8, 8, flags=1, contents=2, value=3),
+        "cutout": wal(4, 2, body=bytes([255, 1, 2, 255, 3, 4, 5, 255, 9, 9])),
+        "odd-sides": wal(5, 3),
+        "level-past-end": wal(16, 16, body=bytes(40)),
+        "huge-claim": wal(65535, 65535, body=bytes(8), offsets=[100] * 4),
     })
     write("fuzz_ini", {
         "sections": b"[wall1]\nFlags=1025\nContents=65\nValue=7\n[other]\nValue=-1\n",
