@@ -13,8 +13,8 @@ bool repair_format_supported(const TgaHeader& header);
 // 32-bit uncompressed and run-length true colour.
 bool repair_handles(const TgaHeader& header);
 
-// A colour map can be looked up three bytes per entry only with at least one entry of
-// at least 24 bits; narrower (15/16-bit) entries and empty maps are refused.
+// A colour map can give true-colour pixels only with at least one entry of at least 24
+// bits; narrower (15/16-bit) entries and empty maps are refused.
 bool colormap_usable(const TgaHeader& header);
 
 // Whether the rewrite keeps an alpha channel: 32-bit true colour, or colour-mapped with

@@ -202,12 +202,11 @@ TEST(RepairedTgaHeader, PlainBottomLeftLeftToRightKeepingOriginAndSize) {
     mapped32.y_origin = 0xC3D4;
     TgaHeader mapped24 = mapped32;
     mapped24.colormap_entry_size = 24;
-    TgaHeader true32 = tga_header(kTgaTrueColorRle, 0x1234, 0x0102, 32, 0x30);
-    true32.colormap_type = 1;
-    true32.colormap_length = 3;
+    TgaHeader true32 = mapped32;
+    true32.image_type = kTgaTrueColorRle;
+    true32.pixel_depth = 32;
+    true32.descriptor = 0x30;
     true32.colormap_entry_size = 15;
-    true32.x_origin = 0xA1B2;
-    true32.y_origin = 0xC3D4;
     using HeaderBytes = std::array<uint8_t, kTgaHeaderSize>;
     const HeaderBytes origin_and_size = {0,    0,    2,    0,    0,    0,    0,    0,
                                          0xB2, 0xA1, 0xD4, 0xC3, 0x34, 0x12, 0x02, 0x01};
