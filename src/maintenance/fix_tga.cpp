@@ -14,6 +14,11 @@
 
 namespace {
 
+bool refuse_corrupt(const std::string& source, MessageSink& sink) {
+    sink.err(format_text("Skipping %s: unsupported or corrupt TGA\n", source.c_str()));
+    return false;
+}
+
 // Reads the whole source and closes it; on success `header` and `input` hold the image.
 bool read_source(const std::string& source, MessageSink& sink, TgaHeader& header,
                  RepairInput& input) {
@@ -35,8 +40,7 @@ bool read_source(const std::string& source, MessageSink& sink, TgaHeader& header
         return false;
     }
     if (!repair_handles(header)) {
-        sink.err(format_text("Skipping %s: unsupported or corrupt TGA\n", source.c_str()));
-        return false;
+        return refuse_corrupt(source, sink);
     }
     if (header.image_type == kTgaColorMapped && !colormap_usable(header)) {
         sink.err(format_text("Skipping %s: unsupported colour map (%d entries of %d bits)\n",
@@ -46,37 +50,64 @@ bool read_source(const std::string& source, MessageSink& sink, TgaHeader& header
     return read_repair_input(*file, header, source, sink, input);
 }
 
-// The line that tells which conversion was done; 24-bit true colour is copied silently.
-void report_conversion(const TgaHeader& header, const std::string& source, MessageSink& sink) {
-    if (header.image_type == kTgaColorMapped) {
-        sink.out(format_text("Fixed %s: converted 8-bit indexed -> 24-bit RGB\n", source.c_str()));
-    } else if (header.image_type == kTgaGreyscale) {
-        sink.out(
-            format_text("Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n", source.c_str()));
-    } else if (header.pixel_depth == 32) {
-        sink.out(format_text("Fixed %s: converted 32-bit -> 24-bit\n", source.c_str()));
+// Reads and expands the source into the repaired image's pixels, in stored order.
+bool expand_source(const std::string& source, MessageSink& sink, TgaHeader& header,
+                   std::vector<uint8_t>& output) {
+    RepairInput input;
+    if (!read_source(source, sink, header, input)) {
+        return false;
     }
+    switch (expand_pixels(header, input.colormap, input.pixels, output)) {
+        case Expansion::done:
+            return true;
+        case Expansion::value_outside_map:
+            return refuse_corrupt(source, sink);
+        default:
+            return false;
+    }
+}
+
+// The line that tells which conversion was done; true colour is copied silently.
+std::string conversion_line(const TgaHeader& header, const std::string& source) {
+    if (header.image_type == kTgaColorMapped) {
+        return format_text(repair_keeps_alpha(header)
+                               ? "Fixed %s: converted 8-bit indexed -> 32-bit RGBA\n"
+                               : "Fixed %s: converted 8-bit indexed -> 24-bit RGB\n",
+                           source.c_str());
+    }
+    if (header.image_type == kTgaGreyscale) {
+        return format_text("Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n", source.c_str());
+    }
+    return {};
 }
 
 }  // namespace
 
 int fix_tga(const std::string& source, const std::string& destination, MessageSink& sink) {
     const auto mode = permission_bits(source);
+    const auto owner = file_owner(source);
     TgaHeader header;
     std::vector<uint8_t> output;
-    {
-        RepairInput input;
-        if (!read_source(source, sink, header, input)) {
-            return 0;
-        }
-        if (!expand_to_bgr(header, input.colormap, input.pixels, output)) {
-            return 0;
-        }
+    if (!expand_source(source, sink, header, output)) {
+        return 0;
     }
-    report_conversion(header, source, sink);
+    // Printed only once the destination is really replaced.
+    std::string report = conversion_line(header, source);
+    const unsigned pixel_size = repaired_pixel_size(header);
     if ((header.descriptor & kTgaTopLeft) != 0) {
-        flip_rows(output, header.width, header.height);
-        sink.out(format_text("Fixed %s: flipped top-left -> bottom-left\n", source.c_str()));
+        flip_rows(output, header.width, header.height, pixel_size);
+        report += format_text("Fixed %s: flipped top-left -> bottom-left\n", source.c_str());
     }
-    return write_repaired_tga(destination, repaired_tga_header(header), output, mode, sink) ? 1 : 0;
+    if ((header.descriptor & kTgaRightToLeft) != 0) {
+        mirror_columns(output, header.width, header.height, pixel_size);
+        report +=
+            format_text("Fixed %s: mirrored right-to-left -> left-to-right\n", source.c_str());
+    }
+    if (!write_repaired_tga(destination, repaired_tga_header(header), output, mode, owner, sink)) {
+        return 0;
+    }
+    if (!report.empty()) {
+        sink.out(report);
+    }
+    return 1;
 }

@@ -44,15 +44,17 @@ void report_rle_fault(const RleOutcome& outcome, const std::string& path, Messag
 bool read_repair_input(InputFile& file, const TgaHeader& header, const std::string& path,
                        MessageSink& sink, RepairInput& input) {
     const uint64_t count = tga_pixel_count(header);
-    // The ID field is skipped; a failed seek counts as a file that ends there.
-    const bool at_data = file.seek(tga_data_offset(header));
+    // A failed seek counts as a file that ends there.
+    if (header.image_type == kTgaColorMapped) {
+        // The map follows the ID field, and the pixel values follow the map.
+        const bool at_map = file.seek(tga_data_offset(header));
+        return read_block(file, at_map, tga_colormap_bytes(header), input.colormap, "palette", path,
+                          sink) &&
+               read_block(file, true, count, input.pixels, "pixel indices", path, sink);
+    }
+    // A colour map declared in any other image is skipped along with the ID field.
+    const bool at_data = file.seek(tga_image_offset(header));
     switch (header.image_type) {
-        case kTgaColorMapped: {
-            const uint64_t map_bytes =
-                uint64_t{header.colormap_entry_size / 8u} * header.colormap_length;
-            return read_block(file, at_data, map_bytes, input.colormap, "palette", path, sink) &&
-                   read_block(file, true, count, input.pixels, "pixel indices", path, sink);
-        }
         case kTgaGreyscale:
             return read_block(file, at_data, count, input.pixels, "grayscale", path, sink);
         case kTgaTrueColor:

@@ -25,8 +25,9 @@ int tga_needs_fix(const std::string& path, MessageSink& sink) {
         header->pixel_depth == 8) {
         return kTgaNeedsFix;
     }
-    // A failed skip ends the walk quietly; the origin still decides.
-    if (header->image_type == kTgaTrueColorRle && file->seek(tga_data_offset(*header))) {
+    // The stream follows the ID field and any colour map. A failed skip ends the walk
+    // quietly; the origin and column order still decide.
+    if (header->image_type == kTgaTrueColorRle && file->seek(tga_image_offset(*header))) {
         const RleOutcome outcome =
             skim_rle_stream(*file, tga_pixel_count(*header), tga_pixel_size(*header));
         if (outcome.fault == RleFault::no_packet_byte) {
@@ -41,5 +42,6 @@ int tga_needs_fix(const std::string& path, MessageSink& sink) {
             return kTgaUnusable;
         }
     }
-    return (header->descriptor & kTgaTopLeft) != 0 ? kTgaNeedsFix : kTgaLeftAlone;
+    return (header->descriptor & (kTgaTopLeft | kTgaRightToLeft)) != 0 ? kTgaNeedsFix
+                                                                       : kTgaLeftAlone;
 }

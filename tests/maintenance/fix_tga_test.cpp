@@ -75,14 +75,13 @@ TEST(FixTga, OpenFailuresUseTheErrorNumberForm) {
     EXPECT_EQ(fix_tga(missing, missing, unopened), 0);
     EXPECT_EQ(unopened.text(Stream::err), "open TGA: " + missing + ": No such file or directory\n");
 
-    // The lines of the work already done stay printed; nothing is written.
-    const Bytes grey = tga_bytes(TgaImage{tga_header(kTgaGreyscale, 1, 1, 8), {}, {}, {9}});
+    // Nothing is written, so nothing is reported fixed.
+    const Bytes grey = tga_bytes(TgaImage{tga_header(kTgaGreyscale, 1, 1, 8, 0x30), {}, {}, {9}});
     const std::string source = folder.write("grey.tga", grey).string();
     const std::string nowhere = (folder.path() / "no/such/folder/out.tga").string();
     BufferSink unwritable;
     EXPECT_EQ(fix_tga(source, nowhere, unwritable), 0);
-    EXPECT_EQ(unwritable.text(Stream::out),
-              "Fixed " + source + ": converted 8-bit grayscale -> 24-bit RGB\n");
+    EXPECT_EQ(unwritable.text(Stream::out), "");
     EXPECT_EQ(unwritable.text(Stream::err),
               "open output: " + nowhere + ": No such file or directory\n");
     EXPECT_EQ(read_file(source), grey);

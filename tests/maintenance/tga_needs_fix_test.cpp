@@ -20,6 +20,19 @@ Bytes image_file(uint8_t type, uint8_t depth, uint8_t descriptor, const Bytes& d
     return tga_bytes(image);
 }
 
+// A run-length file with a 24-bit colour map of 0xFF bytes before its stream: the map
+// would read as a run of 128 if it were not skipped.
+Bytes rle_after_colormap(const Bytes& stream) {
+    TgaImage image;
+    image.header = tga_header(kTgaTrueColorRle, 2, 2, 24);
+    image.header.colormap_type = 1;
+    image.header.colormap_length = 2;
+    image.header.colormap_entry_size = 24;
+    image.colormap = Bytes(6, 0xFF);
+    image.data = stream;
+    return tga_bytes(image);
+}
+
 struct ClassifyCase {
     const char* what;
     Bytes bytes;
@@ -48,6 +61,13 @@ TEST(TgaNeedsFix, ClassifiesByTypeDepthOriginAndStream) {
         // An ID field of 0xFF bytes would read as a run of 128 if it were not skipped.
         {"run-length after a 5-byte ID field",
          image_file(kTgaTrueColorRle, 24, 0, sound24, 2, 2, Bytes(5, 0xFF)), 0, ""},
+        {"run-length after a colour map", rle_after_colormap(sound24), 0, ""},
+        {"run-length cut short after a colour map", rle_after_colormap({}), -1,
+         "Skipping %s: truncated RLE stream\n"},
+        {"true colour 24-bit, right-to-left", image_file(kTgaTrueColor, 24, 0x10, Bytes(12, 1)), 1,
+         ""},
+        {"run-length 32-bit, right-to-left",
+         image_file(kTgaTrueColorRle, 32, 0x18, {0x83, 1, 2, 3, 4}), 1, ""},
         {"run-length without pixels reads no packet", image_file(kTgaTrueColorRle, 24, 0x20, {}, 0),
          1, ""},
         {"run-length whose last raw data is cut short",
