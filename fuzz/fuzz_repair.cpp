@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BufferSink sink;
     tga_needs_fix(source, sink);
     // The rewrite is tried on every input, not only on those the classification picks.
-    if (fix_tga(source, destination, sink) != 1) {
+    if (!fix_tga(source, destination, sink)) {
         if (std::filesystem::exists(destination)) {
             std::abort();  // a failed rewrite must not leave an output behind
         }
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code error;
     const auto written = std::filesystem::file_size(destination, error);
     if (error || written != 18 + tga_pixel_count(header) * repaired_pixel_size(header) ||
-        !validate_tga(destination, sink) || tga_needs_fix(destination, sink) != kTgaLeftAlone) {
+        !validate_tga(destination, sink) ||
+        tga_needs_fix(destination, sink) != RepairVerdict::left_alone) {
         std::abort();
     }
     return 0;

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "common/input_file.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
@@ -10,7 +9,6 @@
 #include "maintenance/repair_input.h"
 #include "maintenance/repair_output.h"
 #include "maintenance/repair_pixels.h"
-#include "tga/tga_reader.h"
 
 namespace {
 
@@ -19,21 +17,19 @@ bool refuse_corrupt(const std::string& source, MessageSink& sink) {
     return false;
 }
 
-// Reads the whole source and closes it; on success `header` and `input` hold the image.
-bool read_source(const std::string& source, MessageSink& sink, TgaHeader& header,
-                 RepairInput& input) {
-    int error_number = 0;
-    auto file = InputFile::open(source, error_number);
-    if (!file) {
-        sink.err(errno_report("open TGA", source, error_number));
+// Checks the source's header and takes its pixels; on success `input` holds them.
+bool take_source(const TgaLoad& load, const std::string& source, MessageSink& sink,
+                 RepairInput& input, TgaHeader& header) {
+    if (!load.opened) {
+        sink.err(errno_report("open TGA", source, load.error_number));
         return false;
     }
-    const auto read = read_tga_header(*file);
-    if (!read) {
+    const auto tga = parse_tga(load.bytes);
+    if (!tga) {
         sink.err(format_text("Error: %s truncated (cannot read header)\n", source.c_str()));
         return false;
     }
-    header = *read;
+    header = tga->header;
     if (!repair_format_supported(header)) {
         sink.err(format_text("Skipping %s: unsupported format (type %d, depth %d)\n",
                              source.c_str(), header.image_type, header.pixel_depth));
@@ -47,14 +43,14 @@ bool read_source(const std::string& source, MessageSink& sink, TgaHeader& header
                              source.c_str(), header.colormap_length, header.colormap_entry_size));
         return false;
     }
-    return read_repair_input(*file, header, source, sink, input);
+    return take_repair_input(*tga, source, sink, input);
 }
 
-// Reads and expands the source into the repaired image's pixels, in stored order.
-bool expand_source(const std::string& source, MessageSink& sink, TgaHeader& header,
-                   std::vector<uint8_t>& output) {
+// Expands the source into the repaired image's pixels, in stored order.
+bool expand_source(const TgaLoad& load, const std::string& source, MessageSink& sink,
+                   TgaHeader& header, std::vector<uint8_t>& output) {
     RepairInput input;
-    if (!read_source(source, sink, header, input)) {
+    if (!take_source(load, source, sink, input, header)) {
         return false;
     }
     switch (expand_pixels(header, input.colormap, input.pixels, output)) {
@@ -83,13 +79,14 @@ std::string conversion_line(const TgaHeader& header, const std::string& source) 
 
 }  // namespace
 
-int fix_tga(const std::string& source, const std::string& destination, MessageSink& sink) {
+bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& destination,
+             MessageSink& sink) {
     const auto mode = permission_bits(source);
     const auto owner = file_owner(source);
     TgaHeader header;
     std::vector<uint8_t> output;
-    if (!expand_source(source, sink, header, output)) {
-        return 0;
+    if (!expand_source(load, source, sink, header, output)) {
+        return false;
     }
     // Printed only once the destination is really replaced.
     std::string report = conversion_line(header, source);
@@ -104,10 +101,14 @@ int fix_tga(const std::string& source, const std::string& destination, MessageSi
             format_text("Fixed %s: mirrored right-to-left -> left-to-right\n", source.c_str());
     }
     if (!write_repaired_tga(destination, repaired_tga_header(header), output, mode, owner, sink)) {
-        return 0;
+        return false;
     }
     if (!report.empty()) {
         sink.out(report);
     }
-    return 1;
+    return true;
+}
+
+bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink) {
+    return fix_tga(load_tga(source), source, destination, sink);
 }

@@ -13,7 +13,7 @@ unsigned input_pixel_size(const TgaHeader& header) {
 }
 
 // Entries of the colour map that can be looked up: those declared and actually held.
-uint64_t usable_entries(const TgaHeader& header, const std::vector<uint8_t>& colormap,
+uint64_t usable_entries(const TgaHeader& header, std::span<const uint8_t> colormap,
                         unsigned output_size) {
     const unsigned entry_bytes = tga_colormap_entry_bytes(header);
     return entry_bytes >= output_size
@@ -21,7 +21,7 @@ uint64_t usable_entries(const TgaHeader& header, const std::vector<uint8_t>& col
                : 0;
 }
 
-bool values_in_map(const std::vector<uint8_t>& pixels, uint64_t count, uint16_t first,
+bool values_in_map(std::span<const uint8_t> pixels, uint64_t count, uint16_t first,
                    uint64_t entries) {
     return std::all_of(
         pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(count),
@@ -30,8 +30,8 @@ bool values_in_map(const std::vector<uint8_t>& pixels, uint64_t count, uint16_t 
 
 }  // namespace
 
-Expansion expand_pixels(const TgaHeader& header, const std::vector<uint8_t>& colormap,
-                        const std::vector<uint8_t>& pixels, std::vector<uint8_t>& output) {
+Expansion expand_pixels(const TgaHeader& header, std::span<const uint8_t> colormap,
+                        std::span<const uint8_t> pixels, std::vector<uint8_t>& output) {
     const uint64_t count = tga_pixel_count(header);
     const unsigned pixel_size = input_pixel_size(header);
     const unsigned output_size = repaired_pixel_size(header);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "tga/tga_format.h"
@@ -17,8 +18,8 @@ enum class Expansion {
 // `colormap` the colour map of a colour-mapped image, entry after entry: pixel value v is
 // entry v - colormap_first, and an entry gives its first three bytes (four with alpha).
 // Nothing outside the buffers is ever read.
-Expansion expand_pixels(const TgaHeader& header, const std::vector<uint8_t>& colormap,
-                        const std::vector<uint8_t>& pixels, std::vector<uint8_t>& output);
+Expansion expand_pixels(const TgaHeader& header, std::span<const uint8_t> colormap,
+                        std::span<const uint8_t> pixels, std::vector<uint8_t>& output);
 
 // Turns an image of `pixel_size`-byte pixels upside down in place.
 void flip_rows(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height, unsigned pixel_size);
