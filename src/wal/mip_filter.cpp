@@ -1,39 +1,17 @@
-#include <cmath>
-
 #include "palette/match_cache.h"
 #include "wal/gamma_steps.h"
 #include "wal/wal_texture.h"
 
 namespace {
 
-constexpr double kGamma = 2.2;
-
-using LinearTable = std::array<double, 256>;
-
-// pow(e / 255.0, 2.2) for every byte value: the very doubles the filter would compute
-// per pixel, so the table changes no result.
-LinearTable make_linear_table() {
-    LinearTable table{};
-    for (size_t e = 0; e < table.size(); ++e) {
-        table[e] = std::pow(static_cast<double>(e) / 255.0, kGamma);
-    }
-    return table;
-}
-
-const LinearTable& linear_table() {
-    static const LinearTable table = make_linear_table();
-    return table;
-}
-
 // The linear values of every palette entry, channel by channel.
 using LinearPalette = std::array<std::array<double, 3>, kPaletteEntries>;
 
 LinearPalette make_linear_palette(const Palette& palette) {
-    const LinearTable& linear = linear_table();
     LinearPalette entries{};
     for (size_t entry = 0; entry < entries.size(); ++entry) {
         for (size_t channel = 0; channel < 3; ++channel) {
-            entries[entry][channel] = linear[palette[entry * 3 + channel]];
+            entries[entry][channel] = kLinearValues[palette[entry * 3 + channel]];
         }
     }
     return entries;
@@ -46,7 +24,6 @@ void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t h
     if (width <= 1 || height <= 1) {
         return;
     }
-    const LinearTable& linear = linear_table();
     const uint64_t source_row = width;
     const uint64_t half_width = width / 2;
     const uint64_t half_height = height / 2;
@@ -61,12 +38,12 @@ void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t h
             double sums[3] = {0.0, 0.0, 0.0};
             for (const uint8_t pixel : block) {
                 for (size_t channel = 0; channel < 3; ++channel) {
-                    sums[channel] += linear[palette[pixel * size_t{3} + channel]];
+                    sums[channel] += kLinearValues[palette[pixel * size_t{3} + channel]];
                 }
             }
-            out[x] =
-                nearest_palette_index(gamma_channel_direct(sums[0]), gamma_channel_direct(sums[1]),
-                                      gamma_channel_direct(sums[2]), palette);
+            out[x] = nearest_palette_index(gamma_value_by_pow(sums[0] * 0.25),
+                                           gamma_value_by_pow(sums[1] * 0.25),
+                                           gamma_value_by_pow(sums[2] * 0.25), palette);
         }
     }
 }
@@ -113,8 +90,9 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
                     sums[channel] += linear[pixel][channel];
                 }
             }
-            out[x] = cache.nearest(gamma_channel(sums[0], steps), gamma_channel(sums[1], steps),
-                                   gamma_channel(sums[2], steps));
+            out[x] = cache.nearest(gamma_value(sums[0] * 0.25, steps),
+                                   gamma_value(sums[1] * 0.25, steps),
+                                   gamma_value(sums[2] * 0.25, steps));
             last_block = key;
             last_result = out[x];
             have_last = true;

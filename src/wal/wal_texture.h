@@ -24,12 +24,14 @@ std::array<uint64_t, kMipLevels> mip_level_sizes(uint32_t width, uint32_t height
 // Writes the (width/2) x (height/2) level below `source` into `destination` with the
 // gamma-correct 2x2 box filter; nothing when a side is 1 or less. This is the definition:
 // per channel a sum of pow(e / 255.0, 2.2) over the block, pow(sum * 0.25, 1 / 2.2) * 255.0
-// truncated, and nearest_palette_index of the three values.
+// truncated, and nearest_palette_index of the three values. The linear values are the
+// committed kLinearValues, the way back is the C library's pow.
 void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t height,
                                uint8_t* destination, const Palette& palette);
 
-// The same level, byte for byte, by the matcher's method: the reference filter, or one that
-// avoids pow and the full palette search.
+// The same level by the matcher's method: the reference filter, or one that avoids pow and
+// the full palette search and gives the Linux bytes on every platform (on Linux the bytes of
+// the reference).
 void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
                      const ColorMatcher& matcher);
 

@@ -130,6 +130,19 @@ TEST(Conversion, ThreeByThreeUsesTheBottomLeftBlock) {
               wal_bytes("odd", 3, 3, {{7, 8, 9, 4, 5, 6, 1, 2, 3}, {grey_mip(1, 2, 4, 5), 0}}));
 }
 
+TEST(Conversion, UniformGreyGivesTheSameLevelsOnEveryPlatform) {
+    // The levels of a flat grey are the Linux (glibc) bytes everywhere: pow(56 / 255.0, 2.2)
+    // there is one ULP below the average where the value steps to 56, so 56 drops to 55 and
+    // 55 to 54. The C library's pow on Windows rounds the other way and kept 56.
+    GreyGame game;
+    game.add_texture("grey56.tga", grey_tga(8, 8, std::vector<uint8_t>(64, 56)));
+    ASSERT_EQ(game.run({}).status, 0);
+    EXPECT_EQ(read_file(game.folder().path() / "textures/grey56.wal"),
+              wal_bytes("grey56", 8, 8,
+                        {std::vector<uint8_t>(64, 56), std::vector<uint8_t>(16, 55),
+                         std::vector<uint8_t>(4, 54), std::vector<uint8_t>(1, 54)}));
+}
+
 TEST(Conversion, AlphaRules) {
     // Bottom row: alphas 0 and 127; top row: 128 and 255. Level 0 is stored top row first.
     const std::vector<uint8_t> greys = {50, 60, 70, 80};
