@@ -186,6 +186,42 @@ TEST(Conversion, AlphaRules) {
     }
 }
 
+TEST(Conversion, CutoutLevelsKeepTheirTransparentPixels) {
+    // Black opaque pixels and white transparent ones (alpha 0), file order: the four 2x2
+    // blocks have 2 (bottom left), 1 (bottom right), 0 (top left) and 4 (top right)
+    // transparent pixels.
+    const std::vector<uint8_t> alphas = {0,   0,   0, 255, 255, 255, 255, 255,
+                                         255, 255, 0, 0,   255, 255, 0,   0};
+    std::vector<uint8_t> greys;
+    for (const uint8_t alpha : alphas) {
+        greys.push_back(alpha == 0 ? 255 : 0);
+    }
+    const std::vector<uint8_t> level0 = {0, 0, 255, 255, 0,   0,   255, 255,
+                                         0, 0, 0,   0,   255, 255, 255, 0};
+    // With 255 transparent, the carried share turns the first block clear, the second not.
+    const std::vector<uint8_t> cutout1 = {0, 255, 255, 0};
+    // With 255 white, blocks blend.
+    const uint8_t two = grey_mip(255, 255, 0, 0), one = grey_mip(255, 0, 0, 0);
+    const std::vector<uint8_t> colour1 = {0, 255, two, one};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::vector<uint8_t>> levels;
+    };
+    const std::vector<Case> cases = {
+        {{}, {level0, cutout1, {255}}},
+        {{"-onlyalpha"}, {level0, cutout1, {255}}},
+        {{"-skipalpha"}, {level0, colour1, {grey_mip(two, one, 0, 255)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "cutout" : c.args[0]);
+        GreyGame game;
+        game.add_texture("grate.tga", grey_tga(4, 4, greys, alphas));
+        ASSERT_EQ(game.run(c.args).status, 0);
+        EXPECT_EQ(read_file(game.folder().path() / "textures/grate.wal"),
+                  wal_bytes("grate", 4, 4, c.levels));
+    }
+}
+
 TEST(Conversion, OpaqueThirtyTwoBitMatchesTwentyFourBit) {
     GreyGame game;
     const std::vector<uint8_t> greys = {5, 90, 180, 250};
