@@ -46,14 +46,16 @@ double transparent_share(const std::vector<uint8_t>& level) {
            static_cast<double>(level.size());
 }
 
+// One 2x2 block and the pixel it must give.
+struct BlockCase {
+    const char* what;
+    std::array<uint8_t, 4> block;
+    uint8_t expected;
+};
+
 }  // namespace
 
 TEST(BuildMipLevel, KnownBlocksOnAGreyRamp) {
-    struct BlockCase {
-        const char* what;
-        std::array<uint8_t, 4> block;
-        uint8_t expected;
-    };
     const Palette palette = grey_ramp_palette();
     const ColorMatcher matcher(palette);
     const std::vector<BlockCase> cases = {
@@ -219,11 +221,6 @@ TEST(BuildMipChain, RefusesALevel0OfTheWrongSize) {
 }
 
 TEST(CutoutMips, ABlockByItsTransparentShare) {
-    struct BlockCase {
-        const char* what;
-        std::array<uint8_t, 4> block;
-        uint8_t expected;
-    };
     // Entry 255 is white here, a colour that must not reach an opaque pixel.
     const Palette palette = grey_ramp_palette();
     const std::vector<uint8_t> three = {10, 20, 30};
