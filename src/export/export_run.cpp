@@ -151,7 +151,8 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
     }
     const std::string output = run.options.program.output + "/" + tga;
     if (!make_folder(folder_of(tga), run) ||
-        !write_repaired_tga(output, picture->header, picture->pixels, std::nullopt, run.sink)) {
+        !write_repaired_tga(output, picture->header, picture->pixels, std::nullopt, std::nullopt,
+                            run.sink)) {
         ++run.counts.failed;
         return;
     }

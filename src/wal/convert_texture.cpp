@@ -125,8 +125,9 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
     wal.contents = info.contents;
     wal.value = info.value;
 
+    const MipAlpha alpha = *rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
     const auto levels =
-        build_mip_chain(std::move(indices), header->width, header->height, run.matcher);
+        build_mip_chain(std::move(indices), header->width, header->height, run.matcher, alpha);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
     }

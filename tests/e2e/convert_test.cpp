@@ -132,6 +132,19 @@ TEST(Conversion, ThreeByThreeUsesTheBottomLeftBlock) {
               wal_bytes("odd", 3, 3, {{7, 8, 9, 4, 5, 6, 1, 2, 3}, {grey_mip(1, 2, 4, 5), 0}}));
 }
 
+TEST(Conversion, UniformGreyGivesTheSameLevelsOnEveryPlatform) {
+    // The levels of a flat grey are the Linux (glibc) bytes everywhere: pow(56 / 255.0, 2.2)
+    // there is one ULP below the average where the value steps to 56, so 56 drops to 55 and
+    // 55 to 54. The C library's pow on Windows rounds the other way and kept 56.
+    GreyGame game;
+    game.add_texture("grey56.tga", grey_tga(8, 8, std::vector<uint8_t>(64, 56)));
+    ASSERT_EQ(game.run({}).status, 0);
+    EXPECT_EQ(read_file(game.folder().path() / "textures/grey56.wal"),
+              wal_bytes("grey56", 8, 8,
+                        {std::vector<uint8_t>(64, 56), std::vector<uint8_t>(16, 55),
+                         std::vector<uint8_t>(4, 54), std::vector<uint8_t>(1, 54)}));
+}
+
 TEST(Conversion, AlphaRules) {
     // Bottom row: alphas 0 and 127; top row: 128 and 255. Level 0 is stored top row first.
     const std::vector<uint8_t> greys = {50, 60, 70, 80};
@@ -172,6 +185,42 @@ TEST(Conversion, AlphaRules) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, with_path(c.err, tga));
         EXPECT_EQ(level0_of(read_file(game.folder().path() / "textures/a.wal"), 4), c.level0);
+    }
+}
+
+TEST(Conversion, CutoutLevelsKeepTheirTransparentPixels) {
+    // Black opaque pixels and white transparent ones (alpha 0), file order: the four 2x2
+    // blocks have 2 (bottom left), 1 (bottom right), 0 (top left) and 4 (top right)
+    // transparent pixels.
+    const std::vector<uint8_t> alphas = {0,   0,   0, 255, 255, 255, 255, 255,
+                                         255, 255, 0, 0,   255, 255, 0,   0};
+    std::vector<uint8_t> greys;
+    for (const uint8_t alpha : alphas) {
+        greys.push_back(alpha == 0 ? 255 : 0);
+    }
+    const std::vector<uint8_t> level0 = {0, 0, 255, 255, 0,   0,   255, 255,
+                                         0, 0, 0,   0,   255, 255, 255, 0};
+    // With 255 transparent, the carried share turns the first block clear, the second not.
+    const std::vector<uint8_t> cutout1 = {0, 255, 255, 0};
+    // With 255 white, blocks blend.
+    const uint8_t two = grey_mip(255, 255, 0, 0), one = grey_mip(255, 0, 0, 0);
+    const std::vector<uint8_t> colour1 = {0, 255, two, one};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::vector<uint8_t>> levels;
+    };
+    const std::vector<Case> cases = {
+        {{}, {level0, cutout1, {255}}},
+        {{"-onlyalpha"}, {level0, cutout1, {255}}},
+        {{"-skipalpha"}, {level0, colour1, {grey_mip(two, one, 0, 255)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "cutout" : c.args[0]);
+        GreyGame game;
+        game.add_texture("grate.tga", grey_tga(4, 4, greys, alphas));
+        ASSERT_EQ(game.run(c.args).status, 0);
+        EXPECT_EQ(read_file(game.folder().path() / "textures/grate.wal"),
+                  wal_bytes("grate", 4, 4, c.levels));
     }
 }
 
