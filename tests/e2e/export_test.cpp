@@ -153,6 +153,22 @@ TEST(Export, TakesLooseFilesAndArchiveEntriesAsAnEngineFindsThem) {
     EXPECT_FALSE(fs::exists(out / "e1u1/sub/deep.wal_json"));
 }
 
+TEST(Export, OfTwoLooseFilesForOneTgaTheFirstNameIsTaken) {
+    SKIP_UNLESS_SUPPORTED(Needs::case_sensitivity);
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    const auto upper = wal(2, 2, 20);
+    temp.write("game/textures/a/wall.wal", wal(2, 2, 10));
+    temp.write("game/textures/a/wall.WAL", upper);  // "W" sorts before "w"
+    const ToolResult result = run_export(temp, {});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Skipping textures/a/wall.wal: textures/a/wall.WAL gives the same TGA\n");
+    EXPECT_EQ(result.out, kGreyPalette +
+                              "Exported textures/a/wall.WAL -> out/textures/a/wall.tga\n"
+                              "Exported 1 textures, skipped 0 damaged\n");
+    EXPECT_EQ(read_file(temp.path() / "out/textures/a/wall.tga"), grey_tga(upper, false));
+}
+
 TEST(Export, IndexTwoFiftyFiveBecomesAlphaUnlessOpaque) {
     const auto cutout = wal_bytes(wal_test_header("c", 2, 1), {255, 7});
     // 255 only in level 1, which is not exported.

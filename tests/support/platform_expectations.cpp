@@ -98,6 +98,8 @@ const char* unsupported_reason(Needs need) {
             return "a Linux FIFO is no Windows named pipe";
         case Needs::byte_names:
             return "Windows file names are UTF-16: bytes that are not UTF-8 cannot be named";
+        case Needs::case_sensitivity:
+            return "Windows file names ignore letter case: wall.wal and wall.WAL name one file";
     }
     return nullptr;
 }
