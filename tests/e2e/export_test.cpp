@@ -286,6 +286,22 @@ TEST(Export, ARunThatExportsNothingFails) {
     }
 }
 
+TEST(Export, AFileThatCannotBeWrittenFailsTheRunAfterTheRest) {
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    temp.write("game/textures/a/t.wal", wal(2, 2, 0));
+    temp.write("game/textures/b/t.wal", wal(2, 2, 0));
+    temp.write("out/textures/a", std::string("a file where a folder belongs"));
+    const ToolResult result = run_export(temp, {});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, kGreyPalette +
+                              "Exported textures/b/t.wal -> out/textures/b/t.tga\n"
+                              "Exported 1 textures, skipped 0 damaged\n");
+    EXPECT_EQ(result.err.rfind("Error: cannot create output folder out/textures/a: ", 0), 0u);
+    EXPECT_TRUE(result.err.ends_with("\nError: 1 files could not be written\n")) << result.err;
+    EXPECT_TRUE(fs::exists(temp.path() / "out/textures/b/t.tga"));
+}
+
 TEST(Export, RefusesAnOutputFolderInsideTheGameFolder) {
     TempFolder temp;
     temp.write("colormap.pcx", grey_pcx());
