@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/platform.h"
 
 namespace {
 constexpr size_t kPieceSize = 256;  // 255 characters and the terminator
 constexpr size_t kSectionLimit = 63;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::optional<IniLineReader> IniLineReader::open(const std::string& path) {
@@ -15,7 +17,14 @@ std::optional<IniLineReader> IniLineReader::open(const std::string& path) {
     if (file == nullptr) {
         return std::nullopt;
     }
-    return IniLineReader(file);
+    IniLineReader reader(file);
+    // Editors that save UTF-8 may start the file with a byte-order mark; it is no text.
+    char start[kByteOrderMark.size()];
+    const size_t got = std::fread(start, 1, sizeof start, file);
+    if (std::string_view(start, got) != kByteOrderMark) {
+        std::rewind(file);
+    }
+    return reader;
 }
 
 bool IniLineReader::next(std::string& line) {

@@ -7,7 +7,7 @@
 
 // Reads a textureinfo.ini file line by line in pieces of at most 255 characters,
 // each cut at its first carriage return or line feed; a longer line goes on as the
-// next piece.
+// next piece. A UTF-8 byte-order mark at the start of the file is skipped.
 class IniLineReader {
   public:
     static std::optional<IniLineReader> open(const std::string& path);

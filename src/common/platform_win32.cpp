@@ -126,6 +126,24 @@ int replace_error_number(DWORD error, DWORD target_attributes, const std::wstrin
     }
 }
 
+// The C library's error number for a path that could not be opened or resolved.
+int path_error_number(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        default:
+            return EIO;
+    }
+}
+
 // A scanner or indexer may hold a fresh file for a moment; a few short waits ride that out.
 constexpr int kReplaceAttempts = 20;
 constexpr DWORD kReplacePauseMs = 50;
@@ -240,22 +258,32 @@ std::string resolve_link(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return path;
     }
-    const Handle handle = open_existing(native, 0);
+    int ignored = 0;
+    return real_path(path, ignored).value_or(path);
+}
+
+std::optional<std::string> real_path(const std::string& path, int& error_number) {
+    const Handle handle = open_existing(system_path(path), 0);
     if (!handle) {
-        return path;
+        error_number = path_error_number(GetLastError());
+        return std::nullopt;
     }
-    const DWORD needed = GetFinalPathNameByHandleW(handle.get(), nullptr, 0, FILE_NAME_NORMALIZED);
-    if (needed == 0) {
-        return path;
+    // Some file systems cannot normalise a name; the name as opened still has every link
+    // resolved.
+    for (const DWORD form : {FILE_NAME_NORMALIZED, FILE_NAME_OPENED}) {
+        const DWORD needed = GetFinalPathNameByHandleW(handle.get(), nullptr, 0, form);
+        if (needed == 0) {
+            continue;
+        }
+        std::wstring real(needed, L'\0');
+        const DWORD length = GetFinalPathNameByHandleW(handle.get(), real.data(), needed, form);
+        if (length != 0 && length < needed) {
+            real.resize(length);
+            return narrow(real);  // extended-length form, taken as it is by system_path
+        }
     }
-    std::wstring real(needed, L'\0');
-    const DWORD length =
-        GetFinalPathNameByHandleW(handle.get(), real.data(), needed, FILE_NAME_NORMALIZED);
-    if (length == 0 || length >= needed) {
-        return path;
-    }
-    real.resize(length);
-    return narrow(real);  // extended-length form, taken as it is by system_path
+    error_number = path_error_number(GetLastError());
+    return std::nullopt;
 }
 
 bool seek_stream(std::FILE* file, uint64_t offset) {

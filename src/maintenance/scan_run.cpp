@@ -1,8 +1,8 @@
 #include "maintenance/scan_run.h"
 
 #include "cli/run_context.h"
-#include "common/message_sink.h"
 #include "common/job_count.h"
+#include "common/message_sink.h"
 #include "common/text_format.h"
 #include "maintenance/scan_walk.h"
 
@@ -21,7 +21,7 @@ int run_scan(const RunContext& context) {
                 format_text("%d INI entries, %d missing TGAs\n", counts.total, counts.flagged));
             return counts.flagged > 0 ? 1 : 0;
         default:
-            walk.workers = job_count();
+            walk.workers = job_count(context.sink);
             scan_alpha_tree(context.rootpath, walk);
             context.sink.out(format_text("%d TGAs with alpha, %d with semi-transparent alpha\n",
                                          counts.total, counts.flagged));

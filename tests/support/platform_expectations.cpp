@@ -98,6 +98,8 @@ const char* unsupported_reason(Needs need) {
             return "a Linux FIFO is no Windows named pipe";
         case Needs::byte_names:
             return "Windows file names are UTF-16: bytes that are not UTF-8 cannot be named";
+        case Needs::backslash_names:
+            return "on Windows a backslash separates folders";
     }
     return nullptr;
 }

@@ -49,6 +49,7 @@ enum class Needs {
     killed_mid_write,     // the test can SIGKILL the tool process itself at any moment
     named_pipes,          // a FIFO in the tree is a named pipe to the tool too
     byte_names,           // file names may hold bytes that are not UTF-8
+    backslash_names,      // a backslash is a character of a file name, not a separator
 };
 
 // Why a test that needs `need` cannot run against the binary under test, or nullptr.
