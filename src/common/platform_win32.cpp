@@ -44,6 +44,21 @@ constexpr DWORD kClassicPathLimit = MAX_PATH - 12;
 
 // The path in the form the wide system calls take: as given while it is short enough,
 // otherwise absolute in the extended-length form, which has no such limit.
+// The absolute form of a path; empty when the system cannot give it.
+std::wstring full_path(const std::wstring& wide) {
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return {};
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        return {};
+    }
+    full.resize(length);
+    return full;
+}
+
 std::wstring system_path(const std::string& path) {
     std::wstring wide = widen(path);
     if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) {
@@ -53,12 +68,10 @@ std::wstring system_path(const std::string& path) {
     if (needed == 0 || needed < kClassicPathLimit) {
         return wide;
     }
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) {
+    const std::wstring full = full_path(wide);
+    if (full.empty()) {
         return wide;
     }
-    full.resize(length);
     if (full.starts_with(L"\\\\")) {
         return L"\\\\?\\UNC\\" + full.substr(2);
     }
@@ -263,7 +276,8 @@ std::string resolve_link(const std::string& path) {
 }
 
 std::optional<std::string> real_path(const std::string& path, int& error_number) {
-    const Handle handle = open_existing(system_path(path), 0);
+    const std::wstring native = system_path(path);
+    const Handle handle = open_existing(native, 0);
     if (!handle) {
         error_number = path_error_number(GetLastError());
         return std::nullopt;
@@ -282,8 +296,24 @@ std::optional<std::string> real_path(const std::string& path, int& error_number)
             return narrow(real);  // extended-length form, taken as it is by system_path
         }
     }
-    error_number = path_error_number(GetLastError());
-    return std::nullopt;
+    // Wine, for one, gives no final path past MAX_PATH. A name that is no link lies in the
+    // real place of the folder that holds it.
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    std::wstring full = full_path(native);
+    while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) {
+        full.pop_back();
+    }
+    const auto cut = full.find_last_of(L"\\/");
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        cut == std::wstring::npos) {
+        error_number = EIO;
+        return std::nullopt;
+    }
+    const auto folder = real_path(narrow(full.substr(0, cut)), error_number);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder + "\\" + narrow(full.substr(cut + 1));
 }
 
 bool seek_stream(std::FILE* file, uint64_t offset) {
