@@ -69,7 +69,7 @@ void mip_typical(benchmark::State& state, MatchMethod method) {
     const auto level0 = quantise_pixels(image.pixels, image.pixel_size, PixelRule::colour, 255,
                                         ColorMatcher(builtin_q2_palette, MatchMethod::fast));
     for (auto _ : state) {
-        auto chain = build_mip_chain(level0, image.width, image.height, matcher);
+        auto chain = build_mip_chain(level0, image.width, image.height, matcher, MipAlpha::colour);
         benchmark::DoNotOptimize(chain->data());
     }
 }

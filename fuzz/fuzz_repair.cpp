@@ -1,11 +1,14 @@
 // tga_needs_fix and fix_tga on an arbitrary TGA file. Whatever the rewrite writes must be
 // a file that validation accepts and that a second classification leaves alone.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/message_sink.h"
 #include "maintenance/fix_tga.h"
+#include "maintenance/repair_format.h"
 #include "maintenance/tga_needs_fix.h"
 #include "scratch_folder.h"
 #include "tga/tga_validate.h"
@@ -17,18 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BufferSink sink;
     tga_needs_fix(source, sink);
     // The rewrite is tried on every input, not only on those the classification picks.
-    if (fix_tga(source, destination, sink) != 1) {
+    if (!fix_tga(source, destination, sink)) {
         if (std::filesystem::exists(destination)) {
             std::abort();  // a failed rewrite must not leave an output behind
         }
         return 0;
     }
-    const uint64_t width = data[12] | (data[13] << 8);
-    const uint64_t height = data[14] | (data[15] << 8);
+    std::array<uint8_t, kTgaHeaderSize> head{};
+    std::copy_n(data, head.size(), head.begin());  // a rewrite needs a whole header
+    const TgaHeader header = parse_tga_header(head);
     std::error_code error;
     const auto written = std::filesystem::file_size(destination, error);
-    if (error || written != 18 + width * height * 3 || !validate_tga(destination, sink) ||
-        tga_needs_fix(destination, sink) != kTgaLeftAlone) {
+    if (error || written != 18 + tga_pixel_count(header) * repaired_pixel_size(header) ||
+        !validate_tga(destination, sink) ||
+        tga_needs_fix(destination, sink) != RepairVerdict::left_alone) {
         std::abort();
     }
     return 0;

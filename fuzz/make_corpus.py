@@ -95,7 +95,7 @@ def main():
         "rgb24-onlyini-powerof2": b"\x28" + tgas["rgb24-odd"],
     })
     write("fuzz_convert", convert)
-    write("fuzz_alpha", tgas)
+    write("fuzz_tga", tgas)
     write("fuzz_repair", tgas)
     write("fuzz_pcx", {"trailer": pcx(), "no-marker": pcx(marker=10), "bare": pcx(body=0)})
     write("fuzz_pak", {

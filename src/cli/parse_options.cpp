@@ -67,22 +67,24 @@ std::optional<int> take_threshold(std::string_view arg, const char* value, RunOp
 std::optional<int> take_scan(std::string_view arg, RunOptions& options, MessageSink& sink) {
     struct Scan {
         std::string_view option;
-        int mode;
+        ScanMode mode;
         const char* refusal;
     };
     static constexpr Scan kScans[] = {
-        {"-scantga", kScanTga, "Error -scantga cannot be combined with -scanini or -scanalpha.\n"},
-        {"-scanini", kScanIni, "Error -scanini cannot be combined with -scantga or -scanalpha.\n"},
-        {"-scanalpha", kScanAlpha,
+        {"-scantga", ScanMode::tga,
+         "Error -scantga cannot be combined with -scanini or -scanalpha.\n"},
+        {"-scanini", ScanMode::ini,
+         "Error -scanini cannot be combined with -scantga or -scanalpha.\n"},
+        {"-scanalpha", ScanMode::alpha,
          "Error -scanalpha cannot be combined with -scantga or -scanini.\n"},
     };
     for (const Scan& scan : kScans) {
         if (arg == scan.option) {
-            if (options.scan_mode != 0) {
+            if (options.scan) {
                 sink.err(scan.refusal);
                 return 1;
             }
-            options.scan_mode = scan.mode;
+            options.scan = scan.mode;
         }
     }
     return std::nullopt;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "maintenance/scan_run.h"
 
 // Every command-line setting; filled once by parse_options and read-only afterwards.
 struct RunOptions {
@@ -19,12 +22,9 @@ struct RunOptions {
     bool wal_json = false;
     bool skipoverwrite = false;
     bool fixtga = false;
-    int scan_mode = 0;     // 1 -scantga, 2 -scanini, 3 -scanalpha
-    int deleted_mode = 0;  // bit 1 -deletedwal, bit 2 -deletedwal_json
+    std::optional<ScanMode> scan;  // -scantga, -scanini or -scanalpha
+    int deleted_mode = 0;          // bit 1 -deletedwal, bit 2 -deletedwal_json
 };
 
-inline constexpr int kScanTga = 1;
-inline constexpr int kScanIni = 2;
-inline constexpr int kScanAlpha = 3;
 inline constexpr int kDeleteWal = 1;
 inline constexpr int kDeleteWalJson = 2;

@@ -1,8 +1,8 @@
 #include "cli/walsmith_main.h"
 
-#include "cli/game_folder.h"
 #include "cli/parse_options.h"
 #include "cli/run_context.h"
+#include "game/game_folder.h"
 #include "maintenance/repair_run.h"
 #include "maintenance/scan_run.h"
 #include "wal/conversion_run.h"
@@ -30,11 +30,11 @@ int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
     if (options.deleted_mode != 0) {
         return run_conversion(context);
     }
-    if (options.scan_mode != 0) {
-        return run_scan(context);
+    if (options.scan) {
+        return run_scan(*options.scan, *rootpath, sink);
     }
     if (options.fixtga) {
-        return run_repair(context);
+        return run_repair(*rootpath, sink);
     }
     return run_conversion(context);
 }

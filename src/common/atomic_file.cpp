@@ -52,7 +52,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       temporary_(std::move(other.temporary_)),
       file_(other.file_),
       write_error_(other.write_error_),
-      mode_(other.mode_) {
+      mode_(other.mode_),
+      owner_(other.owner_) {
     other.file_ = nullptr;
     other.temporary_.clear();
 }
@@ -75,6 +76,10 @@ bool AtomicFile::commit(int& error_number) {
     int error = write_error_;
     if (error == 0 && std::fflush(file_) != 0) {
         error = errno != 0 ? errno : EIO;
+    }
+    // The owner first: a change of owner may clear the set-user and set-group bits.
+    if (error == 0 && owner_) {
+        set_file_owner(file_, *owner_, error);
     }
     if (error == 0 && mode_) {
         set_permission_bits(file_, *mode_, error);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform.h"
+
 // The prefix of every temporary file name, so that walks can recognise leftovers.
 inline constexpr std::string_view kTemporaryPrefix = ".walsmith-tmp-";
 
@@ -38,6 +40,9 @@ class AtomicFile {
     // The permission bits the finished file gets (otherwise those of a new file), where the
     // platform has them.
     void keep_mode(unsigned mode) { mode_ = mode; }
+    // The user and group the finished file gets, as far as the process may give them
+    // (otherwise those of a new file).
+    void keep_owner(const FileOwner& owner) { owner_ = owner; }
     // Closes and renames over the target. False on any failure, with the reason in
     // `error_number`; the temporary file is then gone and the target untouched.
     bool commit(int& error_number);
@@ -52,4 +57,5 @@ class AtomicFile {
     std::FILE* file_ = nullptr;
     int write_error_ = 0;
     std::optional<unsigned> mode_;
+    std::optional<FileOwner> owner_;
 };

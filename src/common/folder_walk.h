@@ -2,20 +2,78 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/file_system.h"
 
-// One entry of a folder as a walk meets it.
-struct FolderEntry {
-    const std::string& name;
+// The one recursive walk over a folder tree, which every mode drives with its own visitor.
+
+// One entry of a folder as the walk meets it.
+struct WalkEntry {
+    std::string name;
     std::string path;                  // folder + "/" + name
+    std::string relative;              // the path below the walk's root, "/"-separated
     std::optional<FileStatus> status;  // nothing when the status query failed
 };
 
-// Calls `visit(entry)` for each entry of `folder` in listing order ("." and ".." left out),
-// with the folder on `trail` for the whole visit so that a link back to it is not entered
-// again. Gives false, visiting nothing, when the folder cannot be listed or is already
-// being walked further up.
+namespace walk_detail {
+
+template <typename Visitor>
+void walk_folder(const std::string& folder, const std::string& relative, FolderTrail& trail,
+                 Visitor& visitor) {
+    // The folder stays on the trail while its entries are walked, so a link back to it is
+    // not entered again.
+    const TrailStep step(trail, folder);
+    const auto names = step.entered() ? list_folder(folder) : std::nullopt;
+    if (!names) {
+        return;
+    }
+    std::vector<WalkEntry> entries;
+    entries.reserve(names->size());
+    for (const std::string& name : *names) {
+        std::string path = folder + "/" + name;
+        auto status = file_status(path);
+        entries.push_back({name, std::move(path), relative.empty() ? name : relative + "/" + name,
+                           std::move(status)});
+    }
+    if constexpr (requires { visitor.folder_listed(folder, entries); }) {
+        visitor.folder_listed(folder, entries);
+    }
+    for (const WalkEntry& entry : entries) {
+        if (entry.status && entry.status->is_folder) {
+            walk_folder(entry.path, entry.relative, trail, visitor);
+        } else {
+            visitor.file(entry);
+        }
+    }
+    if constexpr (requires { visitor.folder_done(folder); }) {
+        visitor.folder_done(folder);
+    }
+}
+
+}  // namespace walk_detail
+
+// Walks the tree below `root` depth first, in the platform's listing order ("." and ".."
+// left out): a folder is walked where it is listed, every other entry goes to
+// `visitor.file(entry)`, including those whose status could not be read. A visitor may also
+// have `folder_listed(folder, entries)`, called before a folder's entries are walked, and
+// `folder_done(folder)`, after them; neither is called for a folder that cannot be listed or
+// that is already being walked further up (a link loop).
+template <typename Visitor>
+void walk_tree(const std::string& root, Visitor& visitor) {
+    FolderTrail trail;
+    walk_detail::walk_folder(root, "", trail, visitor);
+}
+
+// The older form, for walks not yet moved to a visitor: calls `visit(entry)` for each entry
+// of `folder` in listing order, with the folder on `trail` for the whole visit. False,
+// visiting nothing, when the folder cannot be listed or is already being walked further up.
+struct FolderEntry {
+    const std::string& name;
+    std::string path;
+    std::optional<FileStatus> status;
+};
+
 template <typename Visit>
 bool visit_folder(const std::string& folder, FolderTrail& trail, Visit&& visit) {
     const TrailStep step(trail, folder);

@@ -61,6 +61,17 @@ std::optional<unsigned> permission_bits(const std::string& path);
 // Gives the open file the permission bits `mode`; false with the reason in `error_number`.
 bool set_permission_bits(std::FILE* file, unsigned mode, int& error_number);
 
+// The user and group that own a file, where the platform has them.
+struct FileOwner {
+    unsigned long user = 0;
+    unsigned long group = 0;
+};
+std::optional<FileOwner> file_owner(const std::string& path);
+// Hands the open file to `owner` as far as the process may: a change it is not permitted
+// (EPERM, as for an ordinary user giving a file away) is not a failure. False with the
+// reason in `error_number` on any other error.
+bool set_file_owner(std::FILE* file, const FileOwner& owner, int& error_number);
+
 // The system's text for an error number (strerror, and kFileInUseError).
 std::string system_error_text(int error_number);
 

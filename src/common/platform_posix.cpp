@@ -147,6 +147,30 @@ bool set_permission_bits(std::FILE* file, unsigned mode, int& error_number) {
     return true;
 }
 
+std::optional<FileOwner> file_owner(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileOwner{status.st_uid, status.st_gid};
+}
+
+bool set_file_owner(std::FILE* file, const FileOwner& owner, int& error_number) {
+    const int fd = fileno(file);
+    const auto group = static_cast<gid_t>(owner.group);
+    int result = fchown(fd, static_cast<uid_t>(owner.user), group);
+    // Giving the file away is refused to all but the superuser; a group the process
+    // belongs to can still be kept.
+    if (result != 0 && errno == EPERM) {
+        result = fchown(fd, static_cast<uid_t>(-1), group);
+    }
+    if (result != 0 && errno != EPERM) {
+        error_number = errno;
+        return false;
+    }
+    return true;
+}
+
 std::string system_error_text(int error_number) {
     return std::strerror(error_number);
 }

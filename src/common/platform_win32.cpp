@@ -347,6 +347,14 @@ bool set_permission_bits(std::FILE* /*file*/, unsigned /*mode*/, int& /*error_nu
     return true;
 }
 
+std::optional<FileOwner> file_owner(const std::string& /*path*/) {
+    return std::nullopt;
+}
+
+bool set_file_owner(std::FILE* /*file*/, const FileOwner& /*owner*/, int& /*error_number*/) {
+    return true;
+}
+
 std::string system_error_text(int error_number) {
     if (error_number == kFileInUseError) {
         return "File is in use by another program";

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "common/input_file.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
@@ -10,73 +9,106 @@
 #include "maintenance/repair_input.h"
 #include "maintenance/repair_output.h"
 #include "maintenance/repair_pixels.h"
-#include "tga/tga_reader.h"
 
 namespace {
 
-// Reads the whole source and closes it; on success `header` and `input` hold the image.
-bool read_source(const std::string& source, MessageSink& sink, TgaHeader& header,
-                 RepairInput& input) {
-    int error_number = 0;
-    auto file = InputFile::open(source, error_number);
-    if (!file) {
-        sink.err(errno_report("open TGA", source, error_number));
+bool refuse_corrupt(const std::string& source, MessageSink& sink) {
+    sink.err(format_text("Skipping %s: unsupported or corrupt TGA\n", source.c_str()));
+    return false;
+}
+
+// Checks the source's header and takes its pixels; on success `input` holds them.
+bool take_source(const TgaLoad& load, const std::string& source, MessageSink& sink,
+                 RepairInput& input, TgaHeader& header) {
+    if (!load.opened) {
+        sink.err(errno_report("open TGA", source, load.error_number));
         return false;
     }
-    const auto read = read_tga_header(*file);
-    if (!read) {
+    const auto tga = parse_tga(load.bytes);
+    if (!tga) {
         sink.err(format_text("Error: %s truncated (cannot read header)\n", source.c_str()));
         return false;
     }
-    header = *read;
+    header = tga->header;
     if (!repair_format_supported(header)) {
         sink.err(format_text("Skipping %s: unsupported format (type %d, depth %d)\n",
                              source.c_str(), header.image_type, header.pixel_depth));
         return false;
     }
     if (!repair_handles(header)) {
-        sink.err(format_text("Skipping %s: unsupported or corrupt TGA\n", source.c_str()));
-        return false;
+        return refuse_corrupt(source, sink);
     }
     if (header.image_type == kTgaColorMapped && !colormap_usable(header)) {
         sink.err(format_text("Skipping %s: unsupported colour map (%d entries of %d bits)\n",
                              source.c_str(), header.colormap_length, header.colormap_entry_size));
         return false;
     }
-    return read_repair_input(*file, header, source, sink, input);
+    return take_repair_input(*tga, source, sink, input);
 }
 
-// The line that tells which conversion was done; 24-bit true colour is copied silently.
-void report_conversion(const TgaHeader& header, const std::string& source, MessageSink& sink) {
-    if (header.image_type == kTgaColorMapped) {
-        sink.out(format_text("Fixed %s: converted 8-bit indexed -> 24-bit RGB\n", source.c_str()));
-    } else if (header.image_type == kTgaGreyscale) {
-        sink.out(
-            format_text("Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n", source.c_str()));
-    } else if (header.pixel_depth == 32) {
-        sink.out(format_text("Fixed %s: converted 32-bit -> 24-bit\n", source.c_str()));
+// Expands the source into the repaired image's pixels, in stored order.
+bool expand_source(const TgaLoad& load, const std::string& source, MessageSink& sink,
+                   TgaHeader& header, std::vector<uint8_t>& output) {
+    RepairInput input;
+    if (!take_source(load, source, sink, input, header)) {
+        return false;
     }
+    switch (expand_pixels(header, input.colormap, input.pixels, output)) {
+        case Expansion::done:
+            return true;
+        case Expansion::value_outside_map:
+            return refuse_corrupt(source, sink);
+        default:
+            return false;
+    }
+}
+
+// The line that tells which conversion was done; true colour is copied silently.
+std::string conversion_line(const TgaHeader& header, const std::string& source) {
+    if (header.image_type == kTgaColorMapped) {
+        return format_text(repair_keeps_alpha(header)
+                               ? "Fixed %s: converted 8-bit indexed -> 32-bit RGBA\n"
+                               : "Fixed %s: converted 8-bit indexed -> 24-bit RGB\n",
+                           source.c_str());
+    }
+    if (header.image_type == kTgaGreyscale) {
+        return format_text("Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n", source.c_str());
+    }
+    return {};
 }
 
 }  // namespace
 
-int fix_tga(const std::string& source, const std::string& destination, MessageSink& sink) {
+bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& destination,
+             MessageSink& sink) {
     const auto mode = permission_bits(source);
+    const auto owner = file_owner(source);
     TgaHeader header;
     std::vector<uint8_t> output;
-    {
-        RepairInput input;
-        if (!read_source(source, sink, header, input)) {
-            return 0;
-        }
-        if (!expand_to_bgr(header, input.colormap, input.pixels, output)) {
-            return 0;
-        }
+    if (!expand_source(load, source, sink, header, output)) {
+        return false;
     }
-    report_conversion(header, source, sink);
+    // Printed only once the destination is really replaced.
+    std::string report = conversion_line(header, source);
+    const unsigned pixel_size = repaired_pixel_size(header);
     if ((header.descriptor & kTgaTopLeft) != 0) {
-        flip_rows(output, header.width, header.height);
-        sink.out(format_text("Fixed %s: flipped top-left -> bottom-left\n", source.c_str()));
+        flip_rows(output, header.width, header.height, pixel_size);
+        report += format_text("Fixed %s: flipped top-left -> bottom-left\n", source.c_str());
     }
-    return write_repaired_tga(destination, repaired_tga_header(header), output, mode, sink) ? 1 : 0;
+    if ((header.descriptor & kTgaRightToLeft) != 0) {
+        mirror_columns(output, header.width, header.height, pixel_size);
+        report +=
+            format_text("Fixed %s: mirrored right-to-left -> left-to-right\n", source.c_str());
+    }
+    if (!write_repaired_tga(destination, repaired_tga_header(header), output, mode, owner, sink)) {
+        return false;
+    }
+    if (!report.empty()) {
+        sink.out(report);
+    }
+    return true;
+}
+
+bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink) {
+    return fix_tga(load_tga(source), source, destination, sink);
 }

@@ -2,11 +2,19 @@
 
 #include <string>
 
+#include "tga/tga_file.h"
+
 class MessageSink;
 
-// Rewrites the TGA at `source` as an uncompressed 24-bit bottom-left image at
-// `destination` (the walk passes the same path twice). The source is read whole and
-// closed first; the destination is replaced only by a complete file, so on any failure
-// it is as it was. Gives 1 when the destination was written, 0 on failure after a line
-// on standard error (none for a failed allocation).
-int fix_tga(const std::string& source, const std::string& destination, MessageSink& sink);
+// Rewrites the loaded TGA `source` as an uncompressed bottom-left, left-to-right image at
+// `destination` (the walk passes the same path twice): 32-bit where the source has alpha,
+// else 24-bit, with the source's permission bits and, as far as the process may, its owner
+// and group. The destination is replaced only by a complete file, so on any failure it
+// is as it was. The "Fixed" lines are printed only once it is replaced. True when the
+// destination was written, else false after a line on standard error (none for a failed
+// allocation).
+bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& destination,
+             MessageSink& sink);
+
+// The same for the file at `source`, loaded for the purpose.
+bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink);

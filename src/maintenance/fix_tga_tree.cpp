@@ -23,17 +23,19 @@ void fix_folder(const std::string& folder, const std::string& real_game, ScanWal
         if (!has_tga_extension(entry.name)) {
             return;
         }
-        const int verdict = tga_needs_fix(entry.path, walk.sink);
-        if (verdict == kTgaNeedsFix) {
+        // One reading of the file serves the classification and the rewrite.
+        const TgaLoad load = load_tga(entry.path, repair_reads_data);
+        const RepairVerdict verdict = tga_needs_fix(load, entry.path, walk.sink);
+        if (verdict == RepairVerdict::needs_fix) {
             if (!lands_inside(entry.path, real_game)) {
                 walk.sink.err(outside_game_report(entry.path, "written"));
                 ++walk.counts.flagged;
-            } else if (fix_tga(entry.path, entry.path, walk.sink) == 1) {
+            } else if (fix_tga(load, entry.path, entry.path, walk.sink)) {
                 ++walk.counts.total;
             } else {
                 ++walk.counts.flagged;
             }
-        } else if (verdict == kTgaUnusable) {
+        } else if (verdict == RepairVerdict::unusable) {
             ++walk.counts.flagged;
         }
     });

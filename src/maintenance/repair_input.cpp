@@ -2,70 +2,62 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "tga/tga_reader.h"
 
 namespace {
 
-// Reads one uncompressed block whole; `what` names it in the truncation line.
-// read_exactly refuses a file too short for the block before allocating, so a failure
-// with the bytes present means the memory could not be had: that prints nothing.
-bool read_block(InputFile& file, bool at_block, uint64_t count, std::vector<uint8_t>& buffer,
+// One uncompressed block whole; `what` names it in the truncation line.
+bool take_block(std::span<const uint8_t> bytes, uint64_t count, std::span<const uint8_t>& block,
                 const char* what, const std::string& path, MessageSink& sink) {
-    if (at_block && read_exactly(file, count, buffer)) {
-        return true;
-    }
-    if (at_block && buffer.size() != count && file.remaining() >= count) {
+    if (bytes.size() < count) {
+        sink.err(format_text("Error: %s truncated (cannot read %s)\n", path.c_str(), what));
         return false;
     }
-    sink.err(format_text("Error: %s truncated (cannot read %s)\n", path.c_str(), what));
-    return false;
+    block = bytes.first(static_cast<size_t>(count));
+    return true;
 }
 
 void report_rle_fault(const RleOutcome& outcome, const std::string& path, MessageSink& sink) {
+    const char* p = path.c_str();
     switch (outcome.fault) {
+        case RleFault::none:
+            return;
         case RleFault::run_past_end:
-            sink.err(format_text("Error: %s invalid RLE packet run (count=%u)\n", path.c_str(),
-                                 outcome.packet_pixels));
-            break;
+            return sink.err(format_text("Error: %s invalid RLE packet run (count=%u)\n", p,
+                                        outcome.packet_pixels));
         case RleFault::short_run_value:
-            sink.err(format_text("Error: %s truncated (RLE pixel)\n", path.c_str()));
-            break;
+            return sink.err(format_text("Error: %s truncated (RLE pixel)\n", p));
         case RleFault::short_raw_data:
-            sink.err(format_text("Error: %s truncated (RLE raw data)\n", path.c_str()));
-            break;
-        default:
-            sink.err(format_text("Error: %s truncated (RLE header)\n", path.c_str()));
-            break;
+            return sink.err(format_text("Error: %s truncated (RLE raw data)\n", p));
+        case RleFault::no_packet_byte:
+            return sink.err(format_text("Error: %s truncated (RLE header)\n", p));
     }
 }
 
 }  // namespace
 
-bool read_repair_input(InputFile& file, const TgaHeader& header, const std::string& path,
-                       MessageSink& sink, RepairInput& input) {
+bool take_repair_input(const TgaView& tga, const std::string& path, MessageSink& sink,
+                       RepairInput& input) {
+    const TgaHeader& header = tga.header;
     const uint64_t count = tga_pixel_count(header);
-    // The ID field is skipped; a failed seek counts as a file that ends there.
-    const bool at_data = file.seek(tga_data_offset(header));
     switch (header.image_type) {
-        case kTgaColorMapped: {
-            const uint64_t map_bytes =
-                uint64_t{header.colormap_entry_size / 8u} * header.colormap_length;
-            return read_block(file, at_data, map_bytes, input.colormap, "palette", path, sink) &&
-                   read_block(file, true, count, input.pixels, "pixel indices", path, sink);
-        }
+        case kTgaColorMapped:
+            // The map follows the ID field, and the pixel values follow the map.
+            return take_block(tga.colormap, tga_colormap_bytes(header), input.colormap, "palette",
+                              path, sink) &&
+                   take_block(tga.image, count, input.pixels, "pixel indices", path, sink);
         case kTgaGreyscale:
-            return read_block(file, at_data, count, input.pixels, "grayscale", path, sink);
+            return take_block(tga.image, count, input.pixels, "grayscale", path, sink);
         case kTgaTrueColor:
-            return read_block(file, at_data, count * tga_pixel_size(header), input.pixels, "pixels",
+            return take_block(tga.image, count * tga_pixel_size(header), input.pixels, "pixels",
                               path, sink);
         default: {
             const RleOutcome outcome =
-                at_data ? decode_rle_stream(file, count, tga_pixel_size(header), input.pixels)
-                        : RleOutcome{RleFault::no_packet_byte, 0};
+                decode_rle(tga.image, count, tga_pixel_size(header), &input.decoded);
             if (outcome.fault != RleFault::none) {
                 report_rle_fault(outcome, path, sink);
                 return false;
             }
+            input.pixels = input.decoded;
             return true;
         }
     }

@@ -6,7 +6,7 @@
 
 bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
                         const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
-                        MessageSink& sink) {
+                        std::optional<FileOwner> owner, MessageSink& sink) {
     int error_number = 0;
     auto file = AtomicFile::create(destination, error_number);
     if (!file) {
@@ -15,6 +15,9 @@ bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
     }
     if (mode) {
         file->keep_mode(*mode);
+    }
+    if (owner) {
+        file->keep_owner(*owner);
     }
     const auto head = serialize_tga_header(header);
     file->write(head.data(), head.size());

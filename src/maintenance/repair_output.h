@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "common/platform.h"
 #include "tga/tga_format.h"
 
 class MessageSink;
 
 // Writes `header` and `pixels` as the new contents of `destination`, through a temporary
-// file that replaces it only when complete, with the permission bits `mode` when given.
+// file that replaces it only when complete, with the permission bits `mode` and the
+// `owner` when given (the owner as far as the process may give it).
 // On failure prints "open output: ..." (the temporary could not be made) or
 // "write output: ..." on standard error and leaves the destination as it was.
 bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
                         const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
-                        MessageSink& sink);
+                        std::optional<FileOwner> owner, MessageSink& sink);

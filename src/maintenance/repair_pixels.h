@@ -1,18 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "tga/tga_format.h"
 
-// Fills `output` with 3 bytes (blue, green, red) per pixel in stored order, for a header
-// the rewrite handles. `pixels` holds the input pixels (index, grey or true-colour bytes)
-// and `colormap` the colour map of a colour-mapped image, entry after entry; an index past
-// the last entry takes entry 0, and only the first three bytes of an entry are used.
-// False when the output buffer cannot be had, or when the input holds fewer pixels or the
-// map fewer usable entries than a lookup needs: nothing outside the buffers is ever read.
-bool expand_to_bgr(const TgaHeader& header, const std::vector<uint8_t>& colormap,
-                   const std::vector<uint8_t>& pixels, std::vector<uint8_t>& output);
+enum class Expansion {
+    done,
+    value_outside_map,  // a pixel value names no entry of the colour map
+    failed,             // no buffer, or fewer pixels or map entries than the header says
+};
 
-// Turns an image of 3-byte pixels upside down in place.
-void flip_rows(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height);
+// Fills `output` with the repaired image's pixels in stored order: blue, green, red and,
+// where repair_keeps_alpha, alpha (repaired_pixel_size bytes each), for a header the
+// rewrite handles. `pixels` holds the input pixels (value, grey or true-colour bytes) and
+// `colormap` the colour map of a colour-mapped image, entry after entry: pixel value v is
+// entry v - colormap_first, and an entry gives its first three bytes (four with alpha).
+// Nothing outside the buffers is ever read.
+Expansion expand_pixels(const TgaHeader& header, std::span<const uint8_t> colormap,
+                        std::span<const uint8_t> pixels, std::vector<uint8_t>& output);
+
+// Turns an image of `pixel_size`-byte pixels upside down in place.
+void flip_rows(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height, unsigned pixel_size);
+
+// Reverses the order of the pixels within every row, in place.
+void mirror_columns(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height,
+                    unsigned pixel_size);

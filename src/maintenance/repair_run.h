@@ -1,6 +1,8 @@
 #pragma once
 
-struct RunContext;
+#include <string>
+
+class MessageSink;
 
 // The repair run over the whole game folder. Gives the exit status.
-int run_repair(const RunContext& context);
+int run_repair(const std::string& rootpath, MessageSink& sink);

@@ -32,12 +32,11 @@ void deliver(ScanWalk& walk, AlphaOutcome& outcome) {
         format_text("%s : alpha=YES, semi=%s\n", outcome.path.c_str(), use.is_semi ? "YES" : "NO"));
 }
 
-void queue_alpha_tree(const std::string& folder, ScanWalk& walk, AlphaJobs& jobs) {
-    visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
-        if (entry.status && entry.status->is_folder) {
-            queue_alpha_tree(entry.path, walk, jobs);
-            return;
-        }
+// Hands each TGA to the jobs in walk order.
+struct AlphaScan {
+    AlphaJobs& jobs;
+
+    void file(const WalkEntry& entry) {
         // An entry whose status failed still goes to the analysis, which reports it.
         if (!has_tga_extension(entry.name)) {
             return;
@@ -49,14 +48,15 @@ void queue_alpha_tree(const std::string& folder, ScanWalk& walk, AlphaJobs& jobs
                 return outcome;
             },
             entry.status ? entry.status->size : 0);
-    });
-}
+    }
+};
 
 }  // namespace
 
 void scan_alpha_tree(const std::string& folder, ScanWalk& walk) {
     AlphaJobs jobs(walk.workers, size_t{walk.workers} * kResultsPerWorker,
                    [&walk](AlphaOutcome& outcome) { deliver(walk, outcome); });
-    queue_alpha_tree(folder, walk, jobs);
+    AlphaScan scan{jobs};
+    walk_tree(folder, scan);
     jobs.finish();
 }

@@ -1,6 +1,11 @@
 #pragma once
 
-struct RunContext;
+#include <string>
 
-// One of the three read-only scans over the whole game folder. Gives the exit status.
-int run_scan(const RunContext& context);
+class MessageSink;
+
+// The three read-only scans over the whole game folder.
+enum class ScanMode { tga, ini, alpha };
+
+// One scan of `rootpath`. Gives the exit status.
+int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink);

@@ -3,18 +3,26 @@
 #include "maintenance/scan_walk.h"
 #include "tga/tga_validate.h"
 
-void scan_tga_tree(const std::string& folder, ScanWalk& walk) {
-    visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
-        if (!entry.status) {
+namespace {
+
+// Counts every TGA and those the conversion gate refuses, which print its message.
+struct TgaScan {
+    ScanWalk& walk;
+
+    void file(const WalkEntry& entry) {
+        if (!entry.status || !has_tga_extension(entry.name)) {
             return;
         }
-        if (entry.status->is_folder) {
-            scan_tga_tree(entry.path, walk);
-        } else if (has_tga_extension(entry.name)) {
-            ++walk.counts.total;
-            if (!validate_tga(entry.path, walk.sink)) {
-                ++walk.counts.flagged;
-            }
+        ++walk.counts.total;
+        if (!validate_tga(entry.path, walk.sink)) {
+            ++walk.counts.flagged;
         }
-    });
+    }
+};
+
+}  // namespace
+
+void scan_tga_tree(const std::string& folder, ScanWalk& walk) {
+    TgaScan scan{walk};
+    walk_tree(folder, scan);
 }

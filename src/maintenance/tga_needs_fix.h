@@ -2,14 +2,24 @@
 
 #include <string>
 
+#include "tga/tga_file.h"
+
 class MessageSink;
 
-inline constexpr int kTgaNeedsFix = 1;
-inline constexpr int kTgaLeftAlone = 0;
-inline constexpr int kTgaUnusable = -1;
+// What the repair makes of one TGA.
+enum class RepairVerdict {
+    left_alone,  // nothing to repair (also when it cannot be opened)
+    needs_fix,   // colour-mapped or greyscale 8-bit, or not stored bottom-left, left to right
+    unusable,    // refused after a line on standard error
+};
 
-// Decides whether the TGA at `path` is rewritten: 1 it needs repair (colour-mapped or
-// greyscale 8-bit, or a top-left origin), 0 it is left alone (also when it cannot be
-// opened), -1 it is unusable, after a line on standard error. Reads only the header and,
-// for run-length files, the packet bytes; never writes.
-int tga_needs_fix(const std::string& path, MessageSink& sink);
+// The bytes past the header that the repair reads of a file of this header: none for one
+// it leaves alone by its header, the stream of a run-length image, all of one it rewrites.
+bool repair_reads_data(const TgaHeader& header);
+
+// Decides whether the loaded TGA at `path` is rewritten. Looks only at the header and, for
+// run-length files, the packet bytes.
+RepairVerdict tga_needs_fix(const TgaLoad& load, const std::string& path, MessageSink& sink);
+
+// The same for the file at `path`, loaded for the purpose.
+RepairVerdict tga_needs_fix(const std::string& path, MessageSink& sink);

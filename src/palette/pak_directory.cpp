@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "common/byte_order.h"
+
 namespace {
 
-int32_t read_le32(std::span<const uint8_t> bytes, size_t at) {
-    const uint32_t value =
-        static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-        static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-    return static_cast<int32_t>(value);
+int32_t load_int32(std::span<const uint8_t> bytes, size_t at) {
+    return static_cast<int32_t>(load_le32(bytes, at));
 }
 
 // Both values are at most 2^31 - 1, so the sum cannot wrap in 64 bits.
@@ -31,7 +30,7 @@ std::optional<PakHeader> parse_pak_header(std::span<const uint8_t> bytes) {
         !std::equal(kPakMagic.begin(), kPakMagic.end(), bytes.begin())) {
         return std::nullopt;
     }
-    return PakHeader{read_le32(bytes, 4), read_le32(bytes, 8)};
+    return PakHeader{load_int32(bytes, 4), load_int32(bytes, 8)};
 }
 
 std::optional<PakExtent> pak_directory_extent(const PakHeader& header, uint64_t file_size) {
@@ -54,8 +53,8 @@ std::vector<PakEntry> parse_pak_directory(std::span<const uint8_t> directory) {
         const auto field = directory.subspan(at, kPakNameSize);
         const auto name_end = std::find(field.begin(), field.end(), uint8_t{0});
         entries.push_back(PakEntry{std::string(field.begin(), name_end),
-                                   read_le32(directory, at + kPakNameSize),
-                                   read_le32(directory, at + kPakNameSize + 4)});
+                                   load_int32(directory, at + kPakNameSize),
+                                   load_int32(directory, at + kPakNameSize + 4)});
     }
     return entries;
 }

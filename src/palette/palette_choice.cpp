@@ -48,17 +48,26 @@ bool find_colormap_palette(Palette& palette, MessageSink& sink) {
     return false;
 }
 
-bool choose_palette(const RunOptions& options, const std::string& rootpath, Palette& palette,
-                    MessageSink& sink) {
-    if (options.q2palette) {
-        palette = builtin_q2_palette;
-        sink.out("Loaded Quake II hardcoded palette\n");
-        return true;
+PaletteSource palette_source(bool q2palette, bool kppalette) {
+    if (q2palette) {
+        return PaletteSource::quake2;
     }
-    if (options.kppalette) {
-        palette = builtin_kp_palette;
-        sink.out("Loaded Kingpin hardcoded palette\n");
-        return true;
+    return kppalette ? PaletteSource::kingpin : PaletteSource::game_colormap;
+}
+
+bool choose_palette(PaletteSource source, const std::string& rootpath, Palette& palette,
+                    MessageSink& sink) {
+    switch (source) {
+        case PaletteSource::quake2:
+            palette = builtin_q2_palette;
+            sink.out("Loaded Quake II hardcoded palette\n");
+            return true;
+        case PaletteSource::kingpin:
+            palette = builtin_kp_palette;
+            sink.out("Loaded Kingpin hardcoded palette\n");
+            return true;
+        case PaletteSource::game_colormap:
+            break;
     }
     return extract_from_archive(rootpath + "/pak0.pak", palette, sink) ||
            find_colormap_palette(palette, sink);

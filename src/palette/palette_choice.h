@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "cli/run_options.h"
 #include "palette/palette.h"
 
 class MessageSink;
@@ -11,7 +10,13 @@ class MessageSink;
 // Prints its own success line or the error text; false when no source gave a palette.
 bool find_colormap_palette(Palette& palette, MessageSink& sink);
 
-// The palette of a conversion run: a built-in table, "<rootpath>/pak0.pak", then the
-// search above. False when no source gave one.
-bool choose_palette(const RunOptions& options, const std::string& rootpath, Palette& palette,
+// Where a run's palette comes from: a built-in table, or the game's own colormap.
+enum class PaletteSource { game_colormap, quake2, kingpin };
+
+// The source the palette options name; -q2palette wins when both are given.
+PaletteSource palette_source(bool q2palette, bool kppalette);
+
+// The palette of a run: a built-in table, or "<rootpath>/pak0.pak" and then the search
+// above. False when no source gave one.
+bool choose_palette(PaletteSource source, const std::string& rootpath, Palette& palette,
                     MessageSink& sink);

@@ -1,7 +1,6 @@
 #include "preview/preview_run.h"
 
-#include "cli/game_folder.h"
-#include "cli/run_options.h"
+#include "game/game_folder.h"
 #include "common/atomic_file.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
@@ -38,11 +37,9 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
     if (!output_outside_game(options.output, rootpath, sink)) {
         return 1;
     }
-    RunOptions palette_options;
-    palette_options.q2palette = options.q2palette;
-    palette_options.kppalette = options.kppalette;
     Palette palette{};
-    if (!choose_palette(palette_options, rootpath, palette, sink)) {
+    if (!choose_palette(palette_source(options.q2palette, options.kppalette), rootpath, palette,
+                        sink)) {
         return 1;
     }
     if (!create_output_folder(options.output, sink)) {

@@ -62,8 +62,8 @@ void add_source(PreviewRow& row, const std::string& tga_path, const std::string&
 void add_levels(PreviewRow& row, const WalPicture& wal, const std::string& stem, PreviewRun& run) {
     for (int level = 0; level < kMipLevels; ++level) {
         const auto& indices = wal.levels[static_cast<size_t>(level)];
-        const RgbaImage painted = paint_level(indices, level_width(wal.header, level),
-                                              level_height(wal.header, level), run.palette);
+        const RgbaImage painted = paint_level(indices, wal_level_width(wal.header, level),
+                                              wal_level_height(wal.header, level), run.palette);
         row.levels[static_cast<size_t>(level)] =
             emit_picture(painted, stem + format_text("-wal%d", level), run);
     }

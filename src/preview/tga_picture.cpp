@@ -2,14 +2,11 @@
 
 #include <cstring>
 
-#include "common/input_file.h"
+#include "common/size_limit.h"
 #include "common/text_format.h"
-#include "tga/tga_reader.h"
+#include "tga/tga_file.h"
 
 namespace {
-
-// Same bound as the converter: larger pictures are not decoded.
-constexpr uint64_t kSizeLimit = uint64_t{1} << 31;
 
 // One stored pixel as red, green, blue, alpha.
 void decode_pixel(const TgaHeader& header, const uint8_t* px, uint8_t* rgba) {
@@ -50,7 +47,7 @@ std::string read_problem(const TgaHeader& header, RleFault fault) {
 
 }  // namespace
 
-std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, const std::vector<uint8_t>& pixels) {
+std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, std::span<const uint8_t> pixels) {
     const unsigned size = tga_pixel_size(header);
     const uint64_t count = tga_pixel_count(header);
     if (size < 1 || size > 4 || (size == 1 && header.image_type != kTgaGreyscale) ||
@@ -76,31 +73,30 @@ std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, const std::vector<
 }
 
 std::optional<RgbaImage> read_tga_picture(const std::string& path, std::string& problem) {
-    int error_number = 0;
-    auto file = InputFile::open(path, error_number);
-    if (!file) {
-        problem = format_text("cannot open TGA: %s", std::strerror(error_number));
+    const TgaLoad load = load_tga(path);
+    if (!load.opened) {
+        problem = format_text("cannot open TGA: %s", std::strerror(load.error_number));
         return std::nullopt;
     }
-    const auto header = read_tga_header(*file);
-    if (!header) {
+    const auto tga = parse_tga(load.bytes);
+    if (!tga) {
         problem = "TGA header is cut short";
         return std::nullopt;
     }
-    const uint64_t count = tga_pixel_count(*header);
-    if (count >= kSizeLimit || count * tga_pixel_size(*header) >= kSizeLimit) {
+    const TgaHeader& header = tga->header;
+    const uint64_t count = tga_pixel_count(header);
+    if (count >= kSizeLimit || count * tga_pixel_size(header) >= kSizeLimit) {
         problem = "TGA is too large to show";
         return std::nullopt;
     }
-    std::vector<uint8_t> pixels;
-    const RleOutcome outcome = read_tga_pixels(*file, *header, pixels);
-    if (outcome.fault != RleFault::none) {
-        problem = read_problem(*header, outcome.fault);
+    const TgaPixels read = tga_pixels(*tga);
+    if (read.outcome.fault != RleFault::none) {
+        problem = read_problem(header, read.outcome.fault);
         return std::nullopt;
     }
-    auto image = tga_to_rgba(*header, pixels);
+    auto image = tga_to_rgba(header, read.pixels);
     if (!image) {
-        problem = format_text("%d-bit TGA pixels are not shown", header->pixel_depth);
+        problem = format_text("%d-bit TGA pixels are not shown", header.pixel_depth);
     }
     return image;
 }

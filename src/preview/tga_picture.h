@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 // The decoded pixels of a TGA, in file order, as the user's image viewer shows them:
 // bottom-left images turned top row first, top-left ones kept as stored, right-to-left
 // rows mirrored. Gives nothing for a pixel layout that cannot be shown.
-std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, const std::vector<uint8_t>& pixels);
+std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, std::span<const uint8_t> pixels);
 
 // Reads and decodes the TGA at `path`. On failure gives nothing and puts a short reason
 // into `problem`.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "wal/wal_format.h"
+#include "wal/wal_file.h"
 
 // A WAL file as read back: its header and the pixels of levels 0..3, each level k
 // (width >> k) x (height >> k) palette indices, top row first.
@@ -14,14 +14,6 @@ struct WalPicture {
     WalHeader header;
     std::array<std::vector<uint8_t>, kMipLevels> levels;
 };
-
-// The sides of level k.
-inline uint32_t level_width(const WalHeader& header, int level) {
-    return header.width >> level;
-}
-inline uint32_t level_height(const WalHeader& header, int level) {
-    return header.height >> level;
-}
 
 // Reads the WAL at `path`; the header is checked against the file's size before any
 // level is read. On failure gives nothing and puts a short reason into `problem`.

@@ -116,7 +116,7 @@ RleOutcome read_tga_pixels(InputFile& file, const TgaHeader& header, std::vector
     const uint64_t count = tga_pixel_count(header);
     const unsigned size = tga_pixel_size(header);
     const RleOutcome short_data{RleFault::short_raw_data, 0};
-    if (!file.seek(tga_data_offset(header))) {
+    if (!file.seek(tga_image_offset(header))) {
         return short_data;
     }
     if (header.image_type == kTgaTrueColor || header.image_type == kTgaGreyscale) {

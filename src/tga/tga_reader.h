@@ -40,7 +40,7 @@ RleOutcome decode_rle_stream(InputFile& file, uint64_t pixel_count, unsigned pix
                              std::vector<uint8_t>& pixels);
 
 // Reads the pixel data of an uncompressed (type 2 or 3) or run-length (type 10) image in
-// file order, starting after the header and the ID field. Gives RleFault::none on success;
-// a run-length stream reports its own fault, and uncompressed data that is cut short, or
-// any other image type, gives RleFault::short_raw_data.
+// file order, starting after the header, the ID field and any colour map. Gives
+// RleFault::none on success; a run-length stream reports its own fault, and uncompressed data
+// that is cut short, or any other image type, gives RleFault::short_raw_data.
 RleOutcome read_tga_pixels(InputFile& file, const TgaHeader& header, std::vector<uint8_t>& pixels);

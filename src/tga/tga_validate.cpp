@@ -2,78 +2,55 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "tga/tga_reader.h"
 
-namespace {
-
-bool refuse(MessageSink& sink, const std::string& message) {
-    sink.err(message);
-    return false;
-}
-
-bool validate_rle_stream(InputFile& file, const TgaHeader& header, const std::string& path,
-                         MessageSink& sink) {
-    if (!file.skip(header.id_length)) {
-        return refuse(sink, format_text("Error %s: truncated RLE packet header\n", path.c_str()));
-    }
-    const RleOutcome outcome =
-        check_rle_stream(file, tga_pixel_count(header), tga_pixel_size(header));
+void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const std::string& path,
+                        MessageSink& sink) {
     const char* p = path.c_str();
-    switch (outcome.fault) {
-        case RleFault::none:
-            return true;
-        case RleFault::no_packet_byte:
-            return refuse(sink, format_text("Error %s: truncated RLE packet header\n", p));
-        case RleFault::run_past_end:
-            return refuse(sink, format_text("Error %s: invalid RLE packet run (count=%d)\n", p,
-                                            static_cast<int>(outcome.packet_pixels)));
-        case RleFault::short_run_value:
-            return refuse(sink, format_text("Error %s: truncated RLE pixel data\n", p));
-        case RleFault::short_raw_data:
-        case RleFault::skip_failed:
-            break;
+    const auto tga = parse_tga(load.bytes);
+    const int type = tga ? tga->header.image_type : 0;
+    const int depth = tga ? tga->header.pixel_depth : 0;
+    switch (verdict.check) {
+        case TgaCheck::accepted:
+            return;
+        case TgaCheck::cannot_open:
+            return sink.err(format_text("Error: cannot open %s\n", p));
+        case TgaCheck::no_header:
+            return sink.err(format_text("Error: %s truncated (cannot read header)\n", p));
+        case TgaCheck::unsupported_type:
+            return sink.err(format_text("Error: %s has unsupported TGA type (%d)\n", p, type));
+        case TgaCheck::unsupported_depth:
+            return sink.err(format_text("Error: %s has unsupported pixel depth (%d)\n", p, depth));
+        // The converter keeps rows bottom row first and columns left to right as stored, so
+        // any other order would come out flipped or mirrored.
+        case TgaCheck::top_left:
+            return sink.err(format_text(
+                "Error: %s has top-left origin. Only bottom-left origin supported.\n", p));
+        case TgaCheck::right_to_left:
+            return sink.err(format_text(
+                "Error: %s has right-to-left origin. Only left-to-right origin supported.\n", p));
+        case TgaCheck::truncated:
+            return sink.err(format_text("Error: %s truncated: expected %llu bytes, got %lld\n", p,
+                                        static_cast<unsigned long long>(verdict.expected_size),
+                                        static_cast<long long>(load.file_size.value_or(0))));
+        case TgaCheck::rle_no_packet:
+            return sink.err(format_text("Error %s: truncated RLE packet header\n", p));
+        case TgaCheck::rle_run_past_end:
+            return sink.err(format_text("Error %s: invalid RLE packet run (count=%d)\n", p,
+                                        static_cast<int>(verdict.packet_pixels)));
+        case TgaCheck::rle_short_value:
+            return sink.err(format_text("Error %s: truncated RLE pixel data\n", p));
+        case TgaCheck::rle_short_raw:
+            return sink.err(format_text("Error: %s truncated: cannot skip raw RLE data\n", p));
     }
-    return refuse(sink, format_text("Error: %s truncated: cannot skip raw RLE data\n", p));
 }
 
-}  // namespace
+bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink) {
+    const TgaVerdict verdict = load.opened ? check_tga(parse_tga(load.bytes), load.file_size)
+                                           : TgaVerdict{TgaCheck::cannot_open};
+    report_tga_verdict(verdict, load, path, sink);
+    return verdict.check == TgaCheck::accepted;
+}
 
 bool validate_tga(const std::string& path, MessageSink& sink) {
-    const char* p = path.c_str();
-    auto file = InputFile::open(path);
-    if (!file) {
-        return refuse(sink, format_text("Error: cannot open %s\n", p));
-    }
-    const auto header = read_tga_header(*file);
-    if (!header) {
-        return refuse(sink, format_text("Error: %s truncated (cannot read header)\n", p));
-    }
-    const int type = header->image_type;
-    if (type != kTgaTrueColor && type != kTgaGreyscale && type != kTgaTrueColorRle) {
-        return refuse(sink, format_text("Error: %s has unsupported TGA type (%d)\n", p, type));
-    }
-    if (type == kTgaTrueColorRle) {
-        return validate_rle_stream(*file, *header, path, sink);
-    }
-    if (header->pixel_depth != 24 && header->pixel_depth != 32) {
-        return refuse(sink, format_text("Error: %s has unsupported pixel depth (%d)\n", p,
-                                        static_cast<int>(header->pixel_depth)));
-    }
-    if ((header->descriptor & kTgaTopLeft) != 0) {
-        return refuse(
-            sink,
-            format_text("Error: %s has top-left origin. Only bottom-left origin supported.\n", p));
-    }
-    const auto size = file->size();
-    if (!size) {
-        return true;
-    }
-    const uint64_t expected =
-        tga_data_offset(*header) + tga_pixel_count(*header) * header->pixel_depth / 8;
-    if (*size < expected) {
-        return refuse(sink, format_text("Error: %s truncated: expected %llu bytes, got %lld\n", p,
-                                        static_cast<unsigned long long>(expected),
-                                        static_cast<long long>(*size)));
-    }
-    return true;
+    return validate_tga(load_tga(path, tga_check_reads_data), path, sink);
 }

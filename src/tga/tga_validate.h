@@ -2,8 +2,17 @@
 
 #include <string>
 
+#include "tga/tga_file.h"
+
 class MessageSink;
 
-// The gate before conversion: true when the TGA at `path` may be converted. A refusal
-// prints exactly one message on standard error; an acceptance prints nothing.
+// The conversion gate's texts (conversion and -scantga): one message on standard error for
+// each refusal of `check_tga`, nothing for an acceptance.
+void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const std::string& path,
+                        MessageSink& sink);
+
+// The gate on a loaded file: true when it may be converted, else after its one message.
+bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink);
+
+// The same for the file at `path`, loaded for the purpose.
 bool validate_tga(const std::string& path, MessageSink& sink);

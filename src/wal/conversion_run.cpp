@@ -27,7 +27,9 @@ int run_conversion(const RunContext& context) {
     const RunOptions& options = context.options;
     MessageSink& sink = context.sink;
     Palette palette{};
-    if (options.deleted_mode == 0 && !choose_palette(options, context.rootpath, palette, sink)) {
+    if (options.deleted_mode == 0 &&
+        !choose_palette(palette_source(options.q2palette, options.kppalette), context.rootpath,
+                        palette, sink)) {
         return 1;
     }
     // Deleted mode matches no colour, so it skips building the matcher's grid.

@@ -141,8 +141,9 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
         run.sink.err(outside_game_report(wal_path, "written"));
         return false;
     }
+    const MipAlpha alpha = *rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
     const auto levels =
-        build_mip_chain(std::move(indices), header->width, header->height, run.matcher);
+        build_mip_chain(std::move(indices), header->width, header->height, run.matcher, alpha);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
     }

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "common/ini_lines.h"
+#include "common/file_load.h"
 #include "common/message_sink.h"
+#include "common/size_limit.h"
 #include "common/text_format.h"
 
 namespace {
@@ -80,29 +81,40 @@ void apply_key_line(const std::string& line, TextureInfo& info, MessageSink& sin
 
 }  // namespace
 
-bool lookup_texture_info(const std::string& folder, const std::string& texture_name,
-                         TextureInfo& info, bool& ini_found, MessageSink& sink) {
-    auto reader = IniLineReader::open(folder + "/textureinfo.ini");
-    if (!reader) {
-        return false;
+std::optional<IniFile> load_texture_ini(const std::string& folder) {
+    int error_number = 0;
+    const auto bytes = load_file(folder + "/textureinfo.ini", kSizeLimit, error_number);
+    if (!bytes) {
+        return std::nullopt;
     }
-    ini_found = true;
+    return parse_ini(*bytes);
+}
+
+bool lookup_texture_info(const IniFile& ini, const std::string& folder,
+                         const std::string& texture_name, TextureInfo& info, MessageSink& sink) {
     const std::string base_name = base_name_of(texture_name);
     bool found = false;
-    bool in_section = false;
-    std::string line;
-    while (reader->next(line)) {
-        if (const auto section = ini_section_name(line)) {
-            // An empty header names no texture, so it only closes the section.
-            in_section = !section->empty() && *section == base_name;
-            if (in_section) {
-                sink.out(format_text("Matched [%s] in %s/textureinfo.ini\n", section->c_str(),
-                                     folder.c_str()));
-                found = true;
-            }
-        } else if (in_section) {
-            apply_key_line(line, info, sink);
+    for (const IniSection& section : ini.sections) {
+        // An empty header names no texture, so it only closes the section before it.
+        if (section.name.empty() || section.name != base_name) {
+            continue;
+        }
+        sink.out(format_text("Matched [%s] in %s/textureinfo.ini\n", section.name.c_str(),
+                             folder.c_str()));
+        found = true;
+        for (const IniLine& line : section.lines) {
+            apply_key_line(line.text, info, sink);
         }
     }
     return found;
+}
+
+bool lookup_texture_info(const std::string& folder, const std::string& texture_name,
+                         TextureInfo& info, bool& ini_found, MessageSink& sink) {
+    const auto ini = load_texture_ini(folder);
+    if (!ini) {
+        return false;
+    }
+    ini_found = true;
+    return lookup_texture_info(*ini, folder, texture_name, info, sink);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "ini/ini_file.h"
 
 class MessageSink;
 
@@ -11,6 +14,15 @@ struct TextureInfo {
     uint32_t contents = 0;
     uint32_t value = 0;
 };
+
+// The parsed "<folder>/textureinfo.ini"; nothing when it cannot be opened.
+std::optional<IniFile> load_texture_ini(const std::string& folder);
+
+// Looks the texture up in a folder's parsed file: true when a section named after the
+// texture's base name matched; its keys are applied to `info` in file order. Prints the
+// matched and key lines, naming the file in `folder`.
+bool lookup_texture_info(const IniFile& ini, const std::string& folder,
+                         const std::string& texture_name, TextureInfo& info, MessageSink& sink);
 
 // Looks the texture up in "<folder>/textureinfo.ini". True when a section named after
 // the texture's base name matched; its keys are applied to `info` in file order.

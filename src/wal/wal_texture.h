@@ -25,17 +25,25 @@ WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t heig
 // The stored sizes of the four levels: n, n/4, n/16 and n/64 bytes for n = width x height.
 std::array<uint64_t, kMipLevels> mip_level_sizes(uint32_t width, uint32_t height);
 
+// What index 255 stands for in the levels below the top: an ordinary colour (textures of
+// the colour rule), or a transparent pixel (cutout and mask textures), which those levels
+// keep in the share of their parent (see mip_filter.cpp).
+enum class MipAlpha { colour, transparent255 };
+
 // Writes the (width/2) x (height/2) level below `source` into `destination` with the
 // gamma-correct 2x2 box filter; nothing when a side is 1 or less. This is the definition:
 // per channel a sum of pow(e / 255.0, 2.2) over the block, pow(sum * 0.25, 1 / 2.2) * 255.0
-// truncated, and nearest_palette_index of the three values.
+// truncated, and nearest_palette_index of the three values. With transparent255 the sum and
+// average are over the opaque pixels of the block alone. The linear values are the committed
+// kLinearValues, the way back is the C library's pow.
 void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t height,
-                               uint8_t* destination, const Palette& palette);
+                               uint8_t* destination, const Palette& palette, MipAlpha alpha);
 
-// The same level, byte for byte, by the matcher's method: the reference filter, or one that
-// avoids pow and the full palette search.
+// The same level by the matcher's method: the reference filter, or one that avoids pow and
+// the full palette search and gives the Linux bytes on every platform (on Linux the bytes of
+// the reference).
 void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
-                     const ColorMatcher& matcher);
+                     const ColorMatcher& matcher, MipAlpha alpha);
 
 // Reverses the order of the rows of a width x height image in place.
 void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height);
@@ -44,7 +52,8 @@ void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height);
 // `level0` is in TGA row order (bottom row first). Nothing when memory runs out.
 using MipChain = std::array<std::vector<uint8_t>, kMipLevels>;
 std::optional<MipChain> build_mip_chain(std::vector<uint8_t> level0, uint32_t width,
-                                        uint32_t height, const ColorMatcher& matcher);
+                                        uint32_t height, const ColorMatcher& matcher,
+                                        MipAlpha alpha);
 
 // Writes header and levels to `wal_path` through a temporary file. On failure prints the
 // error-number report ("open WAL" or "write WAL") and gives false; no partial file remains.

@@ -111,12 +111,12 @@ TEST(ParseOptions, FlagsModesAndBits) {
     const RunOptions& o = flags.options;
     EXPECT_TRUE(o.skipalpha && o.onlyalpha && o.skipini && o.onlyini && o.powerof2 && o.q2flags &&
                 o.q2palette && o.kppalette && o.wal_json && o.skipoverwrite && o.fixtga);
-    EXPECT_EQ(o.scan_mode, kScanAlpha);
+    EXPECT_EQ(o.scan, ScanMode::alpha);
     EXPECT_EQ(o.deleted_mode, 0);
     EXPECT_FALSE(o.alphathresh_given || o.alphathreshsemi_given);
 
-    EXPECT_EQ(parse({"-scantga"}).options.scan_mode, kScanTga);
-    EXPECT_EQ(parse({"-scanini"}).options.scan_mode, kScanIni);
+    EXPECT_EQ(parse({"-scantga"}).options.scan, ScanMode::tga);
+    EXPECT_EQ(parse({"-scanini"}).options.scan, ScanMode::ini);
     EXPECT_EQ(parse({"-deletedwal"}).options.deleted_mode, kDeleteWal);
     EXPECT_EQ(parse({"-deletedwal_json", "-deletedwal", "-deletedwal_json"}).options.deleted_mode,
               kDeleteWal | kDeleteWalJson);

@@ -60,7 +60,7 @@ const std::string kFix =
 TEST(ValidateOptions, EveryConversionAndPaletteOptionIsRefusedInEachStandaloneMode) {
     const std::vector<std::pair<Named, std::string>> modes = {
         {{"deleted", [](RunOptions& o) { o.deleted_mode = kDeleteWalJson; }}, kDeleted},
-        {{"scan", [](RunOptions& o) { o.scan_mode = kScanIni; }}, kScan},
+        {{"scan", [](RunOptions& o) { o.scan = ScanMode::ini; }}, kScan},
         {{"fix", [](RunOptions& o) { o.fixtga = true; }}, kFix},
     };
     for (const auto& [mode, message] : modes) {
@@ -80,7 +80,7 @@ TEST(ValidateOptions, CombinationsThatPass) {
         {"-fixtga alone", [](RunOptions& o) { o.fixtga = true; }},
         {"both deleted options",
          [](RunOptions& o) { o.deleted_mode = kDeleteWal | kDeleteWalJson; }},
-        {"a scan alone", [](RunOptions& o) { o.scan_mode = kScanTga; }},
+        {"a scan alone", [](RunOptions& o) { o.scan = ScanMode::tga; }},
         {"every conversion option that goes together",
          [](RunOptions& o) {
              o.onlyini = o.wal_json = o.onlyalpha = o.powerof2 = o.q2flags = o.skipoverwrite =
@@ -99,14 +99,14 @@ TEST(ValidateOptions, CombinationsThatPass) {
 TEST(ValidateOptions, DeletedModeRefusesScanAndFix) {
     RunOptions scan;
     scan.deleted_mode = kDeleteWal;
-    scan.scan_mode = kScanAlpha;
+    scan.scan = ScanMode::alpha;
     EXPECT_EQ(refusal(scan), kDeleted);
     RunOptions fix;
     fix.deleted_mode = kDeleteWal;
     fix.fixtga = true;
     EXPECT_EQ(refusal(fix), kDeleted);
     RunOptions scan_fix;
-    scan_fix.scan_mode = kScanTga;
+    scan_fix.scan = ScanMode::tga;
     scan_fix.fixtga = true;
     EXPECT_EQ(refusal(scan_fix), kScan);
 }

@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "support/grey_game.h"
 #include "support/platform_expectations.h"
 #include "support/tga_builder.h"
+#include "support/unused_colormap.h"
 
 namespace {
 
@@ -131,6 +133,19 @@ TEST(Conversion, ThreeByThreeUsesTheBottomLeftBlock) {
               wal_bytes("odd", 3, 3, {{7, 8, 9, 4, 5, 6, 1, 2, 3}, {grey_mip(1, 2, 4, 5), 0}}));
 }
 
+TEST(Conversion, UniformGreyGivesTheSameLevelsOnEveryPlatform) {
+    // The levels of a flat grey are the Linux (glibc) bytes everywhere: pow(56 / 255.0, 2.2)
+    // there is one ULP below the average where the value steps to 56, so 56 drops to 55 and
+    // 55 to 54. The C library's pow on Windows rounds the other way and kept 56.
+    GreyGame game;
+    game.add_texture("grey56.tga", grey_tga(8, 8, std::vector<uint8_t>(64, 56)));
+    ASSERT_EQ(game.run({}).status, 0);
+    EXPECT_EQ(read_file(game.folder().path() / "textures/grey56.wal"),
+              wal_bytes("grey56", 8, 8,
+                        {std::vector<uint8_t>(64, 56), std::vector<uint8_t>(16, 55),
+                         std::vector<uint8_t>(4, 54), std::vector<uint8_t>(1, 54)}));
+}
+
 TEST(Conversion, AlphaRules) {
     // Bottom row: alphas 0 and 127; top row: 128 and 255. Level 0 is stored top row first.
     const std::vector<uint8_t> greys = {50, 60, 70, 80};
@@ -174,6 +189,42 @@ TEST(Conversion, AlphaRules) {
     }
 }
 
+TEST(Conversion, CutoutLevelsKeepTheirTransparentPixels) {
+    // Black opaque pixels and white transparent ones (alpha 0), file order: the four 2x2
+    // blocks have 2 (bottom left), 1 (bottom right), 0 (top left) and 4 (top right)
+    // transparent pixels.
+    const std::vector<uint8_t> alphas = {0,   0,   0, 255, 255, 255, 255, 255,
+                                         255, 255, 0, 0,   255, 255, 0,   0};
+    std::vector<uint8_t> greys;
+    for (const uint8_t alpha : alphas) {
+        greys.push_back(alpha == 0 ? 255 : 0);
+    }
+    const std::vector<uint8_t> level0 = {0, 0, 255, 255, 0,   0,   255, 255,
+                                         0, 0, 0,   0,   255, 255, 255, 0};
+    // With 255 transparent, the carried share turns the first block clear, the second not.
+    const std::vector<uint8_t> cutout1 = {0, 255, 255, 0};
+    // With 255 white, blocks blend.
+    const uint8_t two = grey_mip(255, 255, 0, 0), one = grey_mip(255, 0, 0, 0);
+    const std::vector<uint8_t> colour1 = {0, 255, two, one};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::vector<uint8_t>> levels;
+    };
+    const std::vector<Case> cases = {
+        {{}, {level0, cutout1, {255}}},
+        {{"-onlyalpha"}, {level0, cutout1, {255}}},
+        {{"-skipalpha"}, {level0, colour1, {grey_mip(two, one, 0, 255)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "cutout" : c.args[0]);
+        GreyGame game;
+        game.add_texture("grate.tga", grey_tga(4, 4, greys, alphas));
+        ASSERT_EQ(game.run(c.args).status, 0);
+        EXPECT_EQ(read_file(game.folder().path() / "textures/grate.wal"),
+                  wal_bytes("grate", 4, 4, c.levels));
+    }
+}
+
 TEST(Conversion, OpaqueThirtyTwoBitMatchesTwentyFourBit) {
     GreyGame game;
     const std::vector<uint8_t> greys = {5, 90, 180, 250};
@@ -188,6 +239,31 @@ TEST(Conversion, OpaqueThirtyTwoBitMatchesTwentyFourBit) {
     EXPECT_EQ(rgb, rgba);
 }
 
+TEST(Conversion, ColourMapOfATrueColourFileIsSkipped) {
+    GreyGame game;
+    const std::vector<uint8_t> greys = {10, 20, 30, 40};
+    TgaImage rle;
+    rle.header = tga_header(kTgaTrueColorRle, 2, 2, 24);
+    append_raw(rle.data, {{10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {40, 40, 40}});
+    game.add_texture("bare.tga", grey_tga(2, 2, greys));
+    game.add_texture("plain.tga", with_unused_colormap(grey_tga(2, 2, greys)));
+    game.add_texture("packed.tga", with_unused_colormap(tga_bytes(rle)));
+    const ToolResult result = game.run({});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find(conversion_report(3, 0, 0)), std::string::npos) << result.out;
+    auto without_name = [&](const char* wal) {
+        auto bytes = read_file(game.folder().path() / "textures" / wal);
+        bytes.erase(bytes.begin(), bytes.begin() + std::min<size_t>(32, bytes.size()));
+        return bytes;
+    };
+    const auto bare = without_name("bare.wal");
+    EXPECT_EQ(level0_of(read_file(game.folder().path() / "textures/bare.wal"), 4),
+              (std::vector<uint8_t>{30, 40, 10, 20}));
+    EXPECT_EQ(without_name("plain.wal"), bare);
+    EXPECT_EQ(without_name("packed.wal"), bare);
+}
+
 TEST(Conversion, RefusalsAndTheirMessages) {
     struct Case {
         std::string what;
@@ -195,10 +271,15 @@ TEST(Conversion, RefusalsAndTheirMessages) {
         std::vector<uint8_t> bytes;
         std::string err;  // %s stands for the TGA path
     };
-    auto rle = [](uint16_t w, uint16_t h, uint8_t depth, std::vector<uint8_t> stream) {
+    auto rle = [](uint16_t w, uint16_t h, uint8_t depth, std::vector<uint8_t> stream,
+                  uint8_t descriptor = 0) {
         TgaImage image;
-        image.header = tga_header(kTgaTrueColorRle, w, h, depth);
+        image.header = tga_header(kTgaTrueColorRle, w, h, depth, descriptor);
         image.data = std::move(stream);
+        return tga_bytes(image);
+    };
+    auto stored_as = [](TgaImage image, uint8_t descriptor) {
+        image.header.descriptor = descriptor;
         return tga_bytes(image);
     };
     const std::vector<Case> cases = {
@@ -221,12 +302,24 @@ TEST(Conversion, RefusalsAndTheirMessages) {
          "Error %s: invalid RLE packet run (count=3)\n"},
         {"top-left",
          {},
-         [] {
-             TgaImage image = solid_tga(1, 1, {1, 2, 3});
-             image.header.descriptor = 0x20;
-             return tga_bytes(image);
-         }(),
+         stored_as(solid_tga(1, 1, {1, 2, 3}), 0x20),
          "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"run-length top-left",
+         {},
+         rle(2, 1, 24, {0x81, 1, 2, 3}, 0x20),
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"run-length top-right",
+         {},
+         rle(2, 1, 24, {0x81, 1, 2, 3}, 0x30),
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"right-to-left",
+         {},
+         stored_as(solid_tga(2, 1, {1, 2, 3}), 0x10),
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
+        {"run-length right-to-left",
+         {},
+         rle(2, 1, 24, {0x81, 1, 2, 3}, 0x10),
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
         {"too short",
          {},
          [] {

@@ -1,5 +1,8 @@
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -26,12 +29,27 @@ Bytes join(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-Bytes image_file(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor,
-                 const Bytes& data, const Bytes& id_field = {}) {
+TgaImage image_tga(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor,
+                   const Bytes& data, const Bytes& id_field = {}) {
     TgaImage image;
     image.header = tga_header(type, width, height, depth, descriptor);
     image.id_field = id_field;
     image.data = data;
+    return image;
+}
+
+Bytes image_file(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor,
+                 const Bytes& data, const Bytes& id_field = {}) {
+    return tga_bytes(image_tga(type, width, height, depth, descriptor, data, id_field));
+}
+
+// `image` with a colour map of `length` entries of `entry_bits` (`entry_bytes` each) ahead
+// of its pixels, all its bytes 0xCC: read as pixels or packets, they would show.
+Bytes with_colormap(TgaImage image, uint16_t length, uint8_t entry_bits, size_t entry_bytes) {
+    image.header.colormap_type = 1;
+    image.header.colormap_length = length;
+    image.header.colormap_entry_size = entry_bits;
+    image.colormap = Bytes(length * entry_bytes, 0xCC);
     return tga_bytes(image);
 }
 
@@ -93,11 +111,11 @@ const Bytes kBlue = {0xFF, 0x00, 0x00};
 }  // namespace
 
 TEST(RepairRun, RewritesEveryInputKind) {
-    // 2 x 2 colour-mapped images: index 7 lies past the three entries and takes entry 0.
+    // 2 x 2 colour-mapped images.
     const std::vector<Bytes> map24 = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     const std::vector<Bytes> map32 = {{1, 2, 3, 0xA1}, {4, 5, 6, 0xA2}, {7, 8, 9, 0xA3}};
-    const Bytes indices = {2, 1, 7, 0};
-    const Bytes mapped = {7, 8, 9, 4, 5, 6, 1, 2, 3, 1, 2, 3};
+    const Bytes indices = {2, 1, 1, 0};
+    const Bytes mapped = {7, 8, 9, 4, 5, 6, 4, 5, 6, 1, 2, 3};
     // 2 x 3 top-left true colour: rows top to bottom, the middle row stays in place.
     const Bytes top = join({kRed, kGreen}), middle = join({kBlue, kBlue}),
                 bottom = join({kGreen, kRed});
@@ -109,10 +127,16 @@ TEST(RepairRun, RewritesEveryInputKind) {
     Bytes stream32;
     append_raw(stream32, {with_alpha(kGreen), with_alpha(kRed), with_alpha(kBlue)});
     append_run(stream32, 3, with_alpha(kGreen));
+    Bytes cutout_stream;
+    append_raw(cutout_stream, {join({kRed, {0x00}}), join({kGreen, {0xFF}})});
     // Decoded rows, top to bottom: red red / red green / blue blue.
     const Bytes rle_flipped = join({kBlue, kBlue, kRed, kGreen, kRed, kRed});
     // The x and y origins are carried over unchanged.
-    Bytes origin_kept = repaired_tga_bytes(2, 3, rows_flipped, 0x08);
+    Bytes origin_kept =
+        repaired_rgba_tga_bytes(2, 3,
+                                join({with_alpha(kGreen), with_alpha(kRed), with_alpha(kBlue),
+                                      with_alpha(kBlue), with_alpha(kRed), with_alpha(kGreen)}),
+                                0x28);
     origin_kept[8] = 0x34;
     origin_kept[10] = 0x12;
     Bytes uncompressed32 =
@@ -128,31 +152,59 @@ TEST(RepairRun, RewritesEveryInputKind) {
          "Fixed %s: converted 8-bit indexed -> 24-bit RGB\n", "", kFixedOne},
         {"8-bit indexed, 32-bit map, top-left, first entry 16, 20-byte ID field",
          "textures/map32.tga",
-         colormapped_file(2, 2, 32, map32, indices, 0x20, 16, Bytes(20, 0xEE)),
-         repaired_tga_bytes(2, 2, {1, 2, 3, 1, 2, 3, 7, 8, 9, 4, 5, 6}),
-         "Fixed %s: converted 8-bit indexed -> 24-bit RGB\n"
+         colormapped_file(2, 2, 32, map32, {18, 17, 17, 16}, 0x20, 16, Bytes(20, 0xEE)),
+         repaired_rgba_tga_bytes(2, 2, join({map32[1], map32[0], map32[2], map32[1]})),
+         "Fixed %s: converted 8-bit indexed -> 32-bit RGBA\n"
          "Fixed %s: flipped top-left -> bottom-left\n",
          "", kFixedOne},
         {"8-bit greyscale", "textures/grey.tga",
          image_file(kTgaGreyscale, 3, 1, 8, 0, {0x40, 0x00, 0xFF}),
          repaired_tga_bytes(3, 1, {0x40, 0x40, 0x40, 0, 0, 0, 0xFF, 0xFF, 0xFF}),
          "Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n", "", kFixedOne},
+        {"8-bit greyscale, top-left and right-to-left", "textures/greytr.tga",
+         image_file(kTgaGreyscale, 2, 2, 8, 0x30, {1, 2, 3, 4}),
+         repaired_tga_bytes(2, 2, {4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1}),
+         "Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n"
+         "Fixed %s: flipped top-left -> bottom-left\n"
+         "Fixed %s: mirrored right-to-left -> left-to-right\n",
+         "", kFixedOne},
         {"24-bit uncompressed top-left", "textures/tl24.tga",
          image_file(kTgaTrueColor, 2, 3, 24, 0x20, join({top, middle, bottom})),
          repaired_tga_bytes(2, 3, rows_flipped), "Fixed %s: flipped top-left -> bottom-left\n", "",
          kFixedOne},
+        {"24-bit uncompressed right-to-left", "textures/rl24.tga",
+         image_file(kTgaTrueColor, 3, 1, 24, 0x10, join({kRed, kGreen, kBlue})),
+         repaired_tga_bytes(3, 1, join({kBlue, kGreen, kRed})),
+         "Fixed %s: mirrored right-to-left -> left-to-right\n", "", kFixedOne},
         {"32-bit uncompressed top-left, origin and other descriptor bits kept", "textures/tl32.tga",
-         uncompressed32, origin_kept,
-         "Fixed %s: converted 32-bit -> 24-bit\nFixed %s: flipped top-left -> bottom-left\n", "",
-         kFixedOne},
+         uncompressed32, origin_kept, "Fixed %s: flipped top-left -> bottom-left\n", "", kFixedOne},
         {"24-bit run-length top-left", "textures/rle24.tga",
          image_file(kTgaTrueColorRle, 2, 3, 24, 0x20, stream24),
          repaired_tga_bytes(2, 3, rle_flipped), "Fixed %s: flipped top-left -> bottom-left\n", "",
          kFixedOne},
         {"32-bit run-length top-left", "textures/rle32.tga",
          image_file(kTgaTrueColorRle, 3, 2, 32, 0x20, stream32),
-         repaired_tga_bytes(3, 2, join({kGreen, kGreen, kGreen, kGreen, kRed, kBlue})),
-         "Fixed %s: converted 32-bit -> 24-bit\nFixed %s: flipped top-left -> bottom-left\n", "",
+         repaired_rgba_tga_bytes(3, 2,
+                                 join({with_alpha(kGreen), with_alpha(kGreen), with_alpha(kGreen),
+                                       with_alpha(kGreen), with_alpha(kRed), with_alpha(kBlue)})),
+         "Fixed %s: flipped top-left -> bottom-left\n", "", kFixedOne},
+        {"32-bit run-length right-to-left", "textures/rl32.tga",
+         image_file(kTgaTrueColorRle, 2, 1, 32, 0x18, cutout_stream),
+         repaired_rgba_tga_bytes(2, 1, join({kGreen, {0xFF}, kRed, {0x00}})),
+         "Fixed %s: mirrored right-to-left -> left-to-right\n", "", kFixedOne},
+        // Colour maps in images that do not use them are skipped, whatever their entry size.
+        {"24-bit top-left after an ID field and a 15-bit colour map", "textures/map15tc.tga",
+         with_colormap(image_tga(kTgaTrueColor, 2, 1, 24, 0x20, join({kRed, kGreen}), {0xEE}), 3,
+                       15, 2),
+         repaired_tga_bytes(2, 1, join({kRed, kGreen})),
+         "Fixed %s: flipped top-left -> bottom-left\n", "", kFixedOne},
+        {"8-bit greyscale after a 24-bit colour map", "textures/map24grey.tga",
+         with_colormap(image_tga(kTgaGreyscale, 2, 1, 8, 0, {0x10, 0x20}), 2, 24, 3),
+         repaired_tga_bytes(2, 1, {0x10, 0x10, 0x10, 0x20, 0x20, 0x20}),
+         "Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n", "", kFixedOne},
+        {"24-bit run-length top-left after a 32-bit colour map", "textures/map32rle.tga",
+         with_colormap(image_tga(kTgaTrueColorRle, 2, 3, 24, 0x20, stream24), 2, 32, 4),
+         repaired_tga_bytes(2, 3, rle_flipped), "Fixed %s: flipped top-left -> bottom-left\n", "",
          kFixedOne},
         {"one row top-left: the flip line without a move", "textures/row.tga",
          image_file(kTgaTrueColor, 3, 1, 24, 0x20, join({kRed, kGreen, kBlue})),
@@ -162,9 +214,8 @@ TEST(RepairRun, RewritesEveryInputKind) {
          image_file(kTgaGreyscale, 0, 0, 8, 0, {}), repaired_tga_bytes(0, 0, {}),
          "Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n", "", kFixedOne},
         {"zero pixels, 32-bit top-left", "textures/empty32.tga",
-         image_file(kTgaTrueColor, 4, 0, 32, 0x20, {}), repaired_tga_bytes(4, 0, {}),
-         "Fixed %s: converted 32-bit -> 24-bit\nFixed %s: flipped top-left -> bottom-left\n", "",
-         kFixedOne},
+         image_file(kTgaTrueColor, 4, 0, 32, 0x20, {}), repaired_rgba_tga_bytes(4, 0, {}),
+         "Fixed %s: flipped top-left -> bottom-left\n", "", kFixedOne},
         {"extension in capitals", "textures/LOUD.TGA", image_file(kTgaGreyscale, 1, 1, 8, 0, {9}),
          repaired_tga_bytes(1, 1, {9, 9, 9}), "Fixed %s: converted 8-bit grayscale -> 24-bit RGB\n",
          "", kFixedOne},
@@ -204,6 +255,8 @@ TEST(RepairRun, LeavesSoundFilesAlone) {
 TEST(RepairRun, RefusalsLeaveTheFileUntouched) {
     const std::vector<Bytes> map24 = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     const Bytes mapped = colormapped_file(2, 2, 24, map24, {0, 1, 2, 0});
+    TgaImage no_map = colormap_tga(2, 1, 24, map24, {0, 1});
+    no_map.header.colormap_type = 0;
     const Bytes grey = image_file(kTgaGreyscale, 2, 2, 8, 0, {1, 2, 3, 4});
     const Bytes top_left = image_file(kTgaTrueColor, 2, 2, 24, 0x20, Bytes(12, 0x55));
     const auto rle = [](uint8_t descriptor, const Bytes& stream) {
@@ -233,6 +286,14 @@ TEST(RepairRun, RefusalsLeaveTheFileUntouched) {
         {"empty colour map", "textures/map0.tga", colormapped_file(2, 1, 24, {}, {0, 1}),
          std::nullopt, "", "Skipping %s: unsupported colour map (0 entries of 24 bits)\n",
          kFailedOne},
+        {"a value past the last entry", "textures/past.tga",
+         colormapped_file(2, 1, 24, map24, {2, 3}), std::nullopt, "",
+         "Skipping %s: unsupported or corrupt TGA\n", kFailedOne},
+        {"a value below the first entry", "textures/below.tga",
+         colormapped_file(2, 1, 24, map24, {16, 15}, 0x20, 16), std::nullopt, "",
+         "Skipping %s: unsupported or corrupt TGA\n", kFailedOne},
+        {"colour-mapped type without a colour map", "textures/nomap.tga", tga_bytes(no_map),
+         std::nullopt, "", "Skipping %s: unsupported or corrupt TGA\n", kFailedOne},
         {"palette cut short", "textures/palette.tga", first_bytes(mapped, 18 + 8), std::nullopt, "",
          "Error: %s truncated (cannot read palette)\n", kFailedOne},
         {"indices cut short", "textures/indices.tga", first_bytes(mapped, mapped.size() - 1),
@@ -290,9 +351,7 @@ TEST(RepairRun, FailedWriteKeepsTheOriginal) {
     const fs::path file = game.write("textures/big.tga", original);
     const ToolResult result = run_tool(game.path(), {"-fixtga"}, limit_file_size);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out,
-              "Fixed ./textures/big.tga: flipped top-left -> bottom-left\n"
-              "0 TGAs fixed, 1 failed\n");
+    EXPECT_EQ(result.out, "0 TGAs fixed, 1 failed\n");
     EXPECT_EQ(result.err, "write output: ./textures/big.tga: " + file_too_large_text() + "\n");
     EXPECT_EQ(read_file(file), original);
     EXPECT_EQ(leftover_temporaries(game.path() / "textures"), std::vector<std::string>{});
@@ -326,6 +385,91 @@ TEST(RepairRun, FollowsLinksAndKeepsPermissions) {
     EXPECT_EQ(read_file(own), repaired);
     EXPECT_EQ(fs::status(own).permissions(), fs::perms(0604));
     EXPECT_EQ(leftover_temporaries(game.path() / "store"), std::vector<std::string>{});
+}
+
+namespace {
+
+constexpr uid_t kOwner = 4321;
+constexpr gid_t kOwnerGroup = 5678;
+constexpr uid_t kRunner = 1234;
+
+// An ordinary user who belongs to the owner's group but is not the owner.
+void become_ordinary_user() {
+    const gid_t groups[] = {kOwnerGroup};
+    if (setgroups(1, groups) != 0 || setgid(kRunner) != 0 || setuid(kRunner) != 0) {
+        _exit(126);
+    }
+}
+
+}  // namespace
+
+TEST(RepairRun, KeepsTheOwnerAndGroupWhereItMay) {
+    SKIP_UNLESS_SUPPORTED(Needs::permission_bits);
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can hand a test file to another user";
+    }
+    TempFolder game;
+    game.make_folder("textures");
+    fs::permissions(game.path(), fs::perms::all);
+    fs::permissions(game.path() / "textures", fs::perms::all);
+    const Bytes grey = image_file(kTgaGreyscale, 1, 1, 8, 0, {7});
+    const Bytes repaired = repaired_tga_bytes(1, 1, {7, 7, 7});
+    const std::string fixed =
+        "Fixed ./textures/grey.tga: converted 8-bit grayscale -> 24-bit RGB\n"
+        "1 TGAs fixed, 0 failed\n";
+    const fs::path file = game.path() / "textures/grey.tga";
+    const auto owned_by = [&](uid_t user, gid_t group) {
+        struct stat status {};
+        return stat(file.c_str(), &status) == 0 && status.st_uid == user &&
+               status.st_gid == group && (status.st_mode & 07777) == 0666;
+    };
+    struct Case {
+        const char* what;
+        void (*setup)();
+        uid_t user;  // the owner the repaired file must have
+    };
+    // The superuser gives the file back; anyone else keeps the group he belongs to, and
+    // the file still gets repaired.
+    const std::vector<Case> cases = {
+        {"as the superuser", nullptr, kOwner},
+        {"as an ordinary user", become_ordinary_user, kRunner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.write("textures/grey.tga", grey);
+        ASSERT_EQ(chown(file.c_str(), kOwner, kOwnerGroup), 0);
+        fs::permissions(file, fs::perms(0666));
+        const ToolResult result = run_tool(game.path(), {"-fixtga"}, c.setup);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, fixed);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(read_file(file), repaired);
+        EXPECT_TRUE(owned_by(c.user, kOwnerGroup));
+    }
+}
+
+TEST(RepairRun, ACutoutKeepsItsAlphaThroughConversion) {
+    TempFolder game;
+    // 2 x 2 black, top-left, its top-left pixel cut out.
+    const Bytes clear = {0, 0, 0, 0x00}, solid = {0, 0, 0, 0xFF};
+    const fs::path file =
+        game.write("textures/cutout.tga",
+                   image_file(kTgaTrueColor, 2, 2, 32, 0x28, join({clear, solid, solid, solid})));
+
+    const ToolResult fixed = run_tool(game.path(), {"-fixtga"});
+    EXPECT_EQ(fixed.out,
+              "Fixed ./textures/cutout.tga: flipped top-left -> bottom-left\n"
+              "1 TGAs fixed, 0 failed\n");
+    EXPECT_EQ(fixed.err, "");
+    EXPECT_EQ(read_file(file), repaired_rgba_tga_bytes(2, 2, join({solid, solid, clear, solid})));
+
+    const ToolResult converted = run_tool(game.path(), {"-q2palette"});
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.err, "");
+    // Level 0 follows the 100-byte header, top row first: black is index 0.
+    const Bytes wal = read_file(game.path() / "textures/cutout.wal");
+    ASSERT_GE(wal.size(), 104u);
+    EXPECT_EQ(Bytes(wal.begin() + 100, wal.begin() + 104), (Bytes{255, 0, 0, 0}));
 }
 
 TEST(RepairRun, ALinkBackToAnAncestorIsWalkedOnce) {

@@ -15,6 +15,7 @@
 #include "support/platform_expectations.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
+#include "support/unused_colormap.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ Bytes plain(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, size_t
     return tga_bytes(image);
 }
 
-Bytes rle(uint16_t width, uint16_t height, uint8_t depth, const Bytes& stream,
-          size_t id_length = 0) {
+Bytes rle(uint16_t width, uint16_t height, uint8_t depth, const Bytes& stream, size_t id_length = 0,
+          uint8_t descriptor = 0) {
     TgaImage image;
-    image.header = tga_header(kTgaTrueColorRle, width, height, depth);
+    image.header = tga_header(kTgaTrueColorRle, width, height, depth, descriptor);
     image.id_field.assign(id_length, 0x80);  // would read as a run packet if not skipped
     image.data = stream;
     return tga_bytes(image);
@@ -110,7 +111,18 @@ TEST(ScanTga, DamagedFilesOneMessageEach) {
         {"grey8", plain(3, 2, 2, 8, 4), "Error: %s has unsupported pixel depth (8)\n"},
         {"topleft", plain(2, 2, 2, 24, 12, 0x20),
          "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"rletopleft", rle(2, 2, 24, {0x83, 1, 2, 3}, 0, 0x20),
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"rletopright", rle(2, 2, 24, {0x83, 1, 2, 3}, 0, 0x30),
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"rightleft", plain(2, 2, 2, 24, 12, 0x10),
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
+        {"rlerightleft", rle(2, 2, 24, {0x83, 1, 2, 3}, 0, 0x10),
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
         {"short", plain(2, 2, 2, 32, 15), "Error: %s truncated: expected 34 bytes, got 33\n"},
+        {"mapshort", with_unused_colormap(plain(2, 2, 2, 32, 15)),
+         "Error: %s truncated: expected 49 bytes, got 48\n"},
+        {"maprle", with_unused_colormap(rle(3, 1, 24, {0x81, 1, 2, 3, 0x00, 4, 5, 6})), ""},
         {"run", rle(2, 2, 24, {0x84, 1, 2, 3}), "Error %s: invalid RLE packet run (count=5)\n"},
         {"rawrun", rle(2, 2, 24, {0x00, 1, 2, 3, 0x03, 4, 5, 6}),
          "Error %s: invalid RLE packet run (count=4)\n"},
@@ -299,6 +311,8 @@ TEST(ScanAlpha, ListsOnlyThirtyTwoBitImagesThatUseAlpha) {
     append_run(rle_stream, 60, {1, 2, 3, 255});
     append_raw(rle_stream, {{1, 2, 3, 100}, {1, 2, 3, 200}});
     append_run(rle_stream, 38, {1, 2, 3, 50});
+    std::vector<uint8_t> opaque_rle;
+    append_run(opaque_rle, 100, {1, 2, 3, 255});
     struct Image {
         const char* folder;
         Bytes bytes;
@@ -314,6 +328,8 @@ TEST(ScanAlpha, ListsOnlyThirtyTwoBitImagesThatUseAlpha) {
         {"edges", alpha_image({{50, 1}, {50, 254}}), "NO"},
         {"bounds", alpha_image({{5, 2}, {5, 253}, {90, 255}}), "YES"},
         {"rle", rle(10, 10, 32, rle_stream, 5), "YES"},
+        {"mapped", with_unused_colormap(alpha_image({{9, 128}, {91, 255}})), "NO"},
+        {"mappedrle", with_unused_colormap(rle(10, 10, 32, opaque_rle)), nullptr},
         {"badrle", rle(10, 10, 32, {0xFF, 1, 2, 3, 0}), nullptr},
         {"zero", rle(0, 10, 32, {}), nullptr},
         {"zeroplain", plain(2, 10, 0, 32, 0), nullptr},

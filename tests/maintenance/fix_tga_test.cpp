@@ -43,7 +43,7 @@ TEST(FixTga, StreamFaultsLeaveTheFileUntouched) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.write("case.tga", c.bytes).string();
         BufferSink sink;
-        EXPECT_EQ(fix_tga(path, path, sink), 0);
+        EXPECT_FALSE(fix_tga(path, path, sink));
         std::string expected = c.message;
         expected.replace(expected.find("%s"), 2, path);
         EXPECT_EQ(sink.text(Stream::err), expected);
@@ -59,7 +59,7 @@ TEST(FixTga, WritesTheDestinationAndLeavesTheSource) {
     const std::string source = folder.write("in.tga", source_bytes).string();
     const std::string destination = (folder.path() / "out.tga").string();
     BufferSink sink;
-    EXPECT_EQ(fix_tga(source, destination, sink), 1);
+    EXPECT_TRUE(fix_tga(source, destination, sink));
     EXPECT_EQ(sink.text(Stream::out), "Fixed " + source +
                                           ": converted 8-bit indexed -> 24-bit RGB\n" + "Fixed " +
                                           source + ": flipped top-left -> bottom-left\n");
@@ -72,17 +72,16 @@ TEST(FixTga, OpenFailuresUseTheErrorNumberForm) {
     TempFolder folder;
     const std::string missing = (folder.path() / "missing.tga").string();
     BufferSink unopened;
-    EXPECT_EQ(fix_tga(missing, missing, unopened), 0);
+    EXPECT_FALSE(fix_tga(missing, missing, unopened));
     EXPECT_EQ(unopened.text(Stream::err), "open TGA: " + missing + ": No such file or directory\n");
 
-    // The lines of the work already done stay printed; nothing is written.
-    const Bytes grey = tga_bytes(TgaImage{tga_header(kTgaGreyscale, 1, 1, 8), {}, {}, {9}});
+    // Nothing is written, so nothing is reported fixed.
+    const Bytes grey = tga_bytes(TgaImage{tga_header(kTgaGreyscale, 1, 1, 8, 0x30), {}, {}, {9}});
     const std::string source = folder.write("grey.tga", grey).string();
     const std::string nowhere = (folder.path() / "no/such/folder/out.tga").string();
     BufferSink unwritable;
-    EXPECT_EQ(fix_tga(source, nowhere, unwritable), 0);
-    EXPECT_EQ(unwritable.text(Stream::out),
-              "Fixed " + source + ": converted 8-bit grayscale -> 24-bit RGB\n");
+    EXPECT_FALSE(fix_tga(source, nowhere, unwritable));
+    EXPECT_EQ(unwritable.text(Stream::out), "");
     EXPECT_EQ(unwritable.text(Stream::err),
               "open output: " + nowhere + ": No such file or directory\n");
     EXPECT_EQ(read_file(source), grey);

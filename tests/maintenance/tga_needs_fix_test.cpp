@@ -20,10 +20,23 @@ Bytes image_file(uint8_t type, uint8_t depth, uint8_t descriptor, const Bytes& d
     return tga_bytes(image);
 }
 
+// A run-length file with a 24-bit colour map of 0xFF bytes before its stream: the map
+// would read as a run of 128 if it were not skipped.
+Bytes rle_after_colormap(const Bytes& stream) {
+    TgaImage image;
+    image.header = tga_header(kTgaTrueColorRle, 2, 2, 24);
+    image.header.colormap_type = 1;
+    image.header.colormap_length = 2;
+    image.header.colormap_entry_size = 24;
+    image.colormap = Bytes(6, 0xFF);
+    image.data = stream;
+    return tga_bytes(image);
+}
+
 struct ClassifyCase {
     const char* what;
     Bytes bytes;
-    int verdict;
+    RepairVerdict verdict;
     const char* message;  // the path is "%s"
 };
 
@@ -34,35 +47,51 @@ TEST(TgaNeedsFix, ClassifiesByTypeDepthOriginAndStream) {
     const Bytes sound8 = {0x83, 7};
     const std::vector<ClassifyCase> cases = {
         {"colour-mapped 8-bit, bottom-left",
-         tga_bytes(colormap_tga(2, 2, 24, {{1, 2, 3}}, {0, 0, 0, 0})), 1, ""},
-        {"greyscale 8-bit, bottom-left", image_file(kTgaGreyscale, 8, 0, Bytes(4, 1)), 1, ""},
-        {"colour-mapped 24-bit, bottom-left", image_file(kTgaColorMapped, 24, 0, Bytes(12, 1)), 0,
+         tga_bytes(colormap_tga(2, 2, 24, {{1, 2, 3}}, {0, 0, 0, 0})), RepairVerdict::needs_fix,
          ""},
-        {"colour-mapped 24-bit, top-left", image_file(kTgaColorMapped, 24, 0x20, Bytes(12, 1)), 1,
-         ""},
-        {"true colour 8-bit, top-left", image_file(kTgaTrueColor, 8, 0x20, Bytes(4, 1)), 1, ""},
-        {"true colour 32-bit, bottom-left", image_file(kTgaTrueColor, 32, 0, Bytes(16, 1)), 0, ""},
-        {"true colour 24-bit, top-left, pixels missing", image_file(kTgaTrueColor, 24, 0x20, {}), 1,
-         ""},
-        {"run-length 8-bit, top-left", image_file(kTgaTrueColorRle, 8, 0x20, sound8), 1, ""},
+        {"greyscale 8-bit, bottom-left", image_file(kTgaGreyscale, 8, 0, Bytes(4, 1)),
+         RepairVerdict::needs_fix, ""},
+        {"colour-mapped 24-bit, bottom-left", image_file(kTgaColorMapped, 24, 0, Bytes(12, 1)),
+         RepairVerdict::left_alone, ""},
+        {"colour-mapped 24-bit, top-left", image_file(kTgaColorMapped, 24, 0x20, Bytes(12, 1)),
+         RepairVerdict::needs_fix, ""},
+        {"true colour 8-bit, top-left", image_file(kTgaTrueColor, 8, 0x20, Bytes(4, 1)),
+         RepairVerdict::needs_fix, ""},
+        {"true colour 32-bit, bottom-left", image_file(kTgaTrueColor, 32, 0, Bytes(16, 1)),
+         RepairVerdict::left_alone, ""},
+        {"true colour 24-bit, top-left, pixels missing", image_file(kTgaTrueColor, 24, 0x20, {}),
+         RepairVerdict::needs_fix, ""},
+        {"run-length 8-bit, top-left", image_file(kTgaTrueColorRle, 8, 0x20, sound8),
+         RepairVerdict::needs_fix, ""},
         // An ID field of 0xFF bytes would read as a run of 128 if it were not skipped.
         {"run-length after a 5-byte ID field",
-         image_file(kTgaTrueColorRle, 24, 0, sound24, 2, 2, Bytes(5, 0xFF)), 0, ""},
-        {"run-length without pixels reads no packet", image_file(kTgaTrueColorRle, 24, 0x20, {}, 0),
-         1, ""},
-        {"run-length whose last raw data is cut short",
-         image_file(kTgaTrueColorRle, 24, 0x20, {0x03, 1, 2, 3}), 1, ""},
-        {"run-length stream ends between packets",
-         image_file(kTgaTrueColorRle, 24, 0x20, {0x80, 1, 2, 3}), -1,
+         image_file(kTgaTrueColorRle, 24, 0, sound24, 2, 2, Bytes(5, 0xFF)),
+         RepairVerdict::left_alone, ""},
+        {"run-length after a colour map", rle_after_colormap(sound24), RepairVerdict::left_alone,
+         ""},
+        {"run-length cut short after a colour map", rle_after_colormap({}), RepairVerdict::unusable,
          "Skipping %s: truncated RLE stream\n"},
-        {"run-length run of 128 in a 2 x 2 image", image_file(kTgaTrueColorRle, 24, 0, {0xFF}), -1,
+        {"true colour 24-bit, right-to-left", image_file(kTgaTrueColor, 24, 0x10, Bytes(12, 1)),
+         RepairVerdict::needs_fix, ""},
+        {"run-length 32-bit, right-to-left",
+         image_file(kTgaTrueColorRle, 32, 0x18, {0x83, 1, 2, 3, 4}), RepairVerdict::needs_fix, ""},
+        {"run-length without pixels reads no packet", image_file(kTgaTrueColorRle, 24, 0x20, {}, 0),
+         RepairVerdict::needs_fix, ""},
+        {"run-length whose last raw data is cut short",
+         image_file(kTgaTrueColorRle, 24, 0x20, {0x03, 1, 2, 3}), RepairVerdict::needs_fix, ""},
+        {"run-length stream ends between packets",
+         image_file(kTgaTrueColorRle, 24, 0x20, {0x80, 1, 2, 3}), RepairVerdict::unusable,
+         "Skipping %s: truncated RLE stream\n"},
+        {"run-length run of 128 in a 2 x 2 image", image_file(kTgaTrueColorRle, 24, 0, {0xFF}),
+         RepairVerdict::unusable,
          "Skipping %s: corrupt RLE packet (invalid run count 128)\n"
          "Please open and re-save this file in an image editor to repair it.\n"},
-        {"run-length 16-bit", image_file(kTgaTrueColorRle, 16, 0, {0x83, 1, 2}), -1,
-         "Skipping %s: unsupported format (type 10, depth 16)\n"},
-        {"type 0", image_file(0, 24, 0x20, {}), -1,
+        {"run-length 16-bit", image_file(kTgaTrueColorRle, 16, 0, {0x83, 1, 2}),
+         RepairVerdict::unusable, "Skipping %s: unsupported format (type 10, depth 16)\n"},
+        {"type 0", image_file(0, 24, 0x20, {}), RepairVerdict::unusable,
          "Skipping %s: unsupported format (type 0, depth 24)\n"},
-        {"17 bytes", Bytes(17, 0), -1, "Error: %s truncated (cannot read header)\n"},
+        {"17 bytes", Bytes(17, 0), RepairVerdict::unusable,
+         "Error: %s truncated (cannot read header)\n"},
     };
     TempFolder folder;
     for (const ClassifyCase& c : cases) {
@@ -83,6 +112,7 @@ TEST(TgaNeedsFix, ClassifiesByTypeDepthOriginAndStream) {
 TEST(TgaNeedsFix, AFileThatCannotBeOpenedIsLeftAloneQuietly) {
     TempFolder folder;
     BufferSink sink;
-    EXPECT_EQ(tga_needs_fix((folder.path() / "missing.tga").string(), sink), 0);
+    EXPECT_EQ(tga_needs_fix((folder.path() / "missing.tga").string(), sink),
+              RepairVerdict::left_alone);
     EXPECT_EQ(sink.text(Stream::err), "");
 }

@@ -144,13 +144,11 @@ TEST(ChoosePalette, BuiltinTablesComeFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RunOptions options;
-        options.q2palette = c.q2palette;
-        options.kppalette = c.kppalette;
+        const PaletteSource source = palette_source(c.q2palette, c.kppalette);
         for (const std::string rootpath : {"game", "."}) {
             BufferSink sink;
             Palette palette{};
-            EXPECT_TRUE(choose_palette(options, rootpath, palette, sink));
+            EXPECT_TRUE(choose_palette(source, rootpath, palette, sink));
             EXPECT_EQ(palette, c.expected);
             EXPECT_EQ(sink.text(Stream::out), c.out);
             EXPECT_EQ(sink.text(Stream::err), "");
@@ -166,7 +164,7 @@ TEST(ChoosePalette, GameFolderArchiveBeforeTheWorkingFolderSearch) {
 
     BufferSink sink;
     Palette palette{};
-    EXPECT_TRUE(choose_palette(RunOptions{}, "game", palette, sink));
+    EXPECT_TRUE(choose_palette(PaletteSource::game_colormap, "game", palette, sink));
     EXPECT_EQ(palette, test_palette(1));
     EXPECT_EQ(sink.text(Stream::out), "Extracted colormap.pcx from game/pak0.pak\n");
     EXPECT_EQ(sink.text(Stream::err), "");
@@ -179,7 +177,7 @@ TEST(ChoosePalette, DefaultGameFolderIsTheWorkingFolder) {
 
     BufferSink sink;
     Palette palette{};
-    EXPECT_TRUE(choose_palette(RunOptions{}, ".", palette, sink));
+    EXPECT_TRUE(choose_palette(PaletteSource::game_colormap, ".", palette, sink));
     EXPECT_EQ(palette, test_palette(1));
     EXPECT_EQ(sink.text(Stream::out), "Extracted colormap.pcx from ./pak0.pak\n");
 }
@@ -196,7 +194,7 @@ TEST(ChoosePalette, FallbackSearchIgnoresTheGameFolder) {
 
     BufferSink sink;
     Palette palette{};
-    EXPECT_TRUE(choose_palette(RunOptions{}, game.path().string(), palette, sink));
+    EXPECT_TRUE(choose_palette(PaletteSource::game_colormap, game.path().string(), palette, sink));
     EXPECT_EQ(palette, test_palette(2));
     EXPECT_EQ(sink.text(Stream::out), "Loaded palette from baseq2/pics/colormap.pcx\n");
     EXPECT_EQ(sink.text(Stream::err), "");
@@ -209,7 +207,7 @@ TEST(ChoosePalette, NoSourceGivesTheErrorText) {
 
     BufferSink sink;
     Palette palette{};
-    EXPECT_FALSE(choose_palette(RunOptions{}, "game", palette, sink));
+    EXPECT_FALSE(choose_palette(PaletteSource::game_colormap, "game", palette, sink));
     EXPECT_EQ(sink.text(Stream::out), "");
     EXPECT_EQ(sink.text(Stream::err), kNoColormapText);
 }
@@ -227,7 +225,7 @@ TEST(ChoosePalette, LongGameFolderPathIsNotCut) {
 
     BufferSink sink;
     Palette palette{};
-    EXPECT_TRUE(choose_palette(RunOptions{}, rootpath, palette, sink));
+    EXPECT_TRUE(choose_palette(PaletteSource::game_colormap, rootpath, palette, sink));
     EXPECT_EQ(palette, test_palette(1));
     EXPECT_EQ(sink.text(Stream::out), "Extracted colormap.pcx from " + rootpath + "/pak0.pak\n");
 }

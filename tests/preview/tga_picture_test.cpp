@@ -4,6 +4,7 @@
 
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
+#include "support/unused_colormap.h"
 
 namespace {
 
@@ -73,8 +74,10 @@ TEST(TgaPicture, DecodesEveryPixelLayout) {
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->pixels, c.shown);
     }
-    EXPECT_FALSE(tga_to_rgba(tga_header(kTgaTrueColor, 1, 1, 8), {5}).has_value());
-    EXPECT_FALSE(tga_to_rgba(tga_header(kTgaTrueColor, 2, 1, 24), {1, 2, 3}).has_value());
+    EXPECT_FALSE(
+        tga_to_rgba(tga_header(kTgaTrueColor, 1, 1, 8), std::vector<uint8_t>{5}).has_value());
+    EXPECT_FALSE(tga_to_rgba(tga_header(kTgaTrueColor, 2, 1, 24), std::vector<uint8_t>{1, 2, 3})
+                     .has_value());
 }
 
 TEST(TgaPicture, ReadsFilesAndSaysWhyOneCannotBeShown) {
@@ -118,4 +121,22 @@ TEST(TgaPicture, ReadsFilesAndSaysWhyOneCannotBeShown) {
     std::string problem;
     EXPECT_FALSE(read_tga_picture((folder.path() / "absent.tga").string(), problem));
     EXPECT_EQ(problem, "cannot open TGA: No such file or directory");
+}
+
+TEST(TgaPicture, PixelsStartAfterTheColourMapOfATrueColourFile) {
+    TempFolder folder;
+    TgaImage rle;
+    rle.header = tga_header(kTgaTrueColorRle, 2, 2, 24);
+    append_raw(rle.data, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
+    TgaImage plain;
+    plain.header = tga_header(kTgaTrueColor, 2, 2, 24);
+    plain.data = kStored;
+    for (const TgaImage& image : {plain, rle}) {
+        SCOPED_TRACE(static_cast<int>(image.header.image_type));
+        const auto path = folder.write("picture.tga", with_unused_colormap(tga_bytes(image)));
+        std::string problem;
+        const auto shown = read_tga_picture(path.string(), problem);
+        ASSERT_TRUE(shown.has_value()) << problem;
+        EXPECT_EQ(shown->pixels, joined({2, 3, 0, 1}));
+    }
 }

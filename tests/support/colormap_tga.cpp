@@ -19,7 +19,16 @@ std::vector<uint8_t> repaired_tga_bytes(uint16_t width, uint16_t height,
                                         const std::vector<uint8_t>& bgr, uint8_t descriptor) {
     TgaImage image;
     image.header =
-        tga_header(kTgaTrueColor, width, height, 24, static_cast<uint8_t>(descriptor & ~0x20));
+        tga_header(kTgaTrueColor, width, height, 24, static_cast<uint8_t>(descriptor & ~0x30));
     image.data = bgr;
+    return tga_bytes(image);
+}
+
+std::vector<uint8_t> repaired_rgba_tga_bytes(uint16_t width, uint16_t height,
+                                             const std::vector<uint8_t>& bgra, uint8_t descriptor) {
+    TgaImage image;
+    image.header = tga_header(kTgaTrueColor, width, height, 32,
+                              static_cast<uint8_t>((descriptor & 0xC0) | 0x08));
+    image.data = bgra;
     return tga_bytes(image);
 }

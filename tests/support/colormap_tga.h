@@ -12,6 +12,13 @@ TgaImage colormap_tga(uint16_t width, uint16_t height, uint8_t entry_bits,
                       const std::vector<uint8_t>& indices, uint8_t descriptor = 0);
 
 // The exact bytes a repaired image must have: an uncompressed 24-bit header with the
-// top-left bit cleared from `descriptor`, then `bgr` (3 bytes per pixel, bottom row first).
+// top-left and right-to-left bits cleared from `descriptor`, then `bgr` (3 bytes per pixel,
+// bottom row first, leftmost pixel first).
 std::vector<uint8_t> repaired_tga_bytes(uint16_t width, uint16_t height,
                                         const std::vector<uint8_t>& bgr, uint8_t descriptor = 0);
+
+// The same for a repaired image that keeps its alpha: a 32-bit header whose descriptor
+// says 8 alpha bits, then `bgra` (4 bytes per pixel).
+std::vector<uint8_t> repaired_rgba_tga_bytes(uint16_t width, uint16_t height,
+                                             const std::vector<uint8_t>& bgra,
+                                             uint8_t descriptor = 0);

@@ -1,8 +1,7 @@
 #include "support/grey_game.h"
 
 #include "support/expected_text.h"
-
-#include <cmath>
+#include "wal/gamma_tables.h"
 
 GreyGame::GreyGame() {
     folder_.make_folder("textures");
@@ -31,10 +30,17 @@ std::vector<uint8_t> grey_pcx() {
 uint8_t grey_mip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     double sum = 0.0;
     for (const uint8_t e : {a, b, c, d}) {
-        sum += std::pow(e / 255.0, 2.2);
+        sum += kLinearValues[e];
     }
-    const double v = std::pow(sum * 0.25, 0.45454545454545453) * 255.0;
-    return static_cast<uint8_t>(static_cast<int>(v) & 0xFF);
+    // The largest k whose threshold the average reaches.
+    const double average = sum * 0.25;
+    uint8_t value = 0;
+    for (unsigned k = 1; k <= 255; ++k) {
+        if (kGammaThresholds[k] <= average) {
+            value = static_cast<uint8_t>(k);
+        }
+    }
+    return value;
 }
 
 std::string conversion_report(int converted, int skipped, int failed, const std::string& root) {

@@ -25,7 +25,8 @@ class GreyGame {
 // The 768-byte grey-ramp palette behind a PCX marker, as a loose colormap.pcx holds it.
 std::vector<uint8_t> grey_pcx();
 
-// The value the mip filter gives for four greys of the identity palette.
+// The value the mip filter gives for four greys of the identity palette, from the committed
+// gamma tables: the same on every platform.
 uint8_t grey_mip(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
 
 // The closing lines of a conversion run with the given counts and rootpath.

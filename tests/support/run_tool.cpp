@@ -17,10 +17,18 @@ std::string from_environment(const char* name) {
 
 }  // namespace
 
-std::string tool_binary() {
-    const std::string chosen = from_environment("WALSMITH_TEST_BINARY");
+std::string program_binary(const std::string& name) {
+    const std::string folder = from_environment("WALSMITH_TEST_BINARY_DIR");
     // Absolute, since the tool runs in another working folder.
-    return chosen.empty() ? WALSMITH_BINARY : std::filesystem::absolute(chosen).string();
+    const std::filesystem::path path =
+        folder.empty() ? std::filesystem::path(WALSMITH_BINARY).parent_path() / name
+                       : std::filesystem::absolute(folder) /
+                             (name + from_environment("WALSMITH_TEST_BINARY_SUFFIX"));
+    return std::filesystem::exists(path) ? path.string() : std::string();
+}
+
+std::string tool_binary() {
+    return program_binary("walsmith");
 }
 
 std::string tool_launcher() {
@@ -29,13 +37,18 @@ std::string tool_launcher() {
 
 ToolResult run_tool(const std::filesystem::path& working_folder,
                     const std::vector<std::string>& args, void (*setup)()) {
+    return run_named_tool("walsmith", working_folder, args, setup);
+}
+
+ToolResult run_named_tool(const std::string& name, const std::filesystem::path& working_folder,
+                          const std::vector<std::string>& args, void (*setup)()) {
     // Capture through files rather than pipes: no risk of a full pipe blocking the child.
     TempFolder capture;
     ChildLaunch launch;
     if (const std::string launcher = tool_launcher(); !launcher.empty()) {
         launch.argv.push_back(launcher);
     }
-    launch.argv.push_back(tool_binary());
+    launch.argv.push_back(program_binary(name));
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     launch.working_folder = working_folder;
     launch.out_path = (capture.path() / "out").string();

@@ -16,8 +16,16 @@ struct ToolResult {
 ToolResult run_tool(const std::filesystem::path& working_folder,
                     const std::vector<std::string>& args, void (*setup)() = nullptr);
 
-// The binary under test: $WALSMITH_TEST_BINARY when set (e.g. a walsmith.exe), otherwise
-// the one this build made.
+// The same for the program called `name` ("walsmith-export", ...).
+ToolResult run_named_tool(const std::string& name, const std::filesystem::path& working_folder,
+                          const std::vector<std::string>& args, void (*setup)() = nullptr);
+
+// The program under test called `name`: in $WALSMITH_TEST_BINARY_DIR with the ending
+// $WALSMITH_TEST_BINARY_SUFFIX (".exe" for a Windows build) when that is set, otherwise the
+// one this build made. Empty when the folder has no such program (not built there).
+std::string program_binary(const std::string& name);
+
+// The converter under test.
 std::string tool_binary();
 // The program that runs the binary, from $WALSMITH_TEST_LAUNCHER (e.g. Wine's loader);
 // empty when the binary runs by itself.

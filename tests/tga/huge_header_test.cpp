@@ -76,7 +76,7 @@ TEST(HugeHeader, ReadersBehindTheGatesStayWithinMemory) {
          [](const fs::path& where) {
              const std::string tga = (where / "textures/rle32.tga").string();
              BufferSink sink;
-             if (fix_tga(tga, (where / "textures/out.tga").string(), sink) != 0) {
+             if (fix_tga(tga, (where / "textures/out.tga").string(), sink)) {
                  return 1;
              }
              return sink.text(Stream::err) == "Error: " + tga + " truncated (RLE pixel)\n" ? 0 : 2;

@@ -6,6 +6,7 @@
 #include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
+#include "support/unused_colormap.h"
 
 namespace {
 
@@ -86,8 +87,13 @@ TEST(ValidateTga, TableOfHeadersAndStreams) {
         {"rle ends between packets", rle_file(2, 2, 24, between_packets), false,
          "Error %s: truncated RLE packet header\n"},
         {"rle raw then run exact", rle_file(3, 1, 24, raw_exact), true, ""},
-        {"rle top-left and 16-bit still pass", rle_file(2, 1, 16, stream_of({0x81, 1, 2}), 0, 0x20),
-         true, ""},
+        {"rle 16-bit still passes", rle_file(2, 1, 16, stream_of({0x81, 1, 2})), true, ""},
+        {"rle top-left, refused before the stream", rle_file(2, 2, 24, run5, 0, 0x20), false,
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"rle right-to-left, refused before the stream", rle_file(2, 2, 24, {}, 0, 0x10), false,
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
+        {"rle top-right names the top-left origin", rle_file(2, 1, 24, run5, 0, 0x30), false,
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
         {"rle depth below 8 fails at a run", rle_file(2, 1, 4, stream_of({0x81})), false,
          "Error %s: truncated RLE pixel data\n"},
         {"rle id field skipped", rle_file(1, 1, 24, stream_of({0x80, 1, 2, 3}), 5), true, ""},
@@ -98,7 +104,11 @@ TEST(ValidateTga, TableOfHeadersAndStreams) {
         {"24-bit greyscale exact", plain_file(3, 2, 2, 24, 12), true, ""},
         {"top-left greyscale", plain_file(3, 1, 1, 32, 4, 0, 0x20), false,
          "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
-        {"other descriptor bits ignored", plain_file(2, 1, 1, 32, 4, 0, 0xDF), true, ""},
+        {"right-to-left, before the size", plain_file(2, 4, 4, 24, 0, 0, 0x10), false,
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
+        {"right-to-left greyscale", plain_file(3, 1, 1, 32, 4, 0, 0x10), false,
+         "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
+        {"other descriptor bits ignored", plain_file(2, 1, 1, 32, 4, 0, 0xCF), true, ""},
         {"expected size in 64 bits", plain_file(2, 65535, 65535, 32, 0), false,
          "Error: %s truncated: expected 17179344918 bytes, got 18\n"},
         {"expected size in 64 bits, 24-bit", plain_file(2, 65535, 65535, 24, 2), false,
@@ -114,27 +124,34 @@ TEST(ValidateTga, TableOfHeadersAndStreams) {
          rle_file(2, 1, 32, stream_of({0x01, 1, 2, 3, 4, 5, 6, 7, 8})), true, ""},
         {"rle raw packet at a depth below 8", rle_file(3, 1, 7, stream_of({0x02, 0xAA, 0xAA})),
          true, ""},
-        {"rle colour map not skipped",
+        {"colour map counts in the expected size",
+         with_unused_colormap(plain_file(2, 4, 4, 24, 47)), false,
+         "Error: %s truncated: expected 81 bytes, got 80\n"},
+        {"rle colour map skipped",
+         with_unused_colormap(rle_file(1, 1, 24, stream_of({0x80, 1, 2, 3}))), true, ""},
+        {"rle colour map longer than the file",
          [] {
-             TgaImage image;
-             image.header = tga_header(kTgaTrueColorRle, 1, 1, 24);
-             image.header.colormap_type = 1;
-             image.header.colormap_length = 1;
-             image.header.colormap_entry_size = 24;
-             image.colormap = {0x85, 0, 0};  // read as the first packet byte
-             image.data = {0x80, 1, 2, 3};
-             return tga_bytes(image);
+             auto bytes = with_unused_colormap(rle_file(1, 1, 24, {}));
+             bytes.resize(bytes.size() - 2);
+             return bytes;
          }(),
-         false, "Error %s: invalid RLE packet run (count=6)\n"},
+         false, "Error %s: truncated RLE packet header\n"},
     };
+    // On the bytes, as a loaded file; the loader's own share is checked through a file.
     TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = folder.write("case.tga", c.bytes).string();
+        const std::string path = "textures/case.tga";
+        const TgaLoad load{true, 0, c.bytes, c.bytes.size()};
         BufferSink sink;
-        EXPECT_EQ(validate_tga(path, sink), c.accepted);
+        EXPECT_EQ(validate_tga(load, path, sink), c.accepted);
         EXPECT_EQ(sink.text(Stream::err), with_path(c.message, path));
         EXPECT_EQ(sink.text(Stream::out), "");
+
+        const std::string file = folder.write("case.tga", c.bytes).string();
+        BufferSink from_file;
+        EXPECT_EQ(validate_tga(file, from_file), c.accepted);
+        EXPECT_EQ(from_file.text(Stream::err), with_path(c.message, file));
     }
 }
 

@@ -7,89 +7,150 @@
 
 namespace {
 
-// The sum of four linear values in the filter's order of addition.
-double block_sum(int e0, int e1, int e2, int e3) {
-    double sum = 0.0;
-    for (const int e : {e0, e1, e2, e3}) {
-        sum += std::pow(e / 255.0, 2.2);
-    }
-    return sum;
+// pow at run time: the compiler would fold a call with constant arguments with its own,
+// correctly rounded pow, which is not the C library's.
+double library_pow(double x, double y) {
+    volatile double base = x;
+    return std::pow(base, y);
 }
 
-class GammaStepsTest : public testing::Test {
-  protected:
-    // The fast value of the average `a` against the direct formula; reports the first miss.
-    void check_average(double a) {
-        const double sum = a * 4.0;  // exact: a power of two
-        const auto fast = gamma_channel(sum, steps_);
-        const auto direct = gamma_channel_direct(sum);
-        if (fast != direct && failures_++ == 0) {
-            ADD_FAILURE() << "average " << a << " (sum " << sum << "): fast " << int{fast}
-                          << ", direct " << int{direct};
+double from_bits(uint64_t bits) {
+    return std::bit_cast<double>(bits);
+}
+
+uint64_t to_bits(double value) {
+    return std::bit_cast<uint64_t>(value);
+}
+
+// The definition of kGammaThresholds[k]: the least a in [0, 1] whose value by pow is at
+// least k, by bisection over the bit patterns, which are ordered like the non-negative
+// doubles they stand for.
+double least_reaching(unsigned k) {
+    uint64_t below = to_bits(0.0);    // value 0
+    uint64_t reaches = to_bits(1.0);  // value 255
+    while (reaches - below > 1) {
+        const uint64_t middle = below + (reaches - below) / 2;
+        if (gamma_value_by_pow(from_bits(middle)) >= k) {
+            reaches = middle;
+        } else {
+            below = middle;
         }
     }
-    void check_sum(double sum) { check_average(sum * 0.25); }
+    return from_bits(reaches);
+}
 
+// The committed tables are glibc's pow; elsewhere the tests below would measure the local
+// C library against them.
+bool on_glibc() {
+#ifdef __GLIBC__
+    return true;
+#else
+    return false;
+#endif
+}
+
+#define SKIP_UNLESS_GLIBC()                                         \
+    do {                                                            \
+        if (!on_glibc()) {                                          \
+            GTEST_SKIP() << "the committed tables are glibc's pow"; \
+        }                                                           \
+    } while (false)
+
+// The step function against the formula by pow, reporting the first miss.
+class StepsAgainstPow {
+  public:
+    void check_average(double a) {
+        const auto steps = gamma_value(a, steps_);
+        const auto by_pow = gamma_value_by_pow(a);
+        if (steps != by_pow && failures_++ == 0) {
+            ADD_FAILURE() << "average " << a << " (" << std::hexfloat << a << std::defaultfloat
+                          << "): steps " << int{steps} << ", pow " << int{by_pow};
+        }
+    }
+    int failures() const { return failures_; }
+
+  private:
     const GammaSteps& steps_ = gamma_steps();
     int failures_ = 0;
 };
 
-TEST_F(GammaStepsTest, ThresholdsAreWhereTheDirectValueSteps) {
+}  // namespace
+
+TEST(GammaTables, AreTheirDefinitionByThisPlatformsPow) {
+    SKIP_UNLESS_GLIBC();
+    for (unsigned e = 0; e <= 255; ++e) {
+        EXPECT_EQ(to_bits(kLinearValues[e]), to_bits(library_pow(e / 255.0, 2.2))) << e;
+    }
+    EXPECT_EQ(kGammaThresholds[0], 0.0);
     for (unsigned k = 1; k <= 255; ++k) {
-        SCOPED_TRACE(k);
-        const double t = steps_.threshold[k];
-        ASSERT_LT(steps_.threshold[k - 1], t);
-        EXPECT_GE(gamma_channel_direct(t * 4.0), k);
-        EXPECT_LT(gamma_channel_direct(std::nextafter(t, 0.0) * 4.0), k);
-        // The bands where the direct formula is asked never overlap.
-        EXPECT_LT(steps_.safe_low[k - 1], steps_.safe_high[k - 1]);
-        EXPECT_LE(steps_.safe_high[k - 1], steps_.safe_low[k]);
+        EXPECT_EQ(to_bits(kGammaThresholds[k]), to_bits(least_reaching(k))) << k;
     }
 }
 
-TEST_F(GammaStepsTest, EveryDoubleAroundEveryGuardBand) {
-    // The fast path trusts the thresholds from just outside each guard band on: every double
-    // in a stretch of 16384 ULPs on both sides of each band, and the band itself.
-    constexpr int64_t kStretch = 16384;
-    constexpr auto kGuard = static_cast<int64_t>(kGammaGuard);
-    for (unsigned k = 1; k <= 255; ++k) {
-        const auto centre = static_cast<int64_t>(std::bit_cast<uint64_t>(steps_.threshold[k]));
-        for (int64_t offset = -kGuard - kStretch; offset <= kGuard + kStretch; ++offset) {
-            const double a = std::bit_cast<double>(static_cast<uint64_t>(centre + offset));
+// Every double within 2^20 ULPs of each threshold, the thresholds in 15 groups of 17 so that
+// the groups run side by side: on either side of that stretch pow is far from stepping.
+class GammaStepsAroundThresholds : public testing::TestWithParam<unsigned> {};
+
+TEST_P(GammaStepsAroundThresholds, EqualPowOnEveryDouble) {
+    SKIP_UNLESS_GLIBC();
+    constexpr int64_t kStretch = int64_t{1} << 20;
+    StepsAgainstPow check;
+    for (unsigned k = GetParam(); k < GetParam() + 17; ++k) {
+        const auto centre = static_cast<int64_t>(to_bits(kGammaThresholds[k]));
+        for (int64_t offset = -kStretch; offset <= kStretch; ++offset) {
+            const double a = from_bits(static_cast<uint64_t>(centre + offset));
             if (a <= 1.0) {
-                check_average(a);
+                check.check_average(a);
             }
         }
     }
-    EXPECT_EQ(failures_, 0);
+    EXPECT_EQ(check.failures(), 0);
 }
 
-TEST_F(GammaStepsTest, FlatAndRandomBlocks) {
-    for (int e = 0; e < 256; ++e) {
-        check_sum(block_sum(e, e, e, e));
-        check_sum(block_sum(0, 0, 0, e));
-        check_sum(block_sum(255, 255, 255, e));
+INSTANTIATE_TEST_SUITE_P(Groups, GammaStepsAroundThresholds, testing::Range(1u, 256u, 17u));
+
+TEST(GammaSteps, EqualPowOnBlockAverages) {
+    SKIP_UNLESS_GLIBC();
+    StepsAgainstPow check;
+    // The average of a block's `count` opaque entries, summed in the filter's order.
+    auto average = [](std::initializer_list<uint32_t> entries) {
+        double sum = 0.0;
+        for (const uint32_t e : entries) {
+            sum += kLinearValues[e];
+        }
+        return sum / static_cast<double>(entries.size());
+    };
+    for (uint32_t e = 0; e < 256; ++e) {
+        // Four equal entries average to the very value where the step to e is: often a miss
+        // by one ULP either way.
+        check.check_average(average({e, e, e, e}));
+        check.check_average(average({e, e, e}));
+        check.check_average(average({0, 0, 0, e}));
+        check.check_average(average({255, 255, 255, e}));
     }
     std::mt19937 generator(17);
     for (int i = 0; i < 1000000; ++i) {
         const uint32_t bytes = generator();
-        check_sum(block_sum(bytes & 0xFF, (bytes >> 8) & 0xFF, (bytes >> 16) & 0xFF, bytes >> 24));
+        const uint32_t e0 = bytes & 0xFF, e1 = (bytes >> 8) & 0xFF, e2 = (bytes >> 16) & 0xFF;
+        check.check_average(average({e0, e1, e2, bytes >> 24}));
+        check.check_average(average({e0, e1, e2}));
+        check.check_average(average({e0, e1}));
     }
-    EXPECT_EQ(failures_, 0);
+    EXPECT_EQ(check.failures(), 0);
 }
 
-TEST_F(GammaStepsTest, RandomAverages) {
+TEST(GammaSteps, EqualPowOnRandomAverages) {
+    SKIP_UNLESS_GLIBC();
+    StepsAgainstPow check;
     std::mt19937_64 generator(23);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     std::uniform_real_distribution<double> exponent(-20.0, 0.0);
     for (int i = 0; i < 1000000; ++i) {
-        check_average(uniform(generator));
-        check_average(std::exp2(exponent(generator)));
+        check.check_average(uniform(generator));
+        check.check_average(std::exp2(exponent(generator)));
     }
     for (const double a : {0.0, 1.0, std::nextafter(1.0, 0.0), 1e-300, 5e-6}) {
-        check_average(a);
+        check.check_average(a);
     }
-    EXPECT_EQ(failures_, 0);
+    EXPECT_EQ(check.failures(), 0);
 }
-
-}  // namespace

@@ -41,18 +41,34 @@ std::vector<ImageCase> image_cases() {
         }
     }
     cases.push_back(std::move(runs));
+    // A cutout-like image: 255 in most blocks, runs of it in some.
+    ImageCase holes{"many 255s", 48, 20, {}};
+    for (uint32_t i = 0; i < 48 * 20; ++i) {
+        const uint32_t draw = generator() % 10;
+        holes.pixels.push_back(draw < 4 ? 255 : static_cast<uint8_t>(draw < 6 ? 30 : generator()));
+    }
+    cases.push_back(std::move(holes));
     return cases;
 }
 
-std::vector<uint8_t> fast_level(const ImageCase& image, const ColorMatcher& matcher) {
+constexpr MipAlpha kBothAlphas[] = {MipAlpha::colour, MipAlpha::transparent255};
+
+const char* alpha_name(MipAlpha alpha) {
+    return alpha == MipAlpha::colour ? "colour" : "transparent 255";
+}
+
+std::vector<uint8_t> fast_level(const ImageCase& image, const ColorMatcher& matcher,
+                                MipAlpha alpha) {
     std::vector<uint8_t> out(image.pixels.size() / 4 + 1, 0xAA);
-    build_mip_level(image.pixels.data(), image.width, image.height, out.data(), matcher);
+    build_mip_level(image.pixels.data(), image.width, image.height, out.data(), matcher, alpha);
     return out;
 }
 
-std::vector<uint8_t> reference_level(const ImageCase& image, const Palette& palette) {
+std::vector<uint8_t> reference_level(const ImageCase& image, const Palette& palette,
+                                     MipAlpha alpha) {
     std::vector<uint8_t> out(image.pixels.size() / 4 + 1, 0xAA);
-    build_mip_level_reference(image.pixels.data(), image.width, image.height, out.data(), palette);
+    build_mip_level_reference(image.pixels.data(), image.width, image.height, out.data(), palette,
+                              alpha);
     return out;
 }
 
@@ -70,8 +86,11 @@ TEST(FastMipFilter, EqualsTheReferenceOnRandomAndFlatImages) {
     for (const auto& [name, palette] : palettes) {
         const ColorMatcher matcher(palette, MatchMethod::fast);
         for (const auto& image : images) {
-            SCOPED_TRACE(std::string(name) + ", " + image.what);
-            EXPECT_EQ(fast_level(image, matcher), reference_level(image, palette));
+            for (const MipAlpha alpha : kBothAlphas) {
+                SCOPED_TRACE(std::string(name) + ", " + image.what + ", " + alpha_name(alpha));
+                EXPECT_EQ(fast_level(image, matcher, alpha),
+                          reference_level(image, palette, alpha));
+            }
         }
     }
 }
@@ -80,8 +99,10 @@ TEST(FastMipFilter, ReferenceMatcherRunsTheReferenceFilter) {
     const Palette palette = random_palette(12);
     const ColorMatcher reference(palette, MatchMethod::reference);
     for (const auto& image : image_cases()) {
-        SCOPED_TRACE(image.what);
-        EXPECT_EQ(fast_level(image, reference), reference_level(image, palette));
+        for (const MipAlpha alpha : kBothAlphas) {
+            SCOPED_TRACE(image.what + ", " + alpha_name(alpha));
+            EXPECT_EQ(fast_level(image, reference, alpha), reference_level(image, palette, alpha));
+        }
     }
 }
 
@@ -92,13 +113,19 @@ TEST(FastMipFilter, WholeChainsAgree) {
     for (const auto& [w, h] : {std::pair{64u, 32u}, std::pair{24u, 40u}, std::pair{9u, 17u}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         std::vector<uint8_t> level0(w * h);
-        // Smooth stretches with noise, so both repeated and fresh blocks occur.
+        // Smooth stretches with noise and holes, so both repeated and fresh blocks occur.
         for (uint32_t i = 0; i < level0.size(); ++i) {
-            level0[i] = static_cast<uint8_t>(generator() % 8 == 0 ? generator() : 40 + i / 50);
+            const uint32_t draw = generator() % 8;
+            level0[i] = static_cast<uint8_t>(draw == 0   ? generator()
+                                             : draw == 1 ? 255
+                                                         : 40 + i / 50);
         }
-        const auto from_fast = build_mip_chain(level0, w, h, fast);
-        const auto from_reference = build_mip_chain(level0, w, h, reference);
-        ASSERT_TRUE(from_fast && from_reference);
-        EXPECT_EQ(*from_fast, *from_reference);
+        for (const MipAlpha alpha : kBothAlphas) {
+            SCOPED_TRACE(alpha_name(alpha));
+            const auto from_fast = build_mip_chain(level0, w, h, fast, alpha);
+            const auto from_reference = build_mip_chain(level0, w, h, reference, alpha);
+            ASSERT_TRUE(from_fast && from_reference);
+            EXPECT_EQ(*from_fast, *from_reference);
+        }
     }
 }

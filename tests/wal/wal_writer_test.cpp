@@ -16,7 +16,7 @@ MipChain sample_chain(uint32_t width, uint32_t height, uint8_t seed) {
         level0[i] = static_cast<uint8_t>(i * 13 + seed);
     }
     const ColorMatcher matcher(random_palette(seed));
-    return *build_mip_chain(std::move(level0), width, height, matcher);
+    return *build_mip_chain(std::move(level0), width, height, matcher, MipAlpha::colour);
 }
 
 std::vector<std::string> folder_names(const std::filesystem::path& folder) {

@@ -1,4 +1,4 @@
-#include "cli/game_folder.h"
+#include "game/game_folder.h"
 
 #include <ctime>
 

@@ -1,0 +1,37 @@
+// The TGA parser and the one run-length decoder on arbitrary bytes: the pixels it hands out
+// lie inside the file or its decoded buffer, and the gate's verdict agrees with the decoder.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "tga/tga_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> bytes(data, size);
+    const auto tga = parse_tga(bytes);
+    const TgaVerdict verdict = check_tga(tga, size);
+    if (!tga) {
+        if (verdict.check != TgaCheck::no_header) {
+            std::abort();
+        }
+        return 0;
+    }
+    const TgaPixels read = tga_pixels(*tga);
+    if (read.outcome.fault == RleFault::none) {
+        const uint64_t expected = tga_pixel_count(tga->header) * tga_pixel_size(tga->header);
+        if (read.pixels.size() != expected) {
+            std::abort();
+        }
+        // An accepted file always decodes: the gate walks the stream the decoder fills from.
+        const auto* begin = read.pixels.data();
+        const bool in_file = begin >= data && begin + read.pixels.size() <= data + size;
+        const bool in_buffer = begin == read.decoded.data() && !read.decoded.empty();
+        if (expected > 0 && !in_file && !in_buffer) {
+            std::abort();
+        }
+    } else if (verdict.check == TgaCheck::accepted && tga->header.image_type == kTgaTrueColorRle &&
+               tga_pixel_size(tga->header) > 0) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,216 @@
+#include "tga/tga_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "common/file_load.h"
+#include "common/input_file.h"
+#include "common/size_limit.h"
+
+namespace {
+
+std::span<const uint8_t> clamped(std::span<const uint8_t> bytes, uint64_t offset, uint64_t count) {
+    if (offset >= bytes.size()) {
+        return {};
+    }
+    return bytes.subspan(static_cast<size_t>(offset),
+                         static_cast<size_t>(std::min<uint64_t>(count, bytes.size() - offset)));
+}
+
+bool stores_true_colour_layout(uint8_t type) {
+    return type == kTgaTrueColor || type == kTgaGreyscale;
+}
+
+}  // namespace
+
+std::optional<TgaView> parse_tga(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kTgaHeaderSize) {
+        return std::nullopt;
+    }
+    std::array<uint8_t, kTgaHeaderSize> head{};
+    std::copy_n(bytes.begin(), kTgaHeaderSize, head.begin());
+    TgaView view;
+    view.header = parse_tga_header(head);
+    view.colormap = clamped(bytes, tga_data_offset(view.header), tga_colormap_bytes(view.header));
+    const uint64_t image = tga_image_offset(view.header);
+    view.image = clamped(bytes, image, bytes.size());
+    return view;
+}
+
+RleOutcome decode_rle(std::span<const uint8_t> stream, uint64_t pixel_count, unsigned pixel_size,
+                      std::vector<uint8_t>* pixels, RleValues values) {
+    if (pixels != nullptr) {
+        // Every packet that decodes takes at least 1 + pixel_size bytes and yields at most
+        // 128 pixels, so the stream's length bounds what it can fill.
+        const uint64_t packets = stream.size() / (uint64_t{pixel_size} + 1);
+        const uint64_t reachable = std::min(pixel_count, packets * 128);
+        if (!try_resize(*pixels, reachable * pixel_size)) {
+            return {RleFault::short_raw_data, 0};
+        }
+    }
+    const uint64_t size = stream.size();
+    uint64_t at = 0;
+    uint64_t covered = 0;
+    while (covered < pixel_count) {
+        if (at >= size) {
+            return {RleFault::no_packet_byte, 0};
+        }
+        const uint8_t packet = stream[static_cast<size_t>(at++)];
+        const unsigned count = (packet & 0x7Fu) + 1;
+        if (covered + count > pixel_count) {
+            return {RleFault::run_past_end, count};
+        }
+        const bool is_run = (packet & 0x80u) != 0;
+        const uint64_t length = is_run ? pixel_size : uint64_t{count} * pixel_size;
+        if (values == RleValues::stepped_over) {
+            at += length;
+            covered += count;
+            continue;
+        }
+        const RleFault short_value = is_run ? RleFault::short_run_value : RleFault::short_raw_data;
+        // A run needs a value of at least one byte; raw packets of zero-byte pixels are only
+        // an error to a decoder that must store them.
+        if ((is_run || pixels != nullptr) && pixel_size == 0) {
+            return {short_value, count};
+        }
+        if (length > size - at) {
+            return {short_value, count};
+        }
+        if (pixels != nullptr) {
+            const uint64_t begin = covered * pixel_size;
+            const uint64_t end = begin + uint64_t{count} * pixel_size;
+            if (end > pixels->size() && !try_resize(*pixels, end)) {
+                return {short_value, count};
+            }
+            uint8_t* to = pixels->data() + begin;
+            const uint8_t* from = stream.data() + at;
+            if (is_run) {
+                for (unsigned i = 0; i < count; ++i) {
+                    std::memcpy(to + uint64_t{i} * pixel_size, from, pixel_size);
+                }
+            } else {
+                std::memcpy(to, from, static_cast<size_t>(length));
+            }
+        }
+        at += length;
+        covered += count;
+    }
+    if (pixels != nullptr) {
+        pixels->resize(static_cast<size_t>(pixel_count * pixel_size));
+    }
+    return {};
+}
+
+TgaPixels tga_pixels(const TgaView& tga) {
+    TgaPixels result;
+    const TgaHeader& header = tga.header;
+    const uint64_t count = tga_pixel_count(header);
+    const unsigned size = tga_pixel_size(header);
+    if (stores_true_colour_layout(header.image_type)) {
+        const uint64_t length = count * size;
+        if (tga.image.size() < length) {
+            result.outcome = {RleFault::short_raw_data, 0};
+        } else {
+            result.pixels = tga.image.first(static_cast<size_t>(length));
+        }
+        return result;
+    }
+    if (header.image_type != kTgaTrueColorRle) {
+        result.outcome = {RleFault::short_raw_data, 0};
+        return result;
+    }
+    result.outcome = decode_rle(tga.image, count, size, &result.decoded);
+    if (result.outcome.fault == RleFault::none) {
+        result.pixels = result.decoded;
+    }
+    return result;
+}
+
+TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size) {
+    if (!tga) {
+        return {TgaCheck::no_header};
+    }
+    const TgaHeader& header = tga->header;
+    const uint8_t type = header.image_type;
+    if (!stores_true_colour_layout(type) && type != kTgaTrueColorRle) {
+        return {TgaCheck::unsupported_type};
+    }
+    if (type != kTgaTrueColorRle && header.pixel_depth != 24 && header.pixel_depth != 32) {
+        return {TgaCheck::unsupported_depth};
+    }
+    if ((header.descriptor & kTgaTopLeft) != 0) {
+        return {TgaCheck::top_left};
+    }
+    if ((header.descriptor & kTgaRightToLeft) != 0) {
+        return {TgaCheck::right_to_left};
+    }
+    if (type == kTgaTrueColorRle) {
+        const RleOutcome outcome =
+            decode_rle(tga->image, tga_pixel_count(header), tga_pixel_size(header), nullptr);
+        switch (outcome.fault) {
+            case RleFault::none:
+                return {};
+            case RleFault::no_packet_byte:
+                return {TgaCheck::rle_no_packet};
+            case RleFault::run_past_end:
+                return {TgaCheck::rle_run_past_end, 0, outcome.packet_pixels};
+            case RleFault::short_run_value:
+                return {TgaCheck::rle_short_value};
+            case RleFault::short_raw_data:
+                return {TgaCheck::rle_short_raw};
+        }
+    }
+    const uint64_t expected =
+        tga_image_offset(header) + tga_pixel_count(header) * header.pixel_depth / 8;
+    if (file_size && *file_size < expected) {
+        return {TgaCheck::truncated, expected};
+    }
+    return {};
+}
+
+uint64_t tga_needed_bytes(const TgaHeader& header) {
+    const uint64_t count = tga_pixel_count(header);
+    const uint64_t value = tga_pixel_size(header);
+    uint64_t data = 0;
+    switch (header.image_type) {
+        case kTgaColorMapped:
+        case kTgaTrueColor:
+        case kTgaGreyscale:
+            data = count * value;
+            break;
+        case kTgaTrueColorRle:
+            data = count * (value + 1);
+            break;
+        default:
+            return kTgaHeaderSize;
+    }
+    // Twice the size limit covers every stream of an image the converter can hold.
+    return tga_image_offset(header) + std::min(data, 2 * kSizeLimit);
+}
+
+bool tga_check_reads_data(const TgaHeader& header) {
+    return header.image_type == kTgaTrueColorRle;
+}
+
+TgaLoad load_tga(const std::string& path, TgaDataWanted wants_data) {
+    TgaLoad load;
+    auto file = InputFile::open(path, load.error_number);
+    if (!file) {
+        return load;
+    }
+    load.opened = true;
+    load.file_size = file->size();
+    if (!append_from(*file, kTgaHeaderSize, load.bytes) || load.bytes.size() < kTgaHeaderSize) {
+        return load;
+    }
+    std::array<uint8_t, kTgaHeaderSize> head{};
+    std::copy_n(load.bytes.begin(), kTgaHeaderSize, head.begin());
+    const TgaHeader header = parse_tga_header(head);
+    if (wants_data != nullptr && !wants_data(header)) {
+        return load;
+    }
+    const uint64_t needed = tga_needed_bytes(header);
+    append_from(*file, needed - kTgaHeaderSize, load.bytes);
+    return load;
+}

@@ -1,0 +1,39 @@
+#include "support/wal_builder.h"
+
+#include <algorithm>
+
+#include "common/byte_order.h"
+#include "wal/wal_texture.h"
+
+WalHeader wal_test_header(const std::string& name, uint32_t width, uint32_t height, uint32_t flags,
+                          uint32_t contents, uint32_t value) {
+    WalHeader header = make_wal_header(name, width, height);
+    header.flags = flags;
+    header.contents = contents;
+    header.value = value;
+    return header;
+}
+
+std::vector<uint8_t> wal_bytes(const WalHeader& header, const std::vector<uint8_t>& body) {
+    const auto head = serialize_wal_header(header);
+    std::vector<uint8_t> bytes(head.size() + body.size());
+    std::copy(head.begin(), head.end(), bytes.begin());
+    std::copy(body.begin(), body.end(), bytes.begin() + static_cast<std::ptrdiff_t>(head.size()));
+    return bytes;
+}
+
+std::vector<uint8_t> numbered_wal(const WalHeader& header, uint8_t first) {
+    uint64_t total = 0;
+    for (const uint64_t size : mip_level_sizes(header.width, header.height)) {
+        total += size;
+    }
+    std::vector<uint8_t> body(static_cast<size_t>(total));
+    for (size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<uint8_t>(first + i);
+    }
+    return wal_bytes(header, body);
+}
+
+void put_le32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    store_le32(bytes, at, value);
+}

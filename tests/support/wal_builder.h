@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wal/wal_format.h"
+
+// WAL files for tests, built in memory.
+
+// A header named `name` of `width` x `height` with its levels laid out one after another
+// after the header, as the converter writes them.
+WalHeader wal_test_header(const std::string& name, uint32_t width, uint32_t height,
+                          uint32_t flags = 0, uint32_t contents = 0, uint32_t value = 0);
+
+// The header's bytes followed by `body` (the levels, or anything else).
+std::vector<uint8_t> wal_bytes(const WalHeader& header, const std::vector<uint8_t>& body);
+
+// A whole WAL whose level bytes count up from `first` (wrapping at 256).
+std::vector<uint8_t> numbered_wal(const WalHeader& header, uint8_t first = 0);
+
+// Overwrites a little-endian 32-bit field of a built file.
+void put_le32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
