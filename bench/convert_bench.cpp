@@ -73,7 +73,8 @@ void convert(benchmark::State& state, const BenchImage& image, const std::string
     const RunOptions options;
     const ColorMatcher matcher(builtin_q2_palette, method);
     DiscardSink sink;
-    ConversionRun run{options, matcher, sink};
+    const GameFolder game = locate_game_folder(tga.substr(0, tga.rfind('/')));
+    ConversionRun run{options, matcher, sink, game};
     state.counters["distinct_colours"] = static_cast<double>(distinct_colours(image));
     for (auto _ : state) {
         if (!convert_texture(tga, wal, run)) {

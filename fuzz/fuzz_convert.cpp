@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string wal = scratch_folder() + "/textures/in.wal";
 
     BufferSink sink;
-    ConversionRun run{options, matcher, sink};
+    static const GameFolder game = locate_game_folder(scratch_folder());
+    ConversionRun run{options, matcher, sink, game};
     validate_tga(tga, sink);
     // The converter must also stand alone: the walk validates first, but nothing relies on it.
     const bool converted = convert_texture(tga, wal, run);

@@ -21,6 +21,14 @@ std::optional<FileStatus> file_status(const std::string& path);
 // True when anything (file or folder) exists at `path`.
 bool path_exists(const std::string& path);
 
+// True when a file written or removed at `target` lies inside the folder whose real path
+// (real_path) is `real_folder`: the target's folder is taken by its real path, and a
+// symbolic link in the target's place by where it leads, since a write through it replaces
+// the file there. Paths are compared by whole folder names. A target whose folder is missing
+// or cannot be searched passes, as nothing can be written or removed there; an empty
+// `real_folder` (one that could not be resolved) lets nothing pass.
+bool lands_inside(const std::string& target, const std::string& real_folder);
+
 // The names in one folder, in the order the platform lists them, without "." and "..".
 // Gives nothing when the folder cannot be listed.
 std::optional<std::vector<std::string>> list_folder(const std::string& path);

@@ -46,6 +46,11 @@ bool replace_file(const std::string& from, const std::string& to, int& error_num
 // The path a write to `path` should replace: a symbolic link is followed to its target.
 std::string resolve_link(const std::string& path);
 
+// The absolute path of an existing file or folder with every link on the way resolved
+// (realpath; on Windows the final path of an open handle). Nothing, with the reason as an
+// error number in `error_number`, when it cannot be resolved.
+std::optional<std::string> real_path(const std::string& path, int& error_number);
+
 // 64-bit positions and sizes of an open stream.
 bool seek_stream(std::FILE* file, uint64_t offset);
 std::optional<uint64_t> stream_position(std::FILE* file);

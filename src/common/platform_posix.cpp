@@ -95,8 +95,17 @@ std::string resolve_link(const std::string& path) {
     if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
         return path;
     }
+    int ignored = 0;
+    return real_path(path, ignored).value_or(path);
+}
+
+std::optional<std::string> real_path(const std::string& path, int& error_number) {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
+    if (!real) {
+        error_number = errno;
+        return std::nullopt;
+    }
+    return std::string(real.get());
 }
 
 bool seek_stream(std::FILE* file, uint64_t offset) {

@@ -44,6 +44,21 @@ constexpr DWORD kClassicPathLimit = MAX_PATH - 12;
 
 // The path in the form the wide system calls take: as given while it is short enough,
 // otherwise absolute in the extended-length form, which has no such limit.
+// The absolute form of a path; empty when the system cannot give it.
+std::wstring full_path(const std::wstring& wide) {
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return {};
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        return {};
+    }
+    full.resize(length);
+    return full;
+}
+
 std::wstring system_path(const std::string& path) {
     std::wstring wide = widen(path);
     if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) {
@@ -53,12 +68,10 @@ std::wstring system_path(const std::string& path) {
     if (needed == 0 || needed < kClassicPathLimit) {
         return wide;
     }
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) {
+    const std::wstring full = full_path(wide);
+    if (full.empty()) {
         return wide;
     }
-    full.resize(length);
     if (full.starts_with(L"\\\\")) {
         return L"\\\\?\\UNC\\" + full.substr(2);
     }
@@ -121,6 +134,24 @@ int replace_error_number(DWORD error, DWORD target_attributes, const std::wstrin
             return ENAMETOOLONG;
         case ERROR_WRITE_PROTECT:
             return EROFS;
+        default:
+            return EIO;
+    }
+}
+
+// The C library's error number for a path that could not be opened or resolved.
+int path_error_number(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
         default:
             return EIO;
     }
@@ -240,22 +271,49 @@ std::string resolve_link(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return path;
     }
+    int ignored = 0;
+    return real_path(path, ignored).value_or(path);
+}
+
+std::optional<std::string> real_path(const std::string& path, int& error_number) {
+    const std::wstring native = system_path(path);
     const Handle handle = open_existing(native, 0);
     if (!handle) {
-        return path;
+        error_number = path_error_number(GetLastError());
+        return std::nullopt;
     }
-    const DWORD needed = GetFinalPathNameByHandleW(handle.get(), nullptr, 0, FILE_NAME_NORMALIZED);
-    if (needed == 0) {
-        return path;
+    // Some file systems cannot normalise a name; the name as opened still has every link
+    // resolved.
+    for (const DWORD form : {FILE_NAME_NORMALIZED, FILE_NAME_OPENED}) {
+        const DWORD needed = GetFinalPathNameByHandleW(handle.get(), nullptr, 0, form);
+        if (needed == 0) {
+            continue;
+        }
+        std::wstring real(needed, L'\0');
+        const DWORD length = GetFinalPathNameByHandleW(handle.get(), real.data(), needed, form);
+        if (length != 0 && length < needed) {
+            real.resize(length);
+            return narrow(real);  // extended-length form, taken as it is by system_path
+        }
     }
-    std::wstring real(needed, L'\0');
-    const DWORD length =
-        GetFinalPathNameByHandleW(handle.get(), real.data(), needed, FILE_NAME_NORMALIZED);
-    if (length == 0 || length >= needed) {
-        return path;
+    // Wine, for one, gives no final path past MAX_PATH. A name that is no link lies in the
+    // real place of the folder that holds it.
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    std::wstring full = full_path(native);
+    while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) {
+        full.pop_back();
     }
-    real.resize(length);
-    return narrow(real);  // extended-length form, taken as it is by system_path
+    const auto cut = full.find_last_of(L"\\/");
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        cut == std::wstring::npos) {
+        error_number = EIO;
+        return std::nullopt;
+    }
+    const auto folder = real_path(narrow(full.substr(0, cut)), error_number);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder + "\\" + narrow(full.substr(cut + 1));
 }
 
 bool seek_stream(std::FILE* file, uint64_t offset) {

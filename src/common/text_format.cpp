@@ -26,6 +26,10 @@ std::string errno_report(const char* label, const std::string& path, int error_n
     return std::string(label) + ": " + path + ": " + system_error_text(error_number) + "\n";
 }
 
+std::string outside_game_report(const std::string& path, const char* deed) {
+    return "Error: " + path + " resolves outside the game folder; not " + deed + "\n";
+}
+
 bool has_extension(const std::string& name, std::string_view extension) {
     // ASCII letters only, as a comparison in the C locale folds them.
     const auto dot = name.rfind('.');

@@ -9,6 +9,10 @@
 // The standard error-number report, naming the file it failed on: "label: path: system text\n".
 std::string errno_report(const char* label, const std::string& path, int error_number);
 
+// The refusal of an output that would land outside the game folder (lands_inside), with
+// what was not done: "Error: path resolves outside the game folder; not <deed>\n".
+std::string outside_game_report(const std::string& path, const char* deed);
+
 // Case-insensitive test that the text from the name's last "." on is `extension` (given in
 // lower case, with its ".").
 bool has_extension(const std::string& name, std::string_view extension);

@@ -107,7 +107,7 @@ void keep_surface_numbers(const std::string& tga, const std::string& shown, cons
     if (!has_surface_numbers(info)) {
         return;
     }
-    const std::string section = texture_section_name(derive_texture_name(tga));
+    const std::string section = texture_section_name(derive_texture_name(tga, "textures"));
     if (!fits_ini_section(section)) {
         run.sink.err(
             format_text("Warning: the name of %s cannot head a textureinfo.ini section; "

@@ -7,11 +7,21 @@
 #include "common/platform.h"
 #include "common/text_format.h"
 
+namespace {
+
+// A "textures" entry counts only as a folder: a file of that name is as good as none.
+bool is_folder(const std::string& path) {
+    const auto status = file_status(path);
+    return status && status->is_folder;
+}
+
+}  // namespace
+
 std::optional<std::string> settle_rootpath(const std::optional<std::string>& folder_argument,
                                            MessageSink& sink) {
     if (folder_argument) {
         const std::string textures = *folder_argument + "/textures";
-        if (!path_exists(textures)) {
+        if (!is_folder(textures)) {
             sink.err(
                 format_text("Error: could not find textures folder at %s\n", textures.c_str()));
             return std::nullopt;
@@ -25,7 +35,7 @@ std::optional<std::string> settle_rootpath(const std::optional<std::string>& fol
     static constexpr Candidate kCandidates[] = {
         {"main/textures", "main"}, {"baseq2/textures", "baseq2"}, {"textures", "."}};
     for (const Candidate& candidate : kCandidates) {
-        if (path_exists(candidate.probe)) {
+        if (is_folder(candidate.probe)) {
             return std::string(candidate.rootpath);
         }
     }

@@ -6,7 +6,7 @@
 class MessageSink;
 
 // The game folder: the folder argument as typed when one was given, otherwise the first
-// of main, baseq2 and "." that has a "textures" entry. Gives nothing after printing the
+// of main, baseq2 and "." that has a "textures" folder. Gives nothing after printing the
 // error when there is none.
 std::optional<std::string> settle_rootpath(const std::optional<std::string>& folder_argument,
                                            MessageSink& sink);

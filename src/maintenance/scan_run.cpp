@@ -20,7 +20,7 @@ int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink) {
                 format_text("%d INI entries, %d missing TGAs\n", counts.total, counts.flagged));
             return counts.flagged > 0 ? 1 : 0;
         case ScanMode::alpha:
-            walk.workers = job_count();
+            walk.workers = job_count(sink);
             scan_alpha_tree(rootpath, walk);
             sink.out(format_text("%d TGAs with alpha, %d with semi-transparent alpha\n",
                                  counts.total, counts.flagged));

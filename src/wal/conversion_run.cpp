@@ -11,7 +11,7 @@
 namespace {
 
 void walk_textures(const RunContext& context, TextureWalk& walk) {
-    const std::string textures = context.rootpath + "/textures";
+    const std::string& textures = walk.run.game.textures;
     const auto status = file_status(textures);
     if (!status || !status->is_folder) {
         context.sink.err(
@@ -35,8 +35,9 @@ int run_conversion(const RunContext& context) {
     // Deleted mode matches no colour, so it skips building the matcher's grid.
     const ColorMatcher matcher(
         palette, options.deleted_mode != 0 ? MatchMethod::reference : kProductMatchMethod);
-    ConversionRun run{options, matcher, sink};
-    TextureWalk walk{run, {}, {}, job_count()};
+    const GameFolder game = locate_game_folder(context.rootpath);
+    ConversionRun run{options, matcher, sink, game};
+    TextureWalk walk{run, {}, {}, job_count(sink), {}};
     walk_textures(context, walk);
 
     const ConvertCounters& c = walk.counters;

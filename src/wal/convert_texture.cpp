@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/input_file.h"
 #include "common/message_sink.h"
+#include "common/platform.h"
 #include "common/text_format.h"
 #include "tga/tga_reader.h"
 #include "wal/alpha_rule.h"
@@ -62,6 +64,11 @@ bool is_power_of_two(uint32_t v) {
 
 }  // namespace
 
+GameFolder locate_game_folder(const std::string& rootpath) {
+    int ignored = 0;
+    return {rootpath + "/textures", real_path(rootpath, ignored).value_or("")};
+}
+
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run) {
     const RunOptions& options = run.options;
     const char* p = tga_path.c_str();
@@ -80,7 +87,7 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
     if (count >= kSizeLimit || count * pixel_size >= kSizeLimit) {
         return false;
     }
-    const std::string name = derive_texture_name(tga_path);
+    const std::string name = derive_texture_name(tga_path, run.game.textures);
     const std::string folder = texture_folder(tga_path);
     auto pixels = read_pixels(*file, *header, tga_path, run.sink);
     file.reset();
@@ -115,7 +122,12 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
         return false;
     }
     if (options.wal_json && listed) {
-        write_wal_json(tga_path, info, run.sink);
+        if (const std::string sidecar = wal_json_path(tga_path);
+            lands_inside(sidecar, run.game.real_path)) {
+            write_wal_json(tga_path, info, run.sink);
+        } else {
+            run.sink.err(outside_game_report(sidecar, "written"));
+        }
     }
     if (options.q2flags) {
         info.flags &= 0x3FF;
@@ -125,11 +137,20 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
     wal.contents = info.contents;
     wal.value = info.value;
 
+    if (!lands_inside(wal_path, run.game.real_path)) {
+        run.sink.err(outside_game_report(wal_path, "written"));
+        return false;
+    }
     const MipAlpha alpha = *rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
     const auto levels =
         build_mip_chain(std::move(indices), header->width, header->height, run.matcher, alpha);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
+    }
+    if (const std::string stored = stored_texture_name(name); stored != name) {
+        run.sink.err(format_text(
+            "Warning: %s: texture name '%s' is longer than 31 characters; stored as '%s'\n", p,
+            name.c_str(), stored.c_str()));
     }
     run.sink.out(format_text("Converted %s -> %s\n", p, wal_path.c_str()));
     return true;

@@ -7,11 +7,22 @@
 
 class MessageSink;
 
+// The game folder as a conversion sees it: texture names are taken below its textures
+// folder, named as the walk names it, and nothing is written outside it.
+struct GameFolder {
+    std::string textures;   // "<game folder>/textures"
+    std::string real_path;  // of the game folder; empty when unresolved, refusing every write
+};
+
+// The game folder at `rootpath`, resolved once for the whole run.
+GameFolder locate_game_folder(const std::string& rootpath);
+
 // What every texture of one conversion run shares.
 struct ConversionRun {
     const RunOptions& options;
     const ColorMatcher& matcher;
     MessageSink& sink;
+    const GameFolder& game;
     bool ini_found = false;  // some textureinfo.ini could be opened during the run
 };
 

@@ -1,25 +1,26 @@
-#include "wal/wal_texture.h"
-
 #include <algorithm>
 
+#include "wal/wal_texture.h"
+
 namespace {
-constexpr size_t kPathPieceLimit = 255;
-constexpr size_t kNameLimit = 31;
-constexpr std::string_view kTexturesFolder = "textures/";
+// The header's name field ends with a NUL.
+constexpr size_t kStoredNameLimit = std::tuple_size_v<decltype(WalHeader::name)> - 1;
 }  // namespace
 
-std::string derive_texture_name(const std::string& tga_path) {
-    std::string copy = tga_path.substr(0, std::min(tga_path.size(), kPathPieceLimit));
-    std::replace(copy.begin(), copy.end(), '\\', '/');
-    const auto dot = copy.rfind('.');
-    if (dot != std::string::npos) {
-        copy.resize(dot);
+std::string derive_texture_name(const std::string& tga_path, const std::string& textures_folder) {
+    std::string name = tga_path;
+    if (!textures_folder.empty() && name.starts_with(textures_folder) &&
+        name.size() > textures_folder.size() && name[textures_folder.size()] == '/') {
+        name.erase(0, textures_folder.size() + 1);
     }
-    const auto textures = copy.find(kTexturesFolder);
-    std::string name =
-        textures == std::string::npos ? copy : copy.substr(textures + kTexturesFolder.size());
-    if (name.size() > kNameLimit) {
-        name.resize(kNameLimit);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        name.resize(dot);
     }
     return name;
+}
+
+std::string stored_texture_name(const std::string& name) {
+    return name.substr(0, std::min(name.size(), kStoredNameLimit));
 }

@@ -1,6 +1,5 @@
 #include "wal/texture_tree.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include "common/platform.h"
 #include "common/text_format.h"
 #include "tga/tga_validate.h"
+#include "wal/wal_texture.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ std::string replace_extension(std::string path, const std::string& extension) {
 
 // What one TGA of the walk came to: its messages and the counter it adds to.
 struct TextureOutcome {
+    std::string tga_path;
     BufferSink messages;
     int32_t ConvertCounters::*counter = nullptr;
     bool ini_found = false;
@@ -39,8 +40,23 @@ struct TreeWalker {
     std::unordered_map<std::string, size_t> writers;
 };
 
+// A converted texture whose stored name an earlier one of the run already has is reported
+// here, in walk order, so that the report does not depend on the number of workers.
+void check_stored_name(TextureWalk& walk, const std::string& tga_path) {
+    const std::string name =
+        stored_texture_name(derive_texture_name(tga_path, walk.run.game.textures));
+    const auto [earlier, first] = walk.stored_names.try_emplace(name, tga_path);
+    if (!first) {
+        walk.run.sink.err(format_text("Warning: %s and %s are both stored as texture name '%s'\n",
+                                      earlier->second.c_str(), tga_path.c_str(), name.c_str()));
+    }
+}
+
 void deliver(TextureWalk& walk, TextureOutcome& outcome) {
     outcome.messages.replay(walk.run.sink);
+    if (outcome.counter == &ConvertCounters::converted) {
+        check_stored_name(walk, outcome.tga_path);
+    }
     if (outcome.counter != nullptr) {
         ++(walk.counters.*outcome.counter);
     }
@@ -50,7 +66,8 @@ void deliver(TextureWalk& walk, TextureOutcome& outcome) {
 TextureOutcome convert_one(const std::string& path, const std::string& wal,
                            const ConversionRun& shared) {
     TextureOutcome outcome;
-    ConversionRun run{shared.options, shared.matcher, outcome.messages};
+    outcome.tga_path = path;
+    ConversionRun run{shared.options, shared.matcher, outcome.messages, shared.game};
     const bool converted = validate_tga(path, run.sink) && convert_texture(path, wal, run);
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
     outcome.ini_found = run.ini_found;
@@ -74,11 +91,17 @@ void handle_tga(const std::string& path, uint64_t file_size, TreeWalker& walker)
     }
     if (options.deleted_mode != 0) {
         TextureOutcome outcome;
+        const std::string& real_game = run.game.real_path;
+        bool refused = false;
         if (options.deleted_mode & kDeleteWal) {
-            delete_sidecar(path, ".wal", "WAL", outcome.messages);
+            refused = !delete_sidecar(path, ".wal", "WAL", real_game, outcome.messages);
         }
         if (options.deleted_mode & kDeleteWalJson) {
-            delete_sidecar(path, ".wal_json", "waljson", outcome.messages);
+            refused = !delete_sidecar(path, ".wal_json", "waljson", real_game, outcome.messages) ||
+                      refused;
+        }
+        if (refused) {
+            outcome.counter = &ConvertCounters::failed;
         }
         walker.jobs.submit_done(std::move(outcome));
         return;
@@ -117,11 +140,17 @@ void convert_tree(const std::string& folder, TextureWalk& walk) {
     walker.jobs.finish();
 }
 
-void delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,
-                    MessageSink& sink) {
-    std::string target = tga_path;
-    std::replace(target.begin(), target.end(), '\\', '/');
-    target = replace_extension(target, extension);
+bool delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,
+                    const std::string& real_game, MessageSink& sink) {
+    // A backslash is part of the file name where it is no separator, so it stays as it is.
+    const std::string target = replace_extension(tga_path, extension);
+    if (!lands_inside(target, real_game)) {
+        if (!path_exists(target)) {
+            return true;  // nothing there to delete
+        }
+        sink.err(outside_game_report(target, "deleted"));
+        return false;
+    }
     errno = 0;
     if (remove_file(target)) {
         sink.out(format_text("Deleted %s %s\n", label, target.c_str()));
@@ -129,4 +158,5 @@ void delete_sidecar(const std::string& tga_path, const std::string& extension, c
         sink.err(format_text("Failed to delete %s: %s (%s)\n", label, target.c_str(),
                              system_error_text(errno).c_str()));
     }
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "common/file_system.h"
 #include "wal/convert_texture.h"
@@ -21,6 +22,8 @@ struct TextureWalk {
     ConvertCounters counters;
     FolderTrail trail;
     unsigned workers = 1;
+    // Each stored texture name with the first TGA converted under it, in walk order.
+    std::unordered_map<std::string, std::string> stored_names;
 };
 
 // The WAL beside a TGA: the entry path with its extension replaced by ".wal".
@@ -30,6 +33,7 @@ std::string wal_path(const std::string& tga_path);
 void convert_tree(const std::string& folder, TextureWalk& walk);
 
 // Removes the file named by `tga_path` with its extension replaced by `extension` and
-// reports it under `label`; a missing file is passed over silently.
-void delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,
-                    MessageSink& sink);
+// reports it under `label`; a missing file is passed over silently. A file that lands
+// outside the game folder (real path `real_game`) is refused: false after the report.
+bool delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,
+                    const std::string& real_game, MessageSink& sink);

@@ -11,9 +11,13 @@
 
 class MessageSink;
 
-// The texture name stored in the header: the path without its extension, from after
-// the first "textures/" on (backslashes read as "/"), at most 31 characters.
-std::string derive_texture_name(const std::string& tga_path);
+// The texture's name: the TGA path below `textures_folder` (the game folder's textures
+// folder, as the walk names it), backslashes read as "/", without its extension; a path
+// outside that folder is taken whole. The name is given at full length.
+std::string derive_texture_name(const std::string& tga_path, const std::string& textures_folder);
+
+// The name as the header stores it: its first 31 characters.
+std::string stored_texture_name(const std::string& name);
 
 // A header with name, size and mip offsets filled in and every other byte zero.
 WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t height);

@@ -365,13 +365,14 @@ TEST(CliRoot, DetectionOrderSeenThroughATgaScan) {
         EXPECT_EQ(result.err, truncation("./textures/b.tga"));
     }
     {
-        SCOPED_TRACE("a regular file named textures passes detection");
+        SCOPED_TRACE("a regular file named textures is no textures folder");
         TempFolder folder;
         folder.write("textures", std::string("not a folder"));
         folder.write("b.tga", short_tga());
         const ToolResult result = run_tool(folder.path(), {"-scantga"});
-        EXPECT_EQ(result.out, "1 TGAs, 1 corrupt/unsupported\n");
-        EXPECT_EQ(result.err, truncation("./b.tga"));
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, kFolderError);
+        EXPECT_EQ(result.status, 1);
     }
     {
         SCOPED_TRACE("nothing found");

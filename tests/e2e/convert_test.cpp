@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/expected_text.h"
+#include "support/game_folder.h"
 #include "support/grey_game.h"
 #include "support/platform_expectations.h"
 #include "support/tga_builder.h"
@@ -370,6 +371,74 @@ TEST(Conversion, TextureInfoSidecarsAndFlagMask) {
     EXPECT_FALSE(std::filesystem::exists(root / "other.wal_json"));
 }
 
+TEST(Conversion, ByteOrderMarkBeforeTheFirstSection) {
+    GreyGame game;
+    const std::string tga = game.add_texture("wall1.tga", grey_tga(1, 1, {9}));
+    game.folder().write("textures/textureinfo.ini", "\xEF\xBB\xBF[wall1]\nFlags=3\nValue=4\n");
+    const ToolResult result = game.run({"-wal_json"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("Matched [wall1] in ./textures/textureinfo.ini\n  -> Flags = 3\n"
+                              "  -> Value = 4\nConverted " +
+                              tga),
+              std::string::npos)
+        << result.out;
+    const auto root = game.folder().path() / "textures";
+    EXPECT_EQ(read_file(root / "wall1.wal"), wal_bytes("wall1", 1, 1, {{9}}, {3, 0, 4}));
+    EXPECT_EQ(read_file(root / "wall1.wal_json"),
+              text_file_bytes("{\n  \"flags\": 3,\n  \"contents\": 0,\n  \"value\": 4\n}\n"));
+}
+
+// The name is the path below the game folder's own textures folder, whatever lies above it.
+TEST(Conversion, TextureNameIsTakenBelowTheGameFoldersTexturesFolder) {
+    struct Case {
+        const char* what;
+        std::string game;  // below the working folder
+        bool absolute;     // typed as an absolute path
+    };
+    const std::vector<Case> cases = {
+        {"a parent folder named mytextures", "mytextures/quake2/baseq2", false},
+        {"a long absolute path", std::string(120, 'p') + "/" + std::string(120, 'q'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder top;
+        top.write(c.game + "/textures/e1u1/wall1.tga", grey_tga(1, 1, {9}));
+        top.write(c.game + "/textures/e1u1/textureinfo.ini", std::string("[wall1]\nFlags=5\n"));
+        const std::string typed =
+            c.absolute ? typed_absolute(top.path() / c.game) : typed_relative(c.game);
+        const ToolResult result = run_tool(top.path(), {"-q2palette", typed});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_NE(result.out.find("Matched [wall1] in " + typed +
+                                  "/textures/e1u1/textureinfo.ini\n  -> Flags = 5\n"),
+                  std::string::npos)
+            << result.out;
+        const auto wal = read_file(top.path() / c.game / "textures/e1u1/wall1.wal");
+        EXPECT_EQ(wal_name(wal), "e1u1/wall1");
+        ASSERT_EQ(wal.size(), 101u);
+        EXPECT_EQ(wal[88], 5);
+    }
+}
+
+TEST(Conversion, NamesLongerThan31CharactersAreStoredCutWithAWarning) {
+    GreyGame game;
+    const std::string name = "stone_walls/cobblestone_dark_mossy_1";
+    const std::string stored = name.substr(0, 31);
+    ASSERT_EQ(name.size(), 36u);
+    const std::string tga = game.add_texture(name + ".tga", grey_tga(1, 1, {9}));
+    const std::string fits = "stone_walls/" + std::string(19, 'x');  // 31: no warning
+    game.add_texture(fits + ".tga", grey_tga(1, 1, {9}));
+    const ToolResult result = game.run({});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Warning: " + tga + ": texture name '" + name +
+                              "' is longer than 31 characters; stored as '" + stored + "'\n");
+    EXPECT_NE(result.out.find(conversion_report(2, 0, 0)), std::string::npos);
+    const auto root = game.folder().path() / "textures";
+    EXPECT_EQ(read_file(root / (name + ".wal")), wal_bytes(stored, 1, 1, {{9}}));
+    EXPECT_EQ(read_file(root / (fits + ".wal")), wal_bytes(fits, 1, 1, {{9}}));
+}
+
 TEST(Conversion, OnlyIniConvertsListedTexturesSilently) {
     GreyGame game;
     game.add_texture("listed.tga", grey_tga(1, 1, {3}));
@@ -435,13 +504,49 @@ TEST(Conversion, NamesAndFoldersTheWalkAccepts) {
     EXPECT_NE(result.out.find(conversion_report(3, 0, 0)), std::string::npos);
 }
 
-TEST(Conversion, TexturesThatIsAFileIsReported) {
-    TempFolder game;
-    game.write("textures", std::string("not a folder"));
-    const ToolResult result = run_tool(game.path(), {"-q2palette"});
+// A file named "textures" is no textures folder: the run ends as if there were none, and
+// detection goes on to the next candidate.
+TEST(Conversion, TexturesThatIsAFileIsNoTexturesFolder) {
+    TempFolder folder;
+    folder.write("textures", std::string("not a folder"));
+    folder.write("game/textures", std::string("not a folder"));
+    const std::string none =
+        "Error: could not find textures folder (main/textures or baseq2/textures).\n"
+        "Run this tool from your Kingpin/Quake2 folder,\n"
+        "or pass a path like \"kingpin\\main\" or \"quake2\\baseq2\".\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"detected", {"-q2palette"}, "", none},
+        {"deleted mode",
+         {"-deletedwal"},
+         "Deleted mode: WALs corresponding to TGAs will be removed\n",
+         none},
+        {"as the argument",
+         {"-q2palette", "game"},
+         "",
+         "Error: could not find textures folder at game/textures\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolResult result = run_tool(folder.path(), c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    folder.write("main/textures", std::string("not a folder"));
+    folder.write("baseq2/textures/a.tga", grey_tga(1, 1, {3}));
+    const ToolResult result = run_tool(folder.path(), {"-q2palette"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "No 'textures' folder found in .\n");
-    EXPECT_EQ(result.out, "Loaded Quake II hardcoded palette\n" + conversion_report(0, 0, 0));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "Loaded Quake II hardcoded palette\nConverted baseq2/textures/a.tga -> "
+              "baseq2/textures/a.wal\n" +
+                  conversion_report(1, 0, 0, "baseq2"));
 }
 
 TEST(Conversion, NoPaletteEndsTheRun) {
@@ -501,6 +606,33 @@ TEST(DeletedMode, RemovesWalsAndSidecarsOfTgas) {
     EXPECT_FALSE(std::filesystem::exists(root / "sub/b.wal"));
     EXPECT_TRUE(std::filesystem::exists(root / "orphan.wal"));
     EXPECT_TRUE(std::filesystem::exists(root / "a.tga"));
+}
+
+// A backslash is part of a file name here: the outputs of "a\\b.tga" lie beside it, and the
+// files of "a/b.tga" are someone else's.
+TEST(DeletedMode, BackslashIsPartOfTheName) {
+    SKIP_UNLESS_SUPPORTED(Needs::backslash_names);
+    GreyGame game;
+    game.add_texture("a\\b.tga", grey_tga(1, 1, {3}));
+    const auto root = game.folder().path() / "textures";
+    game.folder().write("textures/a/b.wal", std::string("unrelated"));
+    game.folder().write("textures/a/b.wal_json", std::string("unrelated"));
+    ASSERT_EQ(game.run({}).status, 0);
+    EXPECT_EQ(wal_name(read_file(root / "a\\b.wal")), "a/b");
+    game.folder().write("textures/a\\b.wal_json", std::string("j"));
+
+    const ToolResult result = game.run({"-deletedwal", "-deletedwal_json"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "Deleted mode: WALs corresponding to TGAs will be removed\n"
+              "Deleted mode: .wal_json sidecars corresponding to TGAs will be removed\n"
+              "Deleted WAL ./textures/a\\b.wal\nDeleted waljson ./textures/a\\b.wal_json\n" +
+                  conversion_report(0, 0, 0));
+    EXPECT_FALSE(std::filesystem::exists(root / "a\\b.wal"));
+    EXPECT_FALSE(std::filesystem::exists(root / "a\\b.wal_json"));
+    EXPECT_EQ(read_text(root / "a/b.wal"), "unrelated");
+    EXPECT_EQ(read_text(root / "a/b.wal_json"), "unrelated");
 }
 
 TEST(DeletedMode, EachBitAlone) {

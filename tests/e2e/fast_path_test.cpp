@@ -81,7 +81,8 @@ TEST(FastPath, DemoTreeWalsEqualTheReference) {
         options.kppalette = !options.q2palette;
         const ColorMatcher reference(*palette, MatchMethod::reference);
         BufferSink sink;
-        ConversionRun run{options, reference, sink};
+        const GameFolder folder = locate_game_folder(game.path().string());
+        ConversionRun run{options, reference, sink, folder};
         int compared = 0;
         for (const auto& entry : fs::recursive_directory_iterator(game.path() / "textures")) {
             if (entry.path().extension() != ".tga") {

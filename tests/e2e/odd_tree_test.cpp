@@ -9,6 +9,7 @@
 #include "support/platform_expectations.h"
 
 #include "support/colormap_tga.h"
+#include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/grey_game.h"
 #include "support/run_tool.h"
@@ -69,13 +70,18 @@ ToolResult expected_run(const std::string& mode, const FileSet& set) {
     if (mode == "conversion") {
         // The lookup takes the section name from the texture name, which the WAL header
         // holds to 31 characters: deeper textures are not found by their own name.
-        const bool named_whole = (set.folder + "/" + set.alpha).size() <= 31;
+        const std::string name = set.folder + "/" + set.alpha;
+        const bool named_whole = name.size() <= 31;
         const std::string matched =
             named_whole ? "Matched [" + set.alpha + "] in " + set.ini() + "\n" : "";
+        const std::string cut = named_whole ? ""
+                                            : "Warning: " + set.alpha_tga() + ": texture name '" +
+                                                  name + "' is longer than 31 characters; " +
+                                                  "stored as '" + name.substr(0, 31) + "'\n";
         return {0,
                 "Loaded Quake II hardcoded palette\n" + matched + "Converted " + set.alpha_tga() +
                     " -> " + set.alpha_wal() + "\n" + conversion_report(1, 0, 1),
-                refused};
+                refused + cut};
     }
     if (mode == "deleted") {
         return {0,
@@ -133,7 +139,7 @@ void run_every_mode(const FileSet& set, void (*extra)(const TempFolder&, const F
         const ToolResult expected = expected_run(mode.name, set);
         EXPECT_EQ(result.status, expected.status);
         EXPECT_EQ(result.out, expected.out);
-        EXPECT_EQ(result.err, expected.err);
+        EXPECT_EQ(sorted_lines(result.err), sorted_lines(expected.err));
         check_files(mode.name, game.path(), set);
     }
 }
@@ -253,7 +259,7 @@ TEST(OddTrees, PastPathMaxNothingIsTouched) {
         const ToolResult expected = expected_run(mode.name, reachable);
         EXPECT_EQ(result.status, expected.status);
         EXPECT_EQ(result.out, expected.out);
-        EXPECT_EQ(result.err, expected.err);
+        EXPECT_EQ(sorted_lines(result.err), sorted_lines(expected.err));
         check_files(mode.name, game.path(), reachable);
         EXPECT_EQ(chain.read("x.wal"), kOldWal);
         EXPECT_EQ(chain.read("g.tga"), kGreyImage);

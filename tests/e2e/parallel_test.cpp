@@ -1,10 +1,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
 
+#include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/grey_game.h"
 #include "support/run_tool.h"
@@ -115,5 +117,102 @@ TEST(Parallel, EightWorkersGiveTheSequentialRunByteForByte) {
         EXPECT_EQ(one.err, eight.err);
         EXPECT_GT(one.out.size(), 1000u);
         EXPECT_TRUE(tree_files(sequential.path()) == tree_files(parallel.path()));
+    }
+}
+
+// Textures whose names share their first 31 characters are stored under one name: the later
+// in walk order names the earlier, and the report is the same for any number of workers.
+TEST(Parallel, TexturesStoredUnderOneNameAreNamedTogether) {
+    GreyGame game;
+    const std::string folder = "stone_walls/cobblestone_dark_mossy_";
+    const std::string stored = folder.substr(0, 31);
+    for (const char* variant : {"1", "2"}) {
+        game.add_texture(folder + variant + ".tga", tga_bytes(solid_tga(4, 4, {9, 9, 9})));
+    }
+    for (int i = 0; i < 30; ++i) {
+        game.add_texture("stone_walls/filler" + std::to_string(i) + ".tga",
+                         tga_bytes(solid_tga(16, 16, {1, 2, 3})));
+    }
+    const ToolResult one = game.run({}, one_worker);
+    const ToolResult eight = game.run({}, eight_workers);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out, eight.out);
+    EXPECT_EQ(one.err, eight.err);
+
+    const std::string first_name = "./textures/" + folder;
+    const bool one_first = one.out.find("Converted " + first_name + "1.tga") <
+                           one.out.find("Converted " + first_name + "2.tga");
+    const std::string earlier = first_name + (one_first ? "1" : "2");
+    const std::string later = first_name + (one_first ? "2" : "1");
+    const auto cut = [&stored](const std::string& stem) {
+        return "Warning: " + stem + ".tga: texture name '" + stem.substr(11) +
+               "' is longer than 31 characters; stored as '" + stored + "'\n";
+    };
+    EXPECT_EQ(one.err, cut(earlier) + cut(later) + "Warning: " + earlier + ".tga and " + later +
+                           ".tga are both stored as texture name '" + stored + "'\n");
+}
+
+namespace {
+
+// Sets WALSMITH_JOBS for the programs started while it lives, then puts back what was there.
+class JobsSetting {
+  public:
+    explicit JobsSetting(const std::string& value) {
+        if (const char* old = std::getenv("WALSMITH_JOBS")) {
+            saved_ = old;
+        }
+        setenv("WALSMITH_JOBS", value.c_str(), 1);
+    }
+    ~JobsSetting() {
+        if (saved_) {
+            setenv("WALSMITH_JOBS", saved_->c_str(), 1);
+        } else {
+            unsetenv("WALSMITH_JOBS");
+        }
+    }
+    JobsSetting(const JobsSetting&) = delete;
+    JobsSetting& operator=(const JobsSetting&) = delete;
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+}  // namespace
+
+// A WALSMITH_JOBS that names no worker count from 1 to 256 is reported once and the run goes
+// on with the default.
+TEST(Parallel, InvalidJobCountsAreReportedAndIgnored) {
+    GreyGame game;
+    const std::string tga = game.add_texture("a.tga", tga_bytes(solid_tga(1, 1, {9, 9, 9})));
+    const std::string converted = "Loaded palette from colormap.pcx\nConverted " + tga +
+                                  " -> ./textures/a.wal\n" + conversion_report(1, 0, 0);
+    struct Case {
+        std::string value;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"", false},
+        {"abc", false},
+        {"0", false},
+        {"-2", false},
+        {"257", false},
+        {"3x", false},
+        {"99999999999999999999", false},
+        {"1", true},
+        {"8", true},
+        {"256", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.value + "'");
+        const JobsSetting jobs(c.value);
+        const std::string warning =
+            c.valid ? "" : "Warning: ignoring invalid WALSMITH_JOBS value '" + c.value + "'\n";
+        const ToolResult conversion = game.run({});
+        EXPECT_EQ(conversion.status, 0);
+        EXPECT_EQ(conversion.out, converted);
+        EXPECT_EQ(conversion.err, warning);
+        const ToolResult scan = game.run({"-scanalpha"});
+        EXPECT_EQ(scan.out, "0 TGAs with alpha, 0 with semi-transparent alpha\n");
+        EXPECT_EQ(scan.err, warning);
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/colormap_tga.h"
+#include "support/expected_text.h"
 #include "support/grey_game.h"
 #include "support/platform_expectations.h"
 #include "support/tga_builder.h"
@@ -19,14 +20,6 @@ namespace {
 // One grey pixel of value `grey`: the grey-ramp palette maps it to index `grey`.
 std::vector<uint8_t> grey_pixel_tga(uint8_t grey) {
     return tga_bytes(solid_tga(1, 1, {grey, grey, grey}));
-}
-
-std::string wal_name(const std::vector<uint8_t>& wal) {
-    if (wal.size() < 32) {
-        return {};
-    }
-    std::string name(wal.begin(), wal.begin() + 32);
-    return name.substr(0, name.find('\0'));
 }
 
 std::vector<std::string> temporaries_in(const fs::path& folder) {
@@ -117,7 +110,19 @@ TEST(PlatformPaths, PathsPastTheClassicWindowsLimit) {
 
     const ToolResult converted = game.run({"-wal_json"});
     EXPECT_EQ(converted.status, 0);
-    EXPECT_EQ(converted.err, "");
+    // Both names pass 31 characters and share their first 31: each gets its warning, and the
+    // later of the two in walk order names both.
+    const auto cut_warning = [&name](const std::string& stem) {
+        return "Warning: " + stem + ".tga: texture name '" + stem.substr(11) +
+               "' is longer than 31 characters; stored as '" + name + "'\n";
+    };
+    const bool near_first =
+        converted.out.find("Converted " + near) < converted.out.find("Converted " + deep);
+    const std::string first = near_first ? near + "side" : deep + "long";
+    const std::string later = near_first ? deep + "long" : near + "side";
+    EXPECT_EQ(converted.err, cut_warning(first) + cut_warning(later) + "Warning: " + first +
+                                 ".tga and " + later + ".tga are both stored as texture name '" +
+                                 name + "'\n");
     EXPECT_NE(converted.out.find("Matched [" + name + "] in " + near +
                                  "textureinfo.ini\n  -> Flags = 4\nConverted " + near +
                                  "side.tga -> " + near + "side.wal\n"),

@@ -198,6 +198,7 @@ TEST(PreviewRun, CommandLineOutcomes) {
     TempFolder temp;
     temp.write("game/textures/a.tga", tga_bytes(solid_tga(2, 2, {1, 2, 3})));
     temp.make_folder("empty");
+    temp.write("file/textures", std::string("not a folder"));
     struct Case {
         const char* label;
         std::string folder;  // below temp
@@ -223,6 +224,14 @@ TEST(PreviewRun, CommandLineOutcomes) {
          "with -o DIR.\n"},
         {"no game folder",
          "empty",
+         {"-q2palette"},
+         1,
+         "",
+         "Error: could not find textures folder (main/textures or baseq2/textures).\n"
+         "Run this tool from your Kingpin/Quake2 folder,\n"
+         "or pass a path like \"kingpin\\main\" or \"quake2\\baseq2\".\n"},
+        {"a file named textures",
+         "file",
          {"-q2palette"},
          1,
          "",

@@ -361,10 +361,11 @@ TEST(RepairRun, FollowsLinksAndKeepsPermissions) {
     SKIP_UNLESS_SUPPORTED(Needs::symbolic_links);
     SKIP_UNLESS_SUPPORTED(Needs::permission_bits);
     TempFolder game;
-    TempFolder elsewhere;
     game.make_folder("textures");
     const Bytes grey = image_file(kTgaGreyscale, 1, 1, 8, 0, {7});
-    const fs::path real = elsewhere.write("real.tga", grey);
+    // Inside the game folder, under a name the walk does not take for a TGA: only the link
+    // leads to it. (Links out of the game folder are refused: outside_links_test.)
+    const fs::path real = game.write("store/real.bin", grey);
     fs::permissions(real, fs::perms(0640));
     fs::create_symlink(real, game.path() / "textures/link.tga");
     const fs::path own = game.write("textures/own.tga", grey);
@@ -383,7 +384,7 @@ TEST(RepairRun, FollowsLinksAndKeepsPermissions) {
     EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
     EXPECT_EQ(read_file(own), repaired);
     EXPECT_EQ(fs::status(own).permissions(), fs::perms(0604));
-    EXPECT_EQ(leftover_temporaries(elsewhere.path()), std::vector<std::string>{});
+    EXPECT_EQ(leftover_temporaries(game.path() / "store"), std::vector<std::string>{});
 }
 
 namespace {

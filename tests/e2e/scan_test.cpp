@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/platform_expectations.h"
 #include "support/run_tool.h"
@@ -20,16 +20,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::vector<std::string> sorted_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 
 // The listing lines before the count line, in any order, and the count line last.
 void expect_listing(const std::string& out, std::vector<std::string> lines,
@@ -274,6 +264,20 @@ TEST(ScanIni, LongLinesAreReadInPiecesOf255) {
     const std::string k63(63, 'k');
     EXPECT_EQ(result.err, "Missing TGA for INI entry: [" + k63 + "]" + ini + k63 +
                               ".tga)\nMissing TGA for INI entry: [tail]" + ini + "tail.tga)\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// Editors that save UTF-8 may start the file with a byte-order mark: the first section
+// still counts.
+TEST(ScanIni, ByteOrderMarkIsSkipped) {
+    TempFolder game;
+    game.write("textures/wall1.tga", Bytes(1, 0));
+    game.write("textures/textureinfo.ini", std::string("\xEF\xBB\xBF[gone]\n[wall1]\n"));
+    const ToolResult result = run_tool(game.path(), {"-scanini"});
+    EXPECT_EQ(result.out, "Scanning ./textures/textureinfo.ini\n2 INI entries, 1 missing TGAs\n");
+    EXPECT_EQ(result.err,
+              "Missing TGA for INI entry: [gone] in ./textures/textureinfo.ini (expected "
+              "./textures/gone.tga)\n");
     EXPECT_EQ(result.status, 1);
 }
 

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Today's local date as the tool prints it ("%Y-%m-%d").
 std::string today();
 
 // The message pattern with its "%s" replaced by `path`, as the tool prints it.
 std::string with_path(const std::string& pattern, const std::string& path);
+
+// The lines of a text in sorted order, for output whose order across files follows the
+// system's listing order.
+std::vector<std::string> sorted_lines(const std::string& text);
+
+// The texture name a WAL file's header holds, up to its first NUL.
+std::string wal_name(const std::vector<uint8_t>& wal);

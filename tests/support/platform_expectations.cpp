@@ -100,6 +100,8 @@ const char* unsupported_reason(Needs need) {
             return "Windows file names are UTF-16: bytes that are not UTF-8 cannot be named";
         case Needs::case_sensitivity:
             return "Windows file names ignore letter case: wall.wal and wall.WAL name one file";
+        case Needs::backslash_names:
+            return "on Windows a backslash separates folders";
     }
     return nullptr;
 }

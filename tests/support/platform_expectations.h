@@ -50,6 +50,7 @@ enum class Needs {
     named_pipes,          // a FIFO in the tree is a named pipe to the tool too
     byte_names,           // file names may hold bytes that are not UTF-8
     case_sensitivity,     // two names that differ in letter case only are two files
+    backslash_names,      // a backslash is a character of a file name, not a separator
 };
 
 // Why a test that needs `need` cannot run against the binary under test, or nullptr.

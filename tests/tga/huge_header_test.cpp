@@ -32,7 +32,8 @@ int convert_refuses(const fs::path& where, const char* name, const std::string& 
     const RunOptions options;
     const ColorMatcher matcher(builtin_q2_palette);
     BufferSink sink;
-    ConversionRun run{options, matcher, sink};
+    const GameFolder game = locate_game_folder(where.string());
+    ConversionRun run{options, matcher, sink, game};
     if (convert_texture(tga, (where / "textures/out.wal").string(), run)) {
         return 1;
     }

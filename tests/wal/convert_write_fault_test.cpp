@@ -22,7 +22,8 @@ TEST(ConvertTexture, SidecarAndWalOverTheFileSizeLimit) {
         options.wal_json = true;
         const ColorMatcher matcher(grey_ramp_palette());
         BufferSink sink;
-        ConversionRun run{options, matcher, sink};
+        const GameFolder game = locate_game_folder(where.string());
+        ConversionRun run{options, matcher, sink, game};
         if (convert_texture(tga, (where / "textures/wall1.wal").string(), run)) {
             return 1;
         }
