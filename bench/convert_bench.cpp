@@ -70,11 +70,11 @@ void convert(benchmark::State& state, const BenchImage& image, const std::string
              MatchMethod method) {
     const std::string tga = write_texture(name, image);
     const std::string wal = tga.substr(0, tga.size() - 4) + ".wal";
-    const RunOptions options;
+    const ConversionSettings settings;
     const ColorMatcher matcher(builtin_q2_palette, method);
     DiscardSink sink;
     const GameFolder game = locate_game_folder(tga.substr(0, tga.rfind('/')));
-    ConversionRun run{options, matcher, sink, game};
+    ConversionRun run{settings, matcher, sink, game};
     state.counters["distinct_colours"] = static_cast<double>(distinct_colours(image));
     for (auto _ : state) {
         if (!convert_texture(tga, wal, run)) {

@@ -1,8 +1,11 @@
-// validate_tga and convert_texture on arbitrary bytes. The first input byte picks the run's
-// options (only combinations the front end lets through); the rest is the TGA file.
+// The conversion gate and convert_texture on arbitrary bytes. The first input byte picks the
+// run's settings (only combinations the front end lets through); the rest is the TGA file,
+// handed over in memory. The WAL (and sidecar) are written to a scratch folder.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 #include "common/message_sink.h"
 #include "palette/nearest_color.h"
@@ -12,23 +15,23 @@
 
 namespace {
 
-RunOptions options_from(uint8_t bits) {
-    RunOptions options;
-    options.onlyalpha = (bits & 0x01) != 0;
-    options.skipalpha = (bits & 0x02) != 0 && !options.onlyalpha;
-    options.alphathreshsemi_given = (bits & 0x04) != 0 && !options.skipalpha;
-    options.alphathresh_given = (bits & 0x04) != 0 && !options.skipalpha;
-    if (options.alphathresh_given) {
-        options.alpha_threshold = 128;
-        options.semi_threshold = 200;
+ConversionSettings settings_from(uint8_t bits) {
+    ConversionSettings settings;
+    settings.alpha.only = (bits & 0x01) != 0;
+    settings.alpha.skip = (bits & 0x02) != 0 && !settings.alpha.only;
+    if ((bits & 0x04) != 0 && !settings.alpha.skip) {
+        settings.alpha.threshold = 128;
+        settings.alpha.semi_threshold = 200;
     }
-    options.powerof2 = (bits & 0x08) != 0;
-    options.q2flags = (bits & 0x10) != 0;
-    options.onlyini = (bits & 0x20) != 0;
-    options.wal_json = (bits & 0x40) != 0;
-    options.skipini = (bits & 0x80) != 0 && !options.onlyini && !options.wal_json;
-    return options;
+    settings.power_of_two = (bits & 0x08) != 0;
+    settings.q2_flags = (bits & 0x10) != 0;
+    settings.only_ini = (bits & 0x20) != 0;
+    settings.wal_json = (bits & 0x40) != 0;
+    settings.skip_ini = (bits & 0x80) != 0 && !settings.only_ini && !settings.wal_json;
+    return settings;
 }
+
+constexpr char kIni[] = "[in]\nFlags=1025\nContents=65\nValue=7\n";
 
 uint64_t wal_size(const uint8_t* tga, size_t size) {
     const uint64_t width = tga[12] | (tga[13] << 8);
@@ -44,24 +47,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     static const ColorMatcher matcher(builtin_q2_palette);
-    static const std::string ini = [] {
-        const std::string text = "[in]\nFlags=1025\nContents=65\nValue=7\n";
-        return write_scratch_file("textures/textureinfo.ini",
-                                  reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    // The folder the WAL is written to; nothing reads the placeholder.
+    static const std::string folder = [] {
+        const std::string placeholder = write_scratch_file("textures/placeholder", nullptr, 0);
+        return placeholder.substr(0, placeholder.rfind('/'));
     }();
-    (void)ini;
-    const RunOptions options = options_from(data[0]);
+    static const FolderIni ini{
+        folder, parse_ini(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kIni),
+                                                   sizeof kIni - 1))};
+    const ConversionSettings settings = settings_from(data[0]);
     remove_scratch_file("textures/in.wal");
     remove_scratch_file("textures/in.wal_json");
-    const std::string tga = write_scratch_file("textures/in.tga", data + 1, size - 1);
-    const std::string wal = scratch_folder() + "/textures/in.wal";
+    const std::string tga = folder + "/in.tga";
+    const std::string wal = folder + "/in.wal";
 
+    const TgaLoad load{true, 0, std::vector<uint8_t>(data + 1, data + size), size - 1};
     BufferSink sink;
     static const GameFolder game = locate_game_folder(scratch_folder());
-    ConversionRun run{options, matcher, sink, game};
-    validate_tga(tga, sink);
+    ConversionRun run{settings, matcher, sink, game};
+    validate_tga(load, tga, sink);
     // The converter must also stand alone: the walk validates first, but nothing relies on it.
-    const bool converted = convert_texture(tga, wal, run);
+    const auto view = parse_tga(load.bytes);
+    const bool converted =
+        view && convert_texture(tga, *view, wal,
+                                settings.skip_ini ? FolderIni{folder, std::nullopt} : ini, run);
     if (converted) {
         std::error_code error;
         const auto written = std::filesystem::file_size(wal, error);

@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (fits_tga(header)) {
         const auto picture = level0_tga(*parse.view, builtin_q2_palette, CutoutMode::alpha);
-        if (picture && picture->pixels.size() != wal_level_pixels(header, 0) *
-                                                     (picture->header.pixel_depth / 8u)) {
+        if (picture && picture->pixels.size() !=
+                           wal_level_pixels(header, 0) * (picture->header.pixel_depth / 8u)) {
             std::abort();
         }
     }

@@ -124,12 +124,12 @@ bool take_flag(std::string_view arg, RunOptions& options, MessageSink& sink) {
         }
     }
     if (arg == "-deletedwal") {
-        options.deleted_mode |= kDeleteWal;
+        options.deleted.wal = true;
         sink.out("Deleted mode: WALs corresponding to TGAs will be removed\n");
         return true;
     }
     if (arg == "-deletedwal_json") {
-        options.deleted_mode |= kDeleteWalJson;
+        options.deleted.wal_json = true;
         sink.out("Deleted mode: .wal_json sidecars corresponding to TGAs will be removed\n");
         return true;
     }

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "maintenance/scan_run.h"
+#include "palette/palette_choice.h"
+#include "wal/conversion_settings.h"
 
 // Every command-line setting; filled once by parse_options and read-only afterwards.
 struct RunOptions {
@@ -23,8 +25,14 @@ struct RunOptions {
     bool skipoverwrite = false;
     bool fixtga = false;
     std::optional<ScanMode> scan;  // -scantga, -scanini or -scanalpha
-    int deleted_mode = 0;          // bit 1 -deletedwal, bit 2 -deletedwal_json
+    DeleteTargets deleted;         // -deletedwal, -deletedwal_json
 };
 
-inline constexpr int kDeleteWal = 1;
-inline constexpr int kDeleteWalJson = 2;
+// Deleted mode was asked for.
+inline bool deleting(const RunOptions& options) {
+    return options.deleted.wal || options.deleted.wal_json;
+}
+
+// The settings of the layers below, from the command line.
+ConversionSettings conversion_settings(const RunOptions& options);
+PaletteSource run_palette_source(const RunOptions& options);

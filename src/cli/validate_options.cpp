@@ -36,15 +36,15 @@ std::optional<int> validate_options(const RunOptions& o, MessageSink& sink) {
     } else if (o.skipalpha && (o.alphathresh_given || o.alphathreshsemi_given)) {
         refusal =
             "Error: -skipalpha and -alphathresh / -alphathreshsemi cannot be used together.\n";
-    } else if (o.deleted_mode != 0 && (o.fixtga || o.scan || converting)) {
+    } else if (deleting(o) && (o.fixtga || o.scan || converting)) {
         refusal =
             "Error: -deletedwal / -deletedwal_json are standalone modes. All conversion options "
             "are disabled in deleted modes.\n";
-    } else if (o.deleted_mode == 0 && o.scan && (o.fixtga || converting)) {
+    } else if (!deleting(o) && o.scan && (o.fixtga || converting)) {
         refusal =
             "Error: scan modes (-scantga / -scanini /-scanalpha) are standalone. All conversion "
             "options are disabled in scan modes.\n";
-    } else if (o.deleted_mode == 0 && !o.scan && o.fixtga && converting) {
+    } else if (!deleting(o) && !o.scan && o.fixtga && converting) {
         refusal =
             "Error: -fixtga is a standalone mode. All conversion options are disabled in fix "
             "mode.\n";

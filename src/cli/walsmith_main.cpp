@@ -1,11 +1,11 @@
 #include "cli/walsmith_main.h"
 
 #include "cli/parse_options.h"
-#include "cli/run_context.h"
 #include "game/game_folder.h"
 #include "maintenance/repair_run.h"
 #include "maintenance/scan_run.h"
 #include "wal/conversion_run.h"
+#include "wal/deleted_run.h"
 
 int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
     const std::string date = run_date();
@@ -26,9 +26,8 @@ int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
     if (auto status = validate_options(options, sink)) {
         return *status;
     }
-    const RunContext context{options, *rootpath, date, sink};
-    if (options.deleted_mode != 0) {
-        return run_conversion(context);
+    if (deleting(options)) {
+        return run_deleted(options.deleted, *rootpath, date, sink);
     }
     if (options.scan) {
         return run_scan(*options.scan, *rootpath, sink);
@@ -36,5 +35,6 @@ int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
     if (options.fixtga) {
         return run_repair(*rootpath, sink);
     }
-    return run_conversion(context);
+    return run_conversion(conversion_settings(options), run_palette_source(options), *rootpath,
+                          date, sink);
 }

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
-#include "cli/run_options.h"
+#include "wal/conversion_settings.h"
 
 class MessageSink;
 
@@ -17,8 +17,8 @@ enum class PixelRule {
 };
 
 // Chooses the rule for an image of `pixel_size` bytes per pixel (3 or 4) from its alpha
-// bytes and the run's options, printing the note or skip line that goes with it.
+// bytes and the run's settings, printing the note or skip line that goes with it.
 // Nothing when the image is not to be converted.
-std::optional<PixelRule> choose_pixel_rule(const std::vector<uint8_t>& pixels, unsigned pixel_size,
-                                           const std::string& tga_path, const RunOptions& options,
+std::optional<PixelRule> choose_pixel_rule(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                           const std::string& tga_path, const AlphaSettings& alpha,
                                            MessageSink& sink);

@@ -1,59 +1,53 @@
 #include "wal/conversion_run.h"
 
-#include "cli/run_context.h"
 #include "common/file_system.h"
 #include "common/job_count.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "palette/palette_choice.h"
-#include "wal/texture_tree.h"
 
-namespace {
-
-void walk_textures(const RunContext& context, TextureWalk& walk) {
-    const std::string& textures = walk.run.game.textures;
-    const auto status = file_status(textures);
+bool textures_folder_present(const std::string& rootpath, MessageSink& sink) {
+    const auto status = file_status(rootpath + "/textures");
     if (!status || !status->is_folder) {
-        context.sink.err(
-            format_text("No 'textures' folder found in %s\n", context.rootpath.c_str()));
-        return;
+        sink.err(format_text("No 'textures' folder found in %s\n", rootpath.c_str()));
+        return false;
     }
-    convert_tree(textures, walk);
+    return true;
 }
 
-}  // namespace
-
-int run_conversion(const RunContext& context) {
-    const RunOptions& options = context.options;
-    MessageSink& sink = context.sink;
-    Palette palette{};
-    if (options.deleted_mode == 0 &&
-        !choose_palette(palette_source(options.q2palette, options.kppalette), context.rootpath,
-                        palette, sink)) {
-        return 1;
-    }
-    // Deleted mode matches no colour, so it skips building the matcher's grid.
-    const ColorMatcher matcher(
-        palette, options.deleted_mode != 0 ? MatchMethod::reference : kProductMatchMethod);
-    const GameFolder game = locate_game_folder(context.rootpath);
-    ConversionRun run{options, matcher, sink, game};
-    TextureWalk walk{run, {}, {}, job_count(sink), {}};
-    walk_textures(context, walk);
-
-    const ConvertCounters& c = walk.counters;
+void print_conversion_counts(const ConvertCounters& counters, MessageSink& sink) {
     sink.out(
         format_text("\nConverted %d textures, skipped %d existing WAL, skipped %d "
                     "invalid/failed\n",
-                    c.converted, c.skipped_existing, c.failed));
-    if (options.onlyini && !run.ini_found) {
+                    counters.converted, counters.skipped_existing, counters.failed));
+}
+
+void print_run_footer(const std::string& rootpath, const std::string& run_date, MessageSink& sink) {
+    sink.out(format_text("rootpath = '%s'\n", rootpath.c_str()));
+    sink.out(format_text("Created by MILOR on %s\n", run_date.c_str()));
+}
+
+int run_conversion(const ConversionSettings& settings, PaletteSource palette_source,
+                   const std::string& rootpath, const std::string& run_date, MessageSink& sink) {
+    Palette palette{};
+    if (!choose_palette(palette_source, rootpath, palette, sink)) {
+        return 1;
+    }
+    const ColorMatcher matcher(palette, kProductMatchMethod);
+    const GameFolder game = locate_game_folder(rootpath);
+    ConversionRun run{settings, matcher, sink, game};
+    TextureWalk walk{run, {}, job_count(sink), {}};
+    if (textures_folder_present(rootpath, sink)) {
+        convert_tree(game.textures, walk);
+    }
+    print_conversion_counts(walk.counters, sink);
+    if (settings.only_ini && !run.ini_found) {
         sink.err("Warning: -onlyini requested, but no textureinfo.ini was found.\n");
     }
-    if (options.wal_json && !run.ini_found) {
+    if (settings.wal_json && !run.ini_found) {
         sink.err(
             "Warning: -wal_json requested, but no textureinfo.ini was found; no .wal_json files "
             "were written.\n");
     }
-    sink.out(format_text("rootpath = '%s'\n", context.rootpath.c_str()));
-    sink.out(format_text("Created by MILOR on %s\n", context.run_date.c_str()));
+    print_run_footer(rootpath, run_date, sink);
     return 0;
 }

@@ -1,6 +1,22 @@
 #pragma once
 
-struct RunContext;
+#include <string>
 
-// The conversion run, which also serves deleted mode. Gives the exit status.
-int run_conversion(const RunContext& context);
+#include "palette/palette_choice.h"
+#include "wal/conversion_settings.h"
+#include "wal/texture_tree.h"
+
+class MessageSink;
+
+// The conversion run over `<rootpath>/textures`. Gives the exit status.
+int run_conversion(const ConversionSettings& settings, PaletteSource palette_source,
+                   const std::string& rootpath, const std::string& run_date, MessageSink& sink);
+
+// True when `<rootpath>/textures` is a folder, else false after saying so.
+bool textures_folder_present(const std::string& rootpath, MessageSink& sink);
+
+// The count line of a conversion or deleted run, after a blank line.
+void print_conversion_counts(const ConvertCounters& counters, MessageSink& sink);
+
+// The lines that end a conversion or deleted run: the game folder and the date.
+void print_run_footer(const std::string& rootpath, const std::string& run_date, MessageSink& sink);

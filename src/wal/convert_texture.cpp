@@ -1,23 +1,19 @@
 #include "wal/convert_texture.h"
 
-#include <cerrno>
 #include <vector>
 
 #include "common/file_system.h"
-#include "common/input_file.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
+#include "common/size_limit.h"
 #include "common/text_format.h"
-#include "tga/tga_reader.h"
 #include "wal/alpha_rule.h"
 #include "wal/quantise.h"
+#include "wal/surface_bits.h"
 #include "wal/texture_info.h"
 #include "wal/wal_texture.h"
 
 namespace {
-
-// WAL offsets are 32-bit, so larger images are refused like a failed allocation.
-constexpr uint64_t kSizeLimit = uint64_t{1} << 31;
 
 // The folder that holds the TGA: the path up to its last "/", or its last backslash.
 std::string texture_folder(const std::string& tga_path) {
@@ -28,34 +24,22 @@ std::string texture_folder(const std::string& tga_path) {
     return cut == std::string::npos ? tga_path : tga_path.substr(0, cut);
 }
 
-const char* rle_message(RleFault fault) {
-    switch (fault) {
+// The conversion's texts for a run-length stream it could not decode. After the gate only a
+// failed allocation gets here, but the conversion stands alone too.
+void report_unread_pixels(RleOutcome outcome, const char* path, MessageSink& sink) {
+    switch (outcome.fault) {
+        case RleFault::none:
+            return;
         case RleFault::no_packet_byte:
-            return "Skipping %s: truncated RLE packet header\n";
+            return sink.err(format_text("Skipping %s: truncated RLE packet header\n", path));
         case RleFault::run_past_end:
-            return "Skipping %s: invalid RLE packet run (count=%d)\n";
+            return sink.err(format_text("Skipping %s: invalid RLE packet run (count=%d)\n", path,
+                                        static_cast<int>(outcome.packet_pixels)));
         case RleFault::short_run_value:
-            return "Skipping %s: truncated RLE pixel data\n";
-        default:
-            return "Skipping %s: truncated raw RLE data\n";
+            return sink.err(format_text("Skipping %s: truncated RLE pixel data\n", path));
+        case RleFault::short_raw_data:
+            return sink.err(format_text("Skipping %s: truncated raw RLE data\n", path));
     }
-}
-
-// The pixels in file order; nothing after printing why a run-length stream broke.
-// Greyscale files that pass validation have the true-colour layout and are read alike;
-// uncompressed data cut short after validation is refused silently rather than padded.
-std::optional<std::vector<uint8_t>> read_pixels(InputFile& file, const TgaHeader& header,
-                                                const std::string& path, MessageSink& sink) {
-    std::vector<uint8_t> pixels;
-    const RleOutcome outcome = read_tga_pixels(file, header, pixels);
-    if (outcome.fault == RleFault::none) {
-        return pixels;
-    }
-    if (header.image_type == kTgaTrueColorRle) {
-        sink.err(format_text(rle_message(outcome.fault), path.c_str(),
-                             static_cast<int>(outcome.packet_pixels)));
-    }
-    return std::nullopt;
 }
 
 bool is_power_of_two(uint32_t v) {
@@ -69,59 +53,65 @@ GameFolder locate_game_folder(const std::string& rootpath) {
     return {rootpath + "/textures", real_path(rootpath, ignored).value_or("")};
 }
 
-bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run) {
-    const RunOptions& options = run.options;
+FolderIni read_folder_ini(const std::string& folder, const ConversionSettings& settings) {
+    if (settings.skip_ini) {
+        return {folder, std::nullopt};
+    }
+    return {folder, load_texture_ini(folder)};
+}
+
+bool convert_texture(const std::string& tga_path, const TgaView& tga, const std::string& wal_path,
+                     const FolderIni& folder_ini, ConversionRun& run) {
+    const ConversionSettings& settings = run.settings;
+    const TgaHeader& header = tga.header;
     const char* p = tga_path.c_str();
-    int error_number = 0;
-    auto file = InputFile::open(tga_path, error_number);
-    if (!file) {
-        run.sink.err(errno_report("open TGA", tga_path, error_number));
-        return false;
-    }
-    const auto header = read_tga_header(*file);
-    if (!header) {
-        return false;
-    }
-    const uint64_t count = tga_pixel_count(*header);
-    const unsigned pixel_size = tga_pixel_size(*header);
+    const uint64_t count = tga_pixel_count(header);
+    const unsigned pixel_size = tga_pixel_size(header);
     if (count >= kSizeLimit || count * pixel_size >= kSizeLimit) {
         return false;
     }
     const std::string name = derive_texture_name(tga_path, run.game.textures);
-    const std::string folder = texture_folder(tga_path);
-    auto pixels = read_pixels(*file, *header, tga_path, run.sink);
-    file.reset();
-    if (!pixels) {
+    // Greyscale files that pass the gate have the true-colour layout and are read alike;
+    // uncompressed data cut short (a file whose size could not be told) is refused silently
+    // rather than padded.
+    TgaPixels pixels = tga_pixels(tga);
+    if (pixels.outcome.fault != RleFault::none) {
+        if (header.image_type == kTgaTrueColorRle) {
+            report_unread_pixels(pixels.outcome, p, run.sink);
+        }
         return false;
     }
-    if (header->pixel_depth != 24 && header->pixel_depth != 32) {
+    if (header.pixel_depth != 24 && header.pixel_depth != 32) {
         run.sink.err(format_text("Skipping %s (TGA must be 24-bit RGB or 32-bit RGBA)\n", p));
         return false;
     }
-    const auto rule = choose_pixel_rule(*pixels, pixel_size, tga_path, options, run.sink);
+    const auto rule =
+        choose_pixel_rule(pixels.pixels, pixel_size, tga_path, settings.alpha, run.sink);
     if (!rule) {
         return false;
     }
-    if (options.powerof2 && (!is_power_of_two(header->width) || !is_power_of_two(header->height))) {
+    if (settings.power_of_two &&
+        (!is_power_of_two(header.width) || !is_power_of_two(header.height))) {
         run.sink.err(format_text("Skipping %s (dimensions %dx%d not power-of-two)\n", p,
-                                 static_cast<int>(header->width),
-                                 static_cast<int>(header->height)));
+                                 static_cast<int>(header.width), static_cast<int>(header.height)));
         return false;
     }
     std::vector<uint8_t> indices =
-        quantise_pixels(*pixels, pixel_size, *rule, options.alpha_threshold, run.matcher);
-    pixels.reset();
+        quantise_pixels(pixels.pixels, pixel_size, *rule, settings.alpha.threshold, run.matcher);
+    pixels = {};
 
-    WalHeader wal = make_wal_header(name, header->width, header->height);
+    WalHeader wal = make_wal_header(name, header.width, header.height);
     TextureInfo info;
     bool listed = false;
-    if (!options.skipini) {
-        listed = lookup_texture_info(folder, wal.name.data(), info, run.ini_found, run.sink);
+    if (folder_ini.ini) {
+        run.ini_found = true;
+        listed = lookup_texture_info(*folder_ini.ini, folder_ini.folder, wal.name.data(), info,
+                                     run.sink);
     }
-    if (options.onlyini && !listed) {
+    if (settings.only_ini && !listed) {
         return false;
     }
-    if (options.wal_json && listed) {
+    if (settings.wal_json && listed) {
         if (const std::string sidecar = wal_json_path(tga_path);
             lands_inside(sidecar, run.game.real_path)) {
             write_wal_json(tga_path, info, run.sink);
@@ -129,9 +119,9 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
             run.sink.err(outside_game_report(sidecar, "written"));
         }
     }
-    if (options.q2flags) {
-        info.flags &= 0x3FF;
-        info.contents &= 0x3F;
+    if (settings.q2_flags) {
+        info.flags &= kQuake2SurfaceFlags;
+        info.contents &= kQuake2Contents;
     }
     wal.flags = info.flags;
     wal.contents = info.contents;
@@ -143,7 +133,7 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
     }
     const MipAlpha alpha = *rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
     const auto levels =
-        build_mip_chain(std::move(indices), header->width, header->height, run.matcher, alpha);
+        build_mip_chain(std::move(indices), header.width, header.height, run.matcher, alpha);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
     }
@@ -154,4 +144,18 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
     }
     run.sink.out(format_text("Converted %s -> %s\n", p, wal_path.c_str()));
     return true;
+}
+
+bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run) {
+    const TgaLoad load = load_tga(tga_path);
+    if (!load.opened) {
+        run.sink.err(errno_report("open TGA", tga_path, load.error_number));
+        return false;
+    }
+    const auto tga = parse_tga(load.bytes);
+    if (!tga) {
+        return false;
+    }
+    return convert_texture(tga_path, *tga, wal_path,
+                           read_folder_ini(texture_folder(tga_path), run.settings), run);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "cli/run_options.h"
+#include "ini/ini_file.h"
 #include "palette/nearest_color.h"
+#include "tga/tga_file.h"
+#include "wal/conversion_settings.h"
 
 class MessageSink;
 
@@ -17,14 +20,28 @@ struct GameFolder {
 // The game folder at `rootpath`, resolved once for the whole run.
 GameFolder locate_game_folder(const std::string& rootpath);
 
+// A folder's textureinfo.ini, read once for all its textures.
+struct FolderIni {
+    std::string folder;
+    std::optional<IniFile> ini;  // nothing when the folder has none (or it cannot be opened)
+};
+
+// The folder's textureinfo.ini, or none when the settings skip it.
+FolderIni read_folder_ini(const std::string& folder, const ConversionSettings& settings);
+
 // What every texture of one conversion run shares.
 struct ConversionRun {
-    const RunOptions& options;
+    const ConversionSettings& settings;
     const ColorMatcher& matcher;
     MessageSink& sink;
     const GameFolder& game;
     bool ini_found = false;  // some textureinfo.ini could be opened during the run
 };
 
-// Turns one validated TGA into a WAL at `wal_path`. True when the WAL was written.
+// Turns one TGA, loaded and passed by the conversion gate, into a WAL at `wal_path`, with
+// the surface numbers of its folder's `ini`. True when the WAL was written.
+bool convert_texture(const std::string& tga_path, const TgaView& tga, const std::string& wal_path,
+                     const FolderIni& ini, ConversionRun& run);
+
+// The same for the TGA file at `tga_path`, loaded for the purpose, its folder's ini read too.
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run);

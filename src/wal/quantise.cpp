@@ -6,7 +6,7 @@ namespace {
 
 // `nearest(px)` matches one opaque pixel.
 template <typename Nearest>
-std::vector<uint8_t> quantise_with(const std::vector<uint8_t>& pixels, unsigned pixel_size,
+std::vector<uint8_t> quantise_with(std::span<const uint8_t> pixels, unsigned pixel_size,
                                    PixelRule rule, int alpha_threshold, Nearest&& nearest) {
     const size_t count = pixels.size() / pixel_size;
     std::vector<uint8_t> indices(count);
@@ -26,7 +26,7 @@ std::vector<uint8_t> quantise_with(const std::vector<uint8_t>& pixels, unsigned 
 
 }  // namespace
 
-std::vector<uint8_t> quantise_pixels(const std::vector<uint8_t>& pixels, unsigned pixel_size,
+std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned pixel_size,
                                      PixelRule rule, int alpha_threshold,
                                      const ColorMatcher& matcher) {
     if (matcher.method() == MatchMethod::reference) {

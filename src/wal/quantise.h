@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "palette/nearest_color.h"
@@ -8,6 +9,6 @@
 
 // Level 0: one palette index per pixel of `pixels` (blue, green, red[, alpha]; alpha is read
 // only by the cutout and mask rules), by the rule and the matcher's method.
-std::vector<uint8_t> quantise_pixels(const std::vector<uint8_t>& pixels, unsigned pixel_size,
+std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned pixel_size,
                                      PixelRule rule, int alpha_threshold,
                                      const ColorMatcher& matcher);

@@ -1,27 +1,16 @@
 #include "wal/texture_tree.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <memory>
 #include <unordered_map>
 
-#include "cli/run_options.h"
 #include "common/folder_walk.h"
 #include "common/message_sink.h"
 #include "common/ordered_jobs.h"
-#include "common/platform.h"
 #include "common/text_format.h"
 #include "tga/tga_validate.h"
 #include "wal/wal_texture.h"
 
 namespace {
-
-std::string replace_extension(std::string path, const std::string& extension) {
-    const auto dot = path.rfind('.');
-    if (dot != std::string::npos) {
-        path.erase(dot);
-    }
-    return path + extension;
-}
 
 // What one TGA of the walk came to: its messages and the counter it adds to.
 struct TextureOutcome {
@@ -29,15 +18,6 @@ struct TextureOutcome {
     BufferSink messages;
     int32_t ConvertCounters::*counter = nullptr;
     bool ini_found = false;
-};
-
-// The walk in progress: it decides in walk order and hands conversions to the jobs.
-struct TreeWalker {
-    TextureWalk& walk;
-    OrderedJobs<TextureOutcome> jobs;
-    // The last ticket that writes each WAL path: a later TGA of the same name waits for it,
-    // so "-skipoverwrite" and the last writer come out as in a sequential walk.
-    std::unordered_map<std::string, size_t> writers;
 };
 
 // A converted texture whose stored name an earlier one of the run already has is reported
@@ -63,100 +43,89 @@ void deliver(TextureWalk& walk, TextureOutcome& outcome) {
     walk.run.ini_found = walk.run.ini_found || outcome.ini_found;
 }
 
-TextureOutcome convert_one(const std::string& path, const std::string& wal,
+// One reading of the file serves the gate and the conversion.
+TextureOutcome convert_one(const std::string& path, const std::string& wal, const FolderIni& ini,
                            const ConversionRun& shared) {
     TextureOutcome outcome;
     outcome.tga_path = path;
-    ConversionRun run{shared.options, shared.matcher, outcome.messages, shared.game};
-    const bool converted = validate_tga(path, run.sink) && convert_texture(path, wal, run);
+    ConversionRun run{shared.settings, shared.matcher, outcome.messages, shared.game};
+    const TgaLoad load = load_tga(path);
+    bool converted = validate_tga(load, path, run.sink);
+    if (converted) {
+        converted = convert_texture(path, *parse_tga(load.bytes), wal, ini, run);
+    }
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
     outcome.ini_found = run.ini_found;
     return outcome;
 }
 
-void handle_tga(const std::string& path, uint64_t file_size, TreeWalker& walker) {
-    const ConversionRun& run = walker.walk.run;
-    const RunOptions& options = run.options;
-    std::string wal = wal_path(path);
-    if (const auto earlier = walker.writers.find(wal); earlier != walker.writers.end()) {
-        walker.jobs.wait_for(earlier->second);
-    }
-    if (options.skipoverwrite && path_exists(wal)) {
-        TextureOutcome outcome;
-        outcome.messages.err(
-            format_text("Skipping %s (WAL exists: %s)\n", path.c_str(), wal.c_str()));
-        outcome.counter = &ConvertCounters::skipped_existing;
-        walker.jobs.submit_done(std::move(outcome));
-        return;
-    }
-    if (options.deleted_mode != 0) {
-        TextureOutcome outcome;
-        const std::string& real_game = run.game.real_path;
-        bool refused = false;
-        if (options.deleted_mode & kDeleteWal) {
-            refused = !delete_sidecar(path, ".wal", "WAL", real_game, outcome.messages);
-        }
-        if (options.deleted_mode & kDeleteWalJson) {
-            refused = !delete_sidecar(path, ".wal_json", "waljson", real_game, outcome.messages) ||
-                      refused;
-        }
-        if (refused) {
-            outcome.counter = &ConvertCounters::failed;
-        }
-        walker.jobs.submit_done(std::move(outcome));
-        return;
-    }
-    const size_t ticket =
-        walker.jobs.submit([path, wal, &run] { return convert_one(path, wal, run); }, file_size);
-    walker.writers[std::move(wal)] = ticket;
-}
+// The walk in progress: it decides in walk order and hands conversions to the jobs.
+struct TextureVisitor {
+    TextureWalk& walk;
+    OrderedJobs<TextureOutcome> jobs;
+    // The last ticket that writes each WAL path: a later TGA of the same name waits for it,
+    // so "-skipoverwrite" and the last writer come out as in a sequential walk.
+    std::unordered_map<std::string, size_t> writers;
+    // The textureinfo.ini of the folder being walked, read when its first TGA is met.
+    std::unordered_map<std::string, std::shared_ptr<const FolderIni>> folder_inis;
 
-void walk_tree(const std::string& folder, TreeWalker& walker) {
-    visit_folder(folder, walker.walk.trail, [&](const FolderEntry& entry) {
-        if (!entry.status) {
+    std::shared_ptr<const FolderIni> ini_of(const std::string& folder) {
+        auto& ini = folder_inis[folder];
+        if (!ini) {
+            ini = std::make_shared<const FolderIni>(read_folder_ini(folder, walk.run.settings));
+        }
+        return ini;
+    }
+
+    void folder_done(const std::string& folder) { folder_inis.erase(folder); }
+
+    void file(const WalkEntry& entry) {
+        if (!entry.status || !has_tga_extension(entry.name)) {
             return;
         }
-        if (entry.status->is_folder) {
-            walk_tree(entry.path, walker);
-        } else if (has_tga_extension(entry.name)) {
-            handle_tga(entry.path, entry.status->size, walker);
+        const ConversionRun& run = walk.run;
+        std::string wal = wal_path(entry.path);
+        if (const auto earlier = writers.find(wal); earlier != writers.end()) {
+            jobs.wait_for(earlier->second);
         }
-    });
-}
+        if (run.settings.skip_overwrite && path_exists(wal)) {
+            TextureOutcome outcome;
+            outcome.messages.err(
+                format_text("Skipping %s (WAL exists: %s)\n", entry.path.c_str(), wal.c_str()));
+            outcome.counter = &ConvertCounters::skipped_existing;
+            jobs.submit_done(std::move(outcome));
+            return;
+        }
+        const size_t folder_end = entry.path.size() - entry.name.size() - 1;
+        auto ini = ini_of(entry.path.substr(0, folder_end));
+        const size_t ticket = jobs.submit([path = entry.path, wal, ini = std::move(ini),
+                                           &run] { return convert_one(path, wal, *ini, run); },
+                                          entry.status->size);
+        writers[std::move(wal)] = ticket;
+    }
+};
 
 }  // namespace
+
+std::string replace_extension(std::string path, const std::string& extension) {
+    const auto dot = path.rfind('.');
+    if (dot != std::string::npos) {
+        path.erase(dot);
+    }
+    return path + extension;
+}
 
 std::string wal_path(const std::string& tga_path) {
     return replace_extension(tga_path, ".wal");
 }
 
 void convert_tree(const std::string& folder, TextureWalk& walk) {
-    TreeWalker walker{
+    TextureVisitor visitor{
         walk,
         OrderedJobs<TextureOutcome>(walk.workers, size_t{walk.workers} * kResultsPerWorker,
                                     [&walk](TextureOutcome& outcome) { deliver(walk, outcome); }),
+        {},
         {}};
-    walk_tree(folder, walker);
-    walker.jobs.finish();
-}
-
-bool delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,
-                    const std::string& real_game, MessageSink& sink) {
-    // A backslash is part of the file name where it is no separator, so it stays as it is.
-    const std::string target = replace_extension(tga_path, extension);
-    if (!lands_inside(target, real_game)) {
-        if (!path_exists(target)) {
-            return true;  // nothing there to delete
-        }
-        sink.err(outside_game_report(target, "deleted"));
-        return false;
-    }
-    errno = 0;
-    if (remove_file(target)) {
-        sink.out(format_text("Deleted %s %s\n", label, target.c_str()));
-    } else if (errno != ENOENT) {
-        sink.err(format_text("Failed to delete %s: %s (%s)\n", label, target.c_str(),
-                             system_error_text(errno).c_str()));
-    }
-    return true;
+    walk_tree(folder, visitor);
+    visitor.jobs.finish();
 }

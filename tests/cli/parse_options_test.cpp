@@ -112,14 +112,16 @@ TEST(ParseOptions, FlagsModesAndBits) {
     EXPECT_TRUE(o.skipalpha && o.onlyalpha && o.skipini && o.onlyini && o.powerof2 && o.q2flags &&
                 o.q2palette && o.kppalette && o.wal_json && o.skipoverwrite && o.fixtga);
     EXPECT_EQ(o.scan, ScanMode::alpha);
-    EXPECT_EQ(o.deleted_mode, 0);
+    EXPECT_FALSE(deleting(o));
     EXPECT_FALSE(o.alphathresh_given || o.alphathreshsemi_given);
 
     EXPECT_EQ(parse({"-scantga"}).options.scan, ScanMode::tga);
     EXPECT_EQ(parse({"-scanini"}).options.scan, ScanMode::ini);
-    EXPECT_EQ(parse({"-deletedwal"}).options.deleted_mode, kDeleteWal);
-    EXPECT_EQ(parse({"-deletedwal_json", "-deletedwal", "-deletedwal_json"}).options.deleted_mode,
-              kDeleteWal | kDeleteWalJson);
+    const DeleteTargets wal = parse({"-deletedwal"}).options.deleted;
+    EXPECT_TRUE(wal.wal && !wal.wal_json);
+    const DeleteTargets both =
+        parse({"-deletedwal_json", "-deletedwal", "-deletedwal_json"}).options.deleted;
+    EXPECT_TRUE(both.wal && both.wal_json);
     EXPECT_EQ(parse({}).status, std::nullopt);
 }
 

@@ -59,7 +59,7 @@ const std::string kFix =
 
 TEST(ValidateOptions, EveryConversionAndPaletteOptionIsRefusedInEachStandaloneMode) {
     const std::vector<std::pair<Named, std::string>> modes = {
-        {{"deleted", [](RunOptions& o) { o.deleted_mode = kDeleteWalJson; }}, kDeleted},
+        {{"deleted", [](RunOptions& o) { o.deleted.wal_json = true; }}, kDeleted},
         {{"scan", [](RunOptions& o) { o.scan = ScanMode::ini; }}, kScan},
         {{"fix", [](RunOptions& o) { o.fixtga = true; }}, kFix},
     };
@@ -79,7 +79,9 @@ TEST(ValidateOptions, CombinationsThatPass) {
         {"nothing", [](RunOptions&) {}},
         {"-fixtga alone", [](RunOptions& o) { o.fixtga = true; }},
         {"both deleted options",
-         [](RunOptions& o) { o.deleted_mode = kDeleteWal | kDeleteWalJson; }},
+         [](RunOptions& o) {
+             o.deleted = {true, true};
+         }},
         {"a scan alone", [](RunOptions& o) { o.scan = ScanMode::tga; }},
         {"every conversion option that goes together",
          [](RunOptions& o) {
@@ -98,11 +100,11 @@ TEST(ValidateOptions, CombinationsThatPass) {
 
 TEST(ValidateOptions, DeletedModeRefusesScanAndFix) {
     RunOptions scan;
-    scan.deleted_mode = kDeleteWal;
+    scan.deleted.wal = true;
     scan.scan = ScanMode::alpha;
     EXPECT_EQ(refusal(scan), kDeleted);
     RunOptions fix;
-    fix.deleted_mode = kDeleteWal;
+    fix.deleted.wal = true;
     fix.fixtga = true;
     EXPECT_EQ(refusal(fix), kDeleted);
     RunOptions scan_fix;

@@ -76,13 +76,11 @@ TEST(FastPath, DemoTreeWalsEqualTheReference) {
         const ToolResult result = run_tool(game.path(), {option});
         ASSERT_EQ(result.status, 0) << result.err;
 
-        RunOptions options;
-        options.q2palette = option == "-q2palette";
-        options.kppalette = !options.q2palette;
+        const ConversionSettings settings;
         const ColorMatcher reference(*palette, MatchMethod::reference);
         BufferSink sink;
         const GameFolder folder = locate_game_folder(game.path().string());
-        ConversionRun run{options, reference, sink, folder};
+        ConversionRun run{settings, reference, sink, folder};
         int compared = 0;
         for (const auto& entry : fs::recursive_directory_iterator(game.path() / "textures")) {
             if (entry.path().extension() != ".tga") {

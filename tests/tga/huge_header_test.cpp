@@ -29,11 +29,11 @@ Bytes thirty_bytes(uint8_t type, uint16_t side, uint8_t depth, uint8_t descripto
 // refuses it with exactly `expected` on standard error.
 int convert_refuses(const fs::path& where, const char* name, const std::string& expected) {
     const std::string tga = (where / "textures" / name).string();
-    const RunOptions options;
+    const ConversionSettings settings;
     const ColorMatcher matcher(builtin_q2_palette);
     BufferSink sink;
     const GameFolder game = locate_game_folder(where.string());
-    ConversionRun run{options, matcher, sink, game};
+    ConversionRun run{settings, matcher, sink, game};
     if (convert_texture(tga, (where / "textures/out.wal").string(), run)) {
         return 1;
     }

@@ -18,12 +18,12 @@ TEST(ConvertTexture, SidecarAndWalOverTheFileSizeLimit) {
     folder.write("textures/textureinfo.ini", std::string("[wall1]\nValue=7\n"));
     const auto body = [](const std::filesystem::path& where) {
         const std::string tga = (where / "textures/wall1.tga").string();
-        RunOptions options;
-        options.wal_json = true;
+        ConversionSettings settings;
+        settings.wal_json = true;
         const ColorMatcher matcher(grey_ramp_palette());
         BufferSink sink;
         const GameFolder game = locate_game_folder(where.string());
-        ConversionRun run{options, matcher, sink, game};
+        ConversionRun run{settings, matcher, sink, game};
         if (convert_texture(tga, (where / "textures/wall1.wal").string(), run)) {
             return 1;
         }

@@ -1,0 +1,22 @@
+#include "cli/run_options.h"
+
+ConversionSettings conversion_settings(const RunOptions& options) {
+    ConversionSettings settings;
+    settings.alpha.threshold = options.alpha_threshold;
+    if (options.alphathreshsemi_given) {
+        settings.alpha.semi_threshold = options.semi_threshold;
+    }
+    settings.alpha.skip = options.skipalpha;
+    settings.alpha.only = options.onlyalpha;
+    settings.skip_ini = options.skipini;
+    settings.only_ini = options.onlyini;
+    settings.wal_json = options.wal_json;
+    settings.power_of_two = options.powerof2;
+    settings.q2_flags = options.q2flags;
+    settings.skip_overwrite = options.skipoverwrite;
+    return settings;
+}
+
+PaletteSource run_palette_source(const RunOptions& options) {
+    return palette_source(options.q2palette, options.kppalette);
+}

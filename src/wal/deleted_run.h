@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "wal/conversion_settings.h"
+
+class MessageSink;
+
+// Deleted mode: removes the outputs of every TGA below `<rootpath>/textures`, in walk order,
+// and ends with the conversion's summary lines. Gives the exit status.
+int run_deleted(const DeleteTargets& targets, const std::string& rootpath,
+                const std::string& run_date, MessageSink& sink);
+
+// Removes the file named by `tga_path` with its extension replaced by `extension` and
+// reports it under `label`; a missing file is passed over silently. A file that lands
+// outside the game folder (real path `real_game`) is refused: false after the report.
+bool delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,
+                    const std::string& real_game, MessageSink& sink);
