@@ -29,34 +29,6 @@ size_t InputFile::read(void* destination, size_t count) {
     return got;
 }
 
-bool InputFile::read_byte(uint8_t& value) {
-    const int c = std::fgetc(file_.get());
-    if (c == EOF) {
-        return false;
-    }
-    value = static_cast<uint8_t>(c);
-    ++position_;
-    return true;
-}
-
-bool InputFile::skip(uint64_t count) {
-    if (count > UINT64_MAX - position_) {
-        return false;
-    }
-    // A short skip passes over bytes the stream has buffered anyway; a seek would cost a
-    // system call for every run-length packet. Past the end it seeks, as a seek allows that.
-    constexpr uint64_t kShortSkip = 4096;
-    if (count <= kShortSkip) {
-        uint8_t passed[kShortSkip];
-        const uint64_t target = position_ + count;
-        if (read(passed, static_cast<size_t>(count)) == count) {
-            return true;
-        }
-        return seek(target);
-    }
-    return seek(position_ + count);
-}
-
 bool InputFile::seek(uint64_t offset) {
     if (!seek_stream(file_.get(), offset)) {
         return false;

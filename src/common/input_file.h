@@ -16,9 +16,6 @@ class InputFile {
 
     // Reads up to `count` bytes and gives how many arrived.
     size_t read(void* destination, size_t count);
-    bool read_byte(uint8_t& value);
-    // Moves the read position forward; false when the seek fails.
-    bool skip(uint64_t count);
     bool seek(uint64_t offset);
     // Seeks to `count` bytes before the end; false when the file is shorter or the seek fails.
     bool seek_from_end(uint64_t count);
@@ -34,8 +31,7 @@ class InputFile {
     };
     explicit InputFile(std::FILE* file) : file_(file) {}
     std::unique_ptr<std::FILE, Closer> file_;
-    // Kept here rather than asked of the stream: a stream's position costs a system call,
-    // and validation asks for it at every raw packet.
+    // Kept here rather than asked of the stream: a stream's position costs a system call.
     uint64_t position_ = 0;
 };
 

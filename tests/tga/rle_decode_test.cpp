@@ -2,9 +2,7 @@
 
 #include <random>
 
-#include "support/game_folder.h"
-#include "support/tga_builder.h"
-#include "tga/tga_reader.h"
+#include "tga/tga_file.h"
 
 namespace {
 
@@ -13,7 +11,6 @@ using Bytes = std::vector<uint8_t>;
 struct Decoded {
     RleOutcome outcome;
     Bytes pixels;
-    uint64_t position = 0;  // of the file after the decode
 };
 
 // The stream rule applied to bytes in memory, one byte at a time; the pixels only when asked.
@@ -48,18 +45,12 @@ Decoded decode_in_memory(const Bytes& stream, uint64_t pixel_count, unsigned pix
         at += length;
         covered += count;
     }
-    d.position = at;
     return d;
 }
 
-Decoded decode_file(const TempFolder& folder, const Bytes& stream, uint64_t pixel_count,
-                    unsigned pixel_size) {
-    const auto path = folder.write("stream.bin", stream);
-    auto file = InputFile::open(path.string());
-    EXPECT_TRUE(file.has_value());
+Decoded decode(const Bytes& stream, uint64_t pixel_count, unsigned pixel_size) {
     Decoded d;
-    d.outcome = decode_rle_stream(*file, pixel_count, pixel_size, d.pixels);
-    d.position = file->position();
+    d.outcome = decode_rle(stream, pixel_count, pixel_size, &d.pixels);
     if (d.outcome.fault != RleFault::none) {
         d.pixels.clear();  // what a failed decode leaves is no result
     }
@@ -89,47 +80,37 @@ void expect_same(const Decoded& found, const Decoded& expected) {
     EXPECT_EQ(found.outcome.packet_pixels, expected.outcome.packet_pixels);
     if (expected.outcome.fault == RleFault::none) {
         EXPECT_EQ(found.pixels, expected.pixels);
-        // Block reads leave the file just after the last packet, as byte reads would.
-        EXPECT_EQ(found.position, expected.position);
     }
 }
 
 }  // namespace
 
-TEST(DecodeRleStream, LongStreamsAcrossReadBlocks) {
-    const TempFolder folder;
+TEST(DecodeRle, LongStreamsAgainstAByteByByteReading) {
     for (const unsigned pixel_size : {3u, 4u}) {
         SCOPED_TRACE(pixel_size);
         uint64_t pixel_count = 0;
-        // Three read blocks and a bit.
         Bytes stream = long_stream(pixel_size, 200000, pixel_count);
         const Decoded expected = decode_in_memory(stream, pixel_count, pixel_size);
         ASSERT_EQ(expected.outcome.fault, RleFault::none);
-        expect_same(decode_file(folder, stream, pixel_count, pixel_size), expected);
+        expect_same(decode(stream, pixel_count, pixel_size), expected);
         // Bytes after the stream are never part of it.
         stream.resize(stream.size() + 70000, 0x81);
-        expect_same(decode_file(folder, stream, pixel_count, pixel_size), expected);
+        expect_same(decode(stream, pixel_count, pixel_size), expected);
     }
 }
 
-TEST(DecodeRleStream, EveryCutNearTheReadBlockEdges) {
-    const TempFolder folder;
+TEST(DecodeRle, EveryCutOfAStream) {
     uint64_t pixel_count = 0;
-    // Just over one read block (64 KiB), so every cut lands in the second block's reach.
-    const Bytes full = long_stream(3, 65536 + 800, pixel_count);
-    std::vector<size_t> cuts = {0, 1, 2, 3, 4, 5, full.size() - 1};
-    for (size_t cut = 65536 - 400; cut <= 65536 + 400; ++cut) {
-        cuts.push_back(cut);
-    }
-    for (const size_t cut : cuts) {
+    const Bytes full = long_stream(3, 3000, pixel_count);
+    for (size_t cut = 0; cut < full.size(); ++cut) {
         SCOPED_TRACE(testing::Message() << "cut at " << cut);
         const Bytes stream(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
-        expect_same(decode_file(folder, stream, pixel_count, 3),
+        expect_same(decode(stream, pixel_count, 3),
                     decode_in_memory(stream, pixel_count, 3, false));
     }
 }
 
-TEST(DecodeRleStream, FaultsOfShortStreams) {
+TEST(DecodeRle, FaultsOfShortStreams) {
     struct FaultCase {
         const char* what;
         Bytes stream;
@@ -154,10 +135,9 @@ TEST(DecodeRleStream, FaultsOfShortStreams) {
          0},
         {"empty image reads nothing", {0x84}, 0, 3, RleFault::none, 0},
     };
-    const TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Decoded found = decode_file(folder, c.stream, c.pixel_count, c.pixel_size);
+        const Decoded found = decode(c.stream, c.pixel_count, c.pixel_size);
         EXPECT_EQ(found.outcome.fault, c.fault);
         EXPECT_EQ(found.outcome.packet_pixels, c.packet_pixels);
         if (c.pixel_count < 1000) {
