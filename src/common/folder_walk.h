@@ -64,27 +64,3 @@ void walk_tree(const std::string& root, Visitor& visitor) {
     FolderTrail trail;
     walk_detail::walk_folder(root, "", trail, visitor);
 }
-
-// The older form, for walks not yet moved to a visitor: calls `visit(entry)` for each entry
-// of `folder` in listing order, with the folder on `trail` for the whole visit. False,
-// visiting nothing, when the folder cannot be listed or is already being walked further up.
-struct FolderEntry {
-    const std::string& name;
-    std::string path;
-    std::optional<FileStatus> status;
-};
-
-template <typename Visit>
-bool visit_folder(const std::string& folder, FolderTrail& trail, Visit&& visit) {
-    const TrailStep step(trail, folder);
-    const auto names = step.entered() ? list_folder(folder) : std::nullopt;
-    if (!names) {
-        return false;
-    }
-    for (const std::string& name : *names) {
-        std::string path = folder + "/" + name;
-        auto status = file_status(path);
-        visit(FolderEntry{name, std::move(path), std::move(status)});
-    }
-    return true;
-}

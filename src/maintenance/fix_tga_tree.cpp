@@ -11,16 +11,13 @@
 
 namespace {
 
-void fix_folder(const std::string& folder, const std::string& real_game, ScanWalk& walk) {
-    visit_folder(folder, walk.trail, [&](const FolderEntry& entry) {
-        if (!entry.status) {
-            return;
-        }
-        if (entry.status->is_folder) {
-            fix_folder(entry.path, real_game, walk);
-            return;
-        }
-        if (!has_tga_extension(entry.name)) {
+// Repairs each TGA that needs it, in walk order.
+struct RepairVisitor {
+    const std::string& real_game;
+    ScanWalk& walk;
+
+    void file(const WalkEntry& entry) {
+        if (!entry.status || !has_tga_extension(entry.name)) {
             return;
         }
         // One reading of the file serves the classification and the rewrite.
@@ -38,12 +35,14 @@ void fix_folder(const std::string& folder, const std::string& real_game, ScanWal
         } else if (verdict == RepairVerdict::unusable) {
             ++walk.counts.flagged;
         }
-    });
-}
+    }
+};
 
 }  // namespace
 
 void fix_tga_tree(const std::string& game_folder, ScanWalk& walk) {
     int ignored = 0;
-    fix_folder(game_folder, real_path(game_folder, ignored).value_or(""), walk);
+    const std::string real_game = real_path(game_folder, ignored).value_or("");
+    RepairVisitor visitor{real_game, walk};
+    walk_tree(game_folder, visitor);
 }

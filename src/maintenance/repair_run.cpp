@@ -6,7 +6,7 @@
 #include "maintenance/scan_walk.h"
 
 int run_repair(const std::string& rootpath, MessageSink& sink) {
-    ScanWalk walk{{}, sink, {}};
+    ScanWalk walk{{}, sink};
     fix_tga_tree(rootpath, walk);
     sink.out(format_text("%d TGAs fixed, %d failed\n", walk.counts.total, walk.counts.flagged));
     // Failed files are reported one by one and counted; the run itself always finishes.

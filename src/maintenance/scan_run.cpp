@@ -6,7 +6,7 @@
 #include "maintenance/scan_walk.h"
 
 int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink) {
-    ScanWalk walk{{}, sink, {}};
+    ScanWalk walk{{}, sink};
     const ScanCounts& counts = walk.counts;
     switch (mode) {
         case ScanMode::tga:

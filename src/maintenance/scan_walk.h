@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "common/file_system.h"
-
 class MessageSink;
 
 // The two counters of a scan or repair run; what they count depends on the mode.
@@ -13,11 +11,10 @@ struct ScanCounts {
     int32_t flagged = 0;
 };
 
-// What a recursive scan carries through every level.
+// What a scan or repair run carries through the walk.
 struct ScanWalk {
     ScanCounts counts;
     MessageSink& sink;
-    FolderTrail trail;
     unsigned workers = 1;  // the alpha scan analyses images on this many threads
 };
 

@@ -42,8 +42,8 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
         return 1;
     }
     PreviewRun run{options.output, palette, sink, progress};
-    PreviewWalk walk{run, {}, {}};
-    preview_tree(textures, "", walk);
+    PreviewWalk walk{run, {}};
+    preview_tree(textures, walk);
 
     const std::string page_path = options.output + "/index.html";
     if (!write_page(page_path, render_page(rootpath, walk.rows), sink)) {

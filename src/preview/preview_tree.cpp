@@ -3,59 +3,58 @@
 #include <optional>
 #include <set>
 
+#include "common/folder_walk.h"
 #include "common/text_format.h"
 #include "wal/texture_tree.h"
 
 namespace {
 
-struct Entry {
-    std::string name;
-    FileStatus status;
-};
-
 bool is_file(const std::optional<FileStatus>& status) {
     return status && !status->is_folder;
 }
 
-}  // namespace
+// Entries whose status cannot be read are passed over, as the converter does.
+struct PreviewVisitor {
+    PreviewWalk& walk;
+    // The WAL names that the TGAs of the folder being walked claim.
+    std::vector<std::set<std::string>> claimed_wals;
 
-void preview_tree(const std::string& folder, const std::string& relative, PreviewWalk& walk) {
-    const TrailStep step(walk.trail, folder);
-    const auto names = step.entered() ? list_folder(folder) : std::nullopt;
-    if (!names) {
-        return;
-    }
-    // Entries whose status cannot be read are passed over, as the converter does.
-    std::vector<Entry> entries;
-    std::set<std::string> claimed_wals;
-    for (const std::string& name : *names) {
-        if (auto status = file_status(folder + "/" + name)) {
-            entries.push_back({name, *status});
-            if (!status->is_folder && has_tga_extension(name)) {
-                claimed_wals.insert(wal_path(name));
+    void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
+        std::set<std::string> claimed;
+        for (const WalkEntry& entry : entries) {
+            if (is_file(entry.status) && has_tga_extension(entry.name)) {
+                claimed.insert(wal_path(entry.name));
             }
         }
+        claimed_wals.push_back(std::move(claimed));
     }
-    for (const Entry& entry : entries) {
-        const std::string path = folder + "/" + entry.name;
-        const std::string shown = relative.empty() ? entry.name : relative + "/" + entry.name;
-        if (entry.status.is_folder) {
-            preview_tree(path, shown, walk);
-            continue;
+
+    void folder_done(const std::string&) { claimed_wals.pop_back(); }
+
+    void file(const WalkEntry& entry) {
+        if (!entry.status) {
+            return;
         }
-        TextureFiles files{shown, std::nullopt, std::nullopt};
+        TextureFiles files{entry.relative, std::nullopt, std::nullopt};
         if (has_tga_extension(entry.name)) {
-            files.tga_path = path;
-            const std::string wal = wal_path(path);
+            files.tga_path = entry.path;
+            const std::string wal = wal_path(entry.path);
             if (is_file(file_status(wal))) {
                 files.wal_path = wal;
             }
-        } else if (has_wal_extension(entry.name) && claimed_wals.count(entry.name) == 0) {
-            files.wal_path = path;
+        } else if (has_wal_extension(entry.name) && claimed_wals.back().count(entry.name) == 0) {
+            files.wal_path = entry.path;
         } else {
-            continue;
+            return;
         }
         const int number = static_cast<int>(walk.rows.size()) + 1;
         walk.rows.push_back(preview_texture(number, files, walk.run));
     }
+};
+
+}  // namespace
+
+void preview_tree(const std::string& textures, PreviewWalk& walk) {
+    PreviewVisitor visitor{walk, {}};
+    walk_tree(textures, visitor);
 }

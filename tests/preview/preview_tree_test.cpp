@@ -67,8 +67,8 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrder) {
     palette[3] = 250;  // entry 1: (250, 0, 0)
     BufferSink sink;
     PreviewRun run{output.string(), palette, sink, true};
-    PreviewWalk walk{run, {}, {}};
-    preview_tree(textures.string(), "", walk);
+    PreviewWalk walk{run, {}};
+    preview_tree(textures.string(), walk);
 
     struct Expected {
         std::vector<std::string> notes;
