@@ -13,26 +13,12 @@ bool analysed(const TgaHeader& header) {
            header.pixel_depth == 32;
 }
 
-// The alpha scan's texts for pixels that could not be read.
-void report_unread_pixels(const TgaHeader& header, const RleOutcome& outcome, const char* path,
-                          MessageSink& sink) {
-    if (header.image_type == kTgaTrueColor) {
-        return sink.err(format_text("Error %s truncated: cannot read pixel data\n", path));
-    }
-    switch (outcome.fault) {
-        case RleFault::none:
-            return;
-        case RleFault::no_packet_byte:
-            return sink.err(format_text("Skipping %s: truncated RLE packet header\n", path));
-        case RleFault::run_past_end:
-            return sink.err(format_text("Skipping %s: invalid RLE packet run count %d\n", path,
-                                        static_cast<int>(outcome.packet_pixels)));
-        case RleFault::short_run_value:
-            return sink.err(format_text("Skipping %s: truncated RLE pixel data\n", path));
-        case RleFault::short_raw_data:
-            return sink.err(format_text("Skipping %s: truncated raw RLE data\n", path));
-    }
-}
+constexpr RleFaultTexts kStreamTexts = {
+    "Skipping %s: truncated RLE packet header\n",
+    "Skipping %s: invalid RLE packet run count %d\n",
+    "Skipping %s: truncated RLE pixel data\n",
+    "Skipping %s: truncated raw RLE data\n",
+};
 
 }  // namespace
 
@@ -55,7 +41,10 @@ AlphaUse analyze_alpha(const std::string& tga_path, MessageSink& sink) {
     }
     const TgaPixels read = tga_pixels(*tga);
     if (read.outcome.fault != RleFault::none) {
-        report_unread_pixels(tga->header, read.outcome, p, sink);
+        // An uncompressed image can only be cut short.
+        sink.err(tga->header.image_type == kTgaTrueColor
+                     ? format_text("Error %s truncated: cannot read pixel data\n", p)
+                     : rle_fault_text(kStreamTexts, read.outcome, tga_path));
         return use;
     }
     use.read = true;

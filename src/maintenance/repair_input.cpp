@@ -16,22 +16,12 @@ bool take_block(std::span<const uint8_t> bytes, uint64_t count, std::span<const 
     return true;
 }
 
-void report_rle_fault(const RleOutcome& outcome, const std::string& path, MessageSink& sink) {
-    const char* p = path.c_str();
-    switch (outcome.fault) {
-        case RleFault::none:
-            return;
-        case RleFault::run_past_end:
-            return sink.err(format_text("Error: %s invalid RLE packet run (count=%u)\n", p,
-                                        outcome.packet_pixels));
-        case RleFault::short_run_value:
-            return sink.err(format_text("Error: %s truncated (RLE pixel)\n", p));
-        case RleFault::short_raw_data:
-            return sink.err(format_text("Error: %s truncated (RLE raw data)\n", p));
-        case RleFault::no_packet_byte:
-            return sink.err(format_text("Error: %s truncated (RLE header)\n", p));
-    }
-}
+constexpr RleFaultTexts kStreamTexts = {
+    "Error: %s truncated (RLE header)\n",
+    "Error: %s invalid RLE packet run (count=%u)\n",
+    "Error: %s truncated (RLE pixel)\n",
+    "Error: %s truncated (RLE raw data)\n",
+};
 
 }  // namespace
 
@@ -54,7 +44,7 @@ bool take_repair_input(const TgaView& tga, const std::string& path, MessageSink&
             const RleOutcome outcome =
                 decode_rle(tga.image, count, tga_pixel_size(header), &input.decoded);
             if (outcome.fault != RleFault::none) {
-                report_rle_fault(outcome, path, sink);
+                sink.err(rle_fault_text(kStreamTexts, outcome, path));
                 return false;
             }
             input.pixels = input.decoded;

@@ -7,6 +7,7 @@
 #include "common/file_load.h"
 #include "common/input_file.h"
 #include "common/size_limit.h"
+#include "common/text_format.h"
 
 namespace {
 
@@ -129,44 +130,62 @@ TgaPixels tga_pixels(const TgaView& tga) {
 
 TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size) {
     if (!tga) {
-        return {TgaCheck::no_header};
+        return verdict_of(TgaCheck::no_header);
     }
     const TgaHeader& header = tga->header;
     const uint8_t type = header.image_type;
     if (!stores_true_colour_layout(type) && type != kTgaTrueColorRle) {
-        return {TgaCheck::unsupported_type};
+        return verdict_of(TgaCheck::unsupported_type);
     }
     if (type != kTgaTrueColorRle && header.pixel_depth != 24 && header.pixel_depth != 32) {
-        return {TgaCheck::unsupported_depth};
+        return verdict_of(TgaCheck::unsupported_depth);
     }
     if ((header.descriptor & kTgaTopLeft) != 0) {
-        return {TgaCheck::top_left};
+        return verdict_of(TgaCheck::top_left);
     }
     if ((header.descriptor & kTgaRightToLeft) != 0) {
-        return {TgaCheck::right_to_left};
+        return verdict_of(TgaCheck::right_to_left);
     }
     if (type == kTgaTrueColorRle) {
         const RleOutcome outcome =
             decode_rle(tga->image, tga_pixel_count(header), tga_pixel_size(header), nullptr);
-        switch (outcome.fault) {
-            case RleFault::none:
-                return {};
-            case RleFault::no_packet_byte:
-                return {TgaCheck::rle_no_packet};
-            case RleFault::run_past_end:
-                return {TgaCheck::rle_run_past_end, 0, outcome.packet_pixels};
-            case RleFault::short_run_value:
-                return {TgaCheck::rle_short_value};
-            case RleFault::short_raw_data:
-                return {TgaCheck::rle_short_raw};
+        if (outcome.fault == RleFault::none) {
+            return {};
         }
+        TgaVerdict broken = verdict_of(TgaCheck::broken_stream);
+        broken.stream = outcome;
+        return broken;
     }
     const uint64_t expected =
         tga_image_offset(header) + tga_pixel_count(header) * header.pixel_depth / 8;
     if (file_size && *file_size < expected) {
-        return {TgaCheck::truncated, expected};
+        TgaVerdict truncated = verdict_of(TgaCheck::truncated);
+        truncated.expected_size = expected;
+        return truncated;
     }
     return {};
+}
+
+std::string rle_fault_text(const RleFaultTexts& texts, const RleOutcome& outcome,
+                           const std::string& path) {
+    const char* pattern = nullptr;
+    switch (outcome.fault) {
+        case RleFault::none:
+            return {};
+        case RleFault::no_packet_byte:
+            pattern = texts.no_packet_byte;
+            break;
+        case RleFault::run_past_end:
+            pattern = texts.run_past_end;
+            break;
+        case RleFault::short_run_value:
+            pattern = texts.short_run_value;
+            break;
+        case RleFault::short_raw_data:
+            pattern = texts.short_raw_data;
+            break;
+    }
+    return format_text(pattern, path.c_str(), static_cast<int>(outcome.packet_pixels));
 }
 
 uint64_t tga_needed_bytes(const TgaHeader& header) {

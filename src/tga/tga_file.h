@@ -69,17 +69,33 @@ enum class TgaCheck {
     top_left,
     right_to_left,
     truncated,
-    rle_no_packet,
-    rle_run_past_end,
-    rle_short_value,
-    rle_short_raw,
+    broken_stream,  // a run-length stream that ends early, and why
 };
 
 struct TgaVerdict {
     TgaCheck check = TgaCheck::accepted;
     uint64_t expected_size = 0;  // truncated: the size the header calls for
-    unsigned packet_pixels = 0;  // rle_run_past_end: the packet's pixel count
+    RleOutcome stream;           // broken_stream: the decoder's outcome
 };
+
+inline TgaVerdict verdict_of(TgaCheck check) {
+    TgaVerdict verdict;
+    verdict.check = check;
+    return verdict;
+}
+
+// The texts one mode gives the faults of a run-length stream: printf patterns taking the
+// path, and for a run past the end then the packet's pixel count as an int.
+struct RleFaultTexts {
+    const char* no_packet_byte;
+    const char* run_past_end;
+    const char* short_run_value;
+    const char* short_raw_data;
+};
+
+// The mode's text for `outcome` (nothing for none).
+std::string rle_fault_text(const RleFaultTexts& texts, const RleOutcome& outcome,
+                           const std::string& path);
 
 // `file_size` is the size of the whole file when the system could tell it (the size test is
 // then left out); `tga` is nothing when the bytes held no header.

@@ -3,6 +3,17 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace {
+
+constexpr RleFaultTexts kStreamTexts = {
+    "Error %s: truncated RLE packet header\n",
+    "Error %s: invalid RLE packet run (count=%d)\n",
+    "Error %s: truncated RLE pixel data\n",
+    "Error: %s truncated: cannot skip raw RLE data\n",
+};
+
+}  // namespace
+
 void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const std::string& path,
                         MessageSink& sink) {
     const char* p = path.c_str();
@@ -32,21 +43,14 @@ void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const st
             return sink.err(format_text("Error: %s truncated: expected %llu bytes, got %lld\n", p,
                                         static_cast<unsigned long long>(verdict.expected_size),
                                         static_cast<long long>(load.file_size.value_or(0))));
-        case TgaCheck::rle_no_packet:
-            return sink.err(format_text("Error %s: truncated RLE packet header\n", p));
-        case TgaCheck::rle_run_past_end:
-            return sink.err(format_text("Error %s: invalid RLE packet run (count=%d)\n", p,
-                                        static_cast<int>(verdict.packet_pixels)));
-        case TgaCheck::rle_short_value:
-            return sink.err(format_text("Error %s: truncated RLE pixel data\n", p));
-        case TgaCheck::rle_short_raw:
-            return sink.err(format_text("Error: %s truncated: cannot skip raw RLE data\n", p));
+        case TgaCheck::broken_stream:
+            return sink.err(rle_fault_text(kStreamTexts, verdict.stream, path));
     }
 }
 
 bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink) {
     const TgaVerdict verdict = load.opened ? check_tga(parse_tga(load.bytes), load.file_size)
-                                           : TgaVerdict{TgaCheck::cannot_open};
+                                           : verdict_of(TgaCheck::cannot_open);
     report_tga_verdict(verdict, load, path, sink);
     return verdict.check == TgaCheck::accepted;
 }

@@ -26,21 +26,12 @@ std::string texture_folder(const std::string& tga_path) {
 
 // The conversion's texts for a run-length stream it could not decode. After the gate only a
 // failed allocation gets here, but the conversion stands alone too.
-void report_unread_pixels(RleOutcome outcome, const char* path, MessageSink& sink) {
-    switch (outcome.fault) {
-        case RleFault::none:
-            return;
-        case RleFault::no_packet_byte:
-            return sink.err(format_text("Skipping %s: truncated RLE packet header\n", path));
-        case RleFault::run_past_end:
-            return sink.err(format_text("Skipping %s: invalid RLE packet run (count=%d)\n", path,
-                                        static_cast<int>(outcome.packet_pixels)));
-        case RleFault::short_run_value:
-            return sink.err(format_text("Skipping %s: truncated RLE pixel data\n", path));
-        case RleFault::short_raw_data:
-            return sink.err(format_text("Skipping %s: truncated raw RLE data\n", path));
-    }
-}
+constexpr RleFaultTexts kStreamTexts = {
+    "Skipping %s: truncated RLE packet header\n",
+    "Skipping %s: invalid RLE packet run (count=%d)\n",
+    "Skipping %s: truncated RLE pixel data\n",
+    "Skipping %s: truncated raw RLE data\n",
+};
 
 bool is_power_of_two(uint32_t v) {
     return (v & (v - 1)) == 0;
@@ -77,7 +68,7 @@ bool convert_texture(const std::string& tga_path, const TgaView& tga, const std:
     TgaPixels pixels = tga_pixels(tga);
     if (pixels.outcome.fault != RleFault::none) {
         if (header.image_type == kTgaTrueColorRle) {
-            report_unread_pixels(pixels.outcome, p, run.sink);
+            run.sink.err(rle_fault_text(kStreamTexts, pixels.outcome, tga_path));
         }
         return false;
     }
