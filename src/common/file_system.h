@@ -10,6 +10,7 @@
 struct FileStatus {
     bool is_folder = false;
     uint64_t size = 0;
+    int64_t modified = 0;  // the last write, in nanoseconds since 1970-01-01 UTC
     bool has_identity = false;
     uint64_t device = 0;
     uint64_t inode = 0;

@@ -23,6 +23,7 @@ std::optional<FileStatus> file_status(const std::string& path) {
     FileStatus result;
     result.is_folder = S_ISDIR(status.st_mode);
     result.size = status.st_size < 0 ? 0 : static_cast<uint64_t>(status.st_size);
+    result.modified = int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
     result.has_identity = true;
     result.device = static_cast<uint64_t>(status.st_dev);
     result.inode = static_cast<uint64_t>(status.st_ino);

@@ -100,6 +100,13 @@ uint64_t join_halves(DWORD high, DWORD low) {
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 
+// A file time (100-nanosecond steps since 1601) in nanoseconds since 1970.
+int64_t nanoseconds_since_1970(const FILETIME& time) {
+    constexpr int64_t kStepsFrom1601To1970 = 116444736000000000;
+    const auto steps = static_cast<int64_t>(join_halves(time.dwHighDateTime, time.dwLowDateTime));
+    return (steps - kStepsFrom1601To1970) * 100;
+}
+
 // True when another program holds `path` open without letting it be deleted, which is
 // what keeps a file from being replaced.
 bool held_open_elsewhere(const std::wstring& path) {
@@ -172,6 +179,7 @@ std::optional<FileStatus> file_status(const std::string& path) {
     FileStatus result;
     result.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     result.size = join_halves(data.nFileSizeHigh, data.nFileSizeLow);
+    result.modified = nanoseconds_since_1970(data.ftLastWriteTime);
     const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!result.is_folder && !link) {
         return result;  // only folders need an identity, for the walks' loop check
@@ -184,6 +192,7 @@ std::optional<FileStatus> file_status(const std::string& path) {
     }
     result.is_folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     result.size = join_halves(info.nFileSizeHigh, info.nFileSizeLow);
+    result.modified = nanoseconds_since_1970(info.ftLastWriteTime);
     result.has_identity = true;
     result.device = info.dwVolumeSerialNumber;
     result.inode = join_halves(info.nFileIndexHigh, info.nFileIndexLow);

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "common/platform.h"
 
@@ -37,9 +38,7 @@ bool has_extension(const std::string& name, std::string_view extension) {
         return false;
     }
     for (size_t i = 0; i < extension.size(); ++i) {
-        const char c = name[dot + i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != extension[i]) {
+        if (ascii_lower(name[dot + i]) != extension[i]) {
             return false;
         }
     }

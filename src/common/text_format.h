@@ -13,6 +13,11 @@ std::string errno_report(const char* label, const std::string& path, int error_n
 // what was not done: "Error: path resolves outside the game folder; not <deed>\n".
 std::string outside_game_report(const std::string& path, const char* deed);
 
+// The letter in lower case when it is an ASCII capital, as the C locale folds letters.
+inline char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Case-insensitive test that the text from the name's last "." on is `extension` (given in
 // lower case, with its ".").
 bool has_extension(const std::string& name, std::string_view extension);

@@ -1,6 +1,9 @@
 #include "game/game_folder.h"
 
+#include <algorithm>
 #include <ctime>
+#include <exception>
+#include <filesystem>
 
 #include "common/file_system.h"
 #include "common/message_sink.h"
@@ -44,6 +47,24 @@ std::optional<std::string> settle_rootpath(const std::optional<std::string>& fol
         "Run this tool from your Kingpin/Quake2 folder,\n"
         "or pass a path like \"kingpin\\main\" or \"quake2\\baseq2\".\n");
     return std::nullopt;
+}
+
+bool is_quake2_folder(const std::string& rootpath) {
+    std::string name;
+    try {
+        std::filesystem::path folder = std::filesystem::absolute(rootpath).lexically_normal();
+        if (!folder.has_filename()) {
+            folder = folder.parent_path();
+        }
+        name = folder.filename().generic_string();
+    } catch (const std::exception&) {
+        // A path the system's narrow text cannot hold has no ASCII name like "baseq2".
+        return false;
+    }
+    constexpr std::string_view kQuake2 = "baseq2";
+    return name.size() == kQuake2.size() &&
+           std::equal(name.begin(), name.end(), kQuake2.begin(),
+                      [](char c, char expected) { return ascii_lower(c) == expected; });
 }
 
 std::string run_date() {

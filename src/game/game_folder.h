@@ -11,5 +11,9 @@ class MessageSink;
 std::optional<std::string> settle_rootpath(const std::optional<std::string>& folder_argument,
                                            MessageSink& sink);
 
+// True when the game folder is a Quake II one: its own name (the last folder of the path,
+// or of the current folder for ".") is "baseq2", in any letter case.
+bool is_quake2_folder(const std::string& rootpath);
+
 // The local date of the run as "%Y-%m-%d".
 std::string run_date();

@@ -5,6 +5,7 @@
 #include "common/text_format.h"
 #include "ini/ini_file.h"
 #include "maintenance/scan_walk.h"
+#include "wal/texture_info.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct IniScan {
                 continue;
             }
             ++walk.counts.total;
-            const std::string expected = folder + "/" + section.name + ".tga";
+            const std::string expected = section_tga_path(folder, section);
             if (!path_exists(expected)) {
                 ++walk.counts.flagged;
                 walk.sink.err(format_text("Missing TGA for INI entry: [%s] in %s (expected %s)\n",

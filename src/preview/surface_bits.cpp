@@ -1,6 +1,7 @@
 #include "preview/surface_bits.h"
 
 #include "common/text_format.h"
+#include "wal/surface_bits.h"
 
 namespace {
 
@@ -33,6 +34,20 @@ constexpr BitName kContents[] = {
     {0x10000000, "TRANSLUCENT"},
     {0x20000000, "LADDER"},
 };
+
+// The bits of `names` below `limit`, together.
+constexpr uint32_t named_bits(std::span<const BitName> names, uint64_t limit) {
+    uint32_t bits = 0;
+    for (const BitName& entry : names) {
+        bits |= entry.bit < limit ? entry.bit : 0;
+    }
+    return bits;
+}
+
+// The surface flags named are exactly Quake II's, and the contents from SOLID to WATER those
+// that -q2flags keeps, so the page names what a Quake II folder may use.
+static_assert(named_bits(kSurfaceFlags, uint64_t{1} << 32) == kQuake2SurfaceFlags);
+static_assert(named_bits(kContents, uint64_t{kQuake2Contents} + 1) == kQuake2Contents);
 
 }  // namespace
 

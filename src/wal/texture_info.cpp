@@ -18,55 +18,24 @@ bool is_white_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A decimal number read the way a 32-bit unsigned conversion reads it: leading white
-// space, an optional sign, digits; a minus gives the two's complement, a magnitude past
-// the 32-bit range gives the largest value whatever the sign, and the rest is ignored.
-std::optional<uint32_t> read_unsigned(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size() && is_white_space(text[at])) {
-        ++at;
+uint32_t TextureInfo::*field_of(TextureKey key) {
+    switch (key) {
+        case TextureKey::flags:
+            return &TextureInfo::flags;
+        case TextureKey::value:
+            return &TextureInfo::value;
+        case TextureKey::contents:
+            break;
     }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    if (at >= text.size() || text[at] < '0' || text[at] > '9') {
-        return std::nullopt;
-    }
-    uint64_t magnitude = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        magnitude = std::min(magnitude * 10 + static_cast<uint64_t>(text[at] - '0'), kMaxValue + 1);
-    }
-    if (magnitude > kMaxValue) {
-        return static_cast<uint32_t>(kMaxValue);
-    }
-    const auto value = static_cast<uint32_t>(magnitude);
-    return negative ? static_cast<uint32_t>(0u - value) : value;
+    return &TextureInfo::contents;
 }
 
-struct KeyLine {
-    std::string_view key;  // with its "=", at the very start of the line
-    uint32_t TextureInfo::*field;
-    const char* report;
-};
-
-// Tried in this order; the first key that the line starts with decides.
-constexpr KeyLine kKeys[] = {
-    {"Flags=", &TextureInfo::flags, "  -> Flags = %u\n"},
-    {"Value=", &TextureInfo::value, "  -> Value = %u\n"},
-    {"Contents=", &TextureInfo::contents, "  -> Contents = %u\n"},
-};
-
 void apply_key_line(const std::string& line, TextureInfo& info, MessageSink& sink) {
-    for (const KeyLine& key : kKeys) {
-        if (line.starts_with(key.key)) {
-            const auto number = read_unsigned(std::string_view(line).substr(key.key.size()));
-            if (number) {
-                info.*key.field = *number;
-                sink.out(format_text(key.report, *number));
-            }
-            return;
+    if (const auto key = match_key_line(line)) {
+        if (const auto number = read_ini_number(key->number).value) {
+            info.*field_of(key->key) = *number;
+            sink.out(format_text("  -> %.*s = %u\n", static_cast<int>(key->name.size()),
+                                 key->name.data(), *number));
         }
     }
 }
@@ -78,6 +47,48 @@ std::string texture_section_name(const std::string& texture_name) {
     std::replace(copy.begin(), copy.end(), '\\', '/');
     const auto slash = copy.rfind('/');
     return slash == std::string::npos ? copy : copy.substr(slash + 1);
+}
+
+std::optional<KeyLine> match_key_line(std::string_view line) {
+    // The first key that the line starts with decides.
+    for (const TextureKeyName& key : kTextureKeys) {
+        if (line.starts_with(key.name) && line.substr(key.name.size()).starts_with('=')) {
+            return KeyLine{key.key, key.name, line.substr(key.name.size() + 1)};
+        }
+    }
+    return std::nullopt;
+}
+
+// Read the way a 32-bit unsigned conversion reads it: a minus gives the two's complement, a
+// magnitude past the 32-bit range gives the largest value whatever the sign.
+IniNumber read_ini_number(std::string_view text) {
+    IniNumber number;
+    size_t at = 0;
+    while (at < text.size() && is_white_space(text[at])) {
+        ++at;
+    }
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        number.negative = text[at] == '-';
+        ++at;
+    }
+    if (at >= text.size() || text[at] < '0' || text[at] > '9') {
+        number.negative = false;
+        number.rest = text.substr(at);
+        return number;
+    }
+    uint64_t magnitude = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        magnitude = std::min(magnitude * 10 + static_cast<uint64_t>(text[at] - '0'), kMaxValue + 1);
+    }
+    number.rest = text.substr(at);
+    number.out_of_range = magnitude > kMaxValue;
+    if (number.out_of_range) {
+        number.value = static_cast<uint32_t>(kMaxValue);
+        return number;
+    }
+    const auto value = static_cast<uint32_t>(magnitude);
+    number.value = number.negative ? static_cast<uint32_t>(0u - value) : value;
+    return number;
 }
 
 std::optional<IniFile> load_texture_ini(const std::string& folder) {
@@ -106,6 +117,10 @@ bool lookup_texture_info(const IniFile& ini, const std::string& folder,
         }
     }
     return found;
+}
+
+std::string section_tga_path(const std::string& folder, const IniSection& section) {
+    return folder + "/" + section.name + ".tga";
 }
 
 bool lookup_texture_info(const std::string& folder, const std::string& texture_name,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ini/ini_file.h"
 
@@ -19,6 +20,33 @@ struct TextureInfo {
 // characters) after the last "/" or backslash.
 std::string texture_section_name(const std::string& texture_name);
 
+// The keys of a section, in the order the converter tries them on each line.
+enum class TextureKey { flags, value, contents };
+struct TextureKeyName {
+    TextureKey key;
+    std::string_view name;  // as a line must start, followed by "="
+};
+inline constexpr TextureKeyName kTextureKeys[] = {
+    {TextureKey::flags, "Flags"}, {TextureKey::value, "Value"}, {TextureKey::contents, "Contents"}};
+
+// A section line the converter applies: one that starts exactly with a key and "=".
+struct KeyLine {
+    TextureKey key;
+    std::string_view name;
+    std::string_view number;  // the text after the "="
+};
+std::optional<KeyLine> match_key_line(std::string_view line);
+
+// A number after a key, as the converter reads it: leading white space, an optional sign,
+// decimal digits, and the rest ignored.
+struct IniNumber {
+    std::optional<uint32_t> value;  // nothing when no digit follows: the line is ignored
+    bool out_of_range = false;      // the digits pass 32 bits: the value is the largest
+    bool negative = false;          // a minus sign: the value is the two's complement
+    std::string_view rest;          // the text after the digits
+};
+IniNumber read_ini_number(std::string_view text);
+
 // The parsed "<folder>/textureinfo.ini"; nothing when it cannot be opened.
 std::optional<IniFile> load_texture_ini(const std::string& folder);
 
@@ -33,6 +61,9 @@ bool lookup_texture_info(const IniFile& ini, const std::string& folder,
 // `ini_found` is set whenever the file could be opened. Prints the matched and key lines.
 bool lookup_texture_info(const std::string& folder, const std::string& texture_name,
                          TextureInfo& info, bool& ini_found, MessageSink& sink);
+
+// The TGA a section of "<folder>/textureinfo.ini" names, where -scanini looks for it.
+std::string section_tga_path(const std::string& folder, const IniSection& section);
 
 // The sidecar path: the TGA path with its last "." and what follows replaced by
 // ".wal_json" (appended when there is no ".").
