@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class MessageSink;
+
+// The checker's exit statuses.
+inline constexpr int kCheckClean = 0;      // no finding is an error
+inline constexpr int kCheckErrors = 1;     // some finding is an error
+inline constexpr int kCheckCannotRun = 2;  // a command-line or game-folder error
+
+// The checker's command line, filled once and read-only afterwards.
+struct CheckOptions {
+    bool json = false;
+    std::optional<std::string> folder_argument;
+};
+
+// Fills `options`. Gives an exit status when the run ends here (after help, or after an
+// error with its message printed).
+std::optional<int> parse_check_options(int argc, const char* const* argv, CheckOptions& options,
+                                       MessageSink& sink);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "findings/finding.h"
+
+// The findings as the checker prints them: one line each, "path[:line]: level: text [code]",
+// then the count line ("2 errors, 1 warning").
+std::string render_findings_text(std::span<const Finding> findings);
+
+// The same as one JSON document: the game folder, the findings in order (each with code,
+// level, path, line when it has one, and message) and the counts.
+std::string render_findings_json(const std::string& game_folder, std::span<const Finding> findings);

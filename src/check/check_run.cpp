@@ -1,0 +1,30 @@
+#include "check/check_run.h"
+
+#include "check/check_options.h"
+#include "check/check_report.h"
+#include "common/file_system.h"
+#include "common/message_sink.h"
+#include "common/text_format.h"
+#include "findings/texture_survey.h"
+#include "game/game_folder.h"
+
+int check_main(int argc, const char* const* argv, MessageSink& sink) {
+    CheckOptions options;
+    if (auto status = parse_check_options(argc, argv, options, sink)) {
+        return *status;
+    }
+    const auto rootpath = settle_rootpath(options.folder_argument, sink);
+    if (!rootpath) {
+        return kCheckCannotRun;
+    }
+    const std::string textures = *rootpath + "/textures";
+    if (const auto status = file_status(textures); !status || !status->is_folder) {
+        sink.err(format_text("Error: %s is not a folder\n", textures.c_str()));
+        return kCheckCannotRun;
+    }
+    const CheckSettings settings{is_quake2_folder(*rootpath)};
+    const std::vector<Finding> findings = survey_findings(survey_textures(textures), settings);
+    sink.out(options.json ? render_findings_json(*rootpath, findings)
+                          : render_findings_text(findings));
+    return count_findings(findings).errors > 0 ? kCheckErrors : kCheckClean;
+}

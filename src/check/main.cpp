@@ -1,0 +1,18 @@
+#include <cstdio>
+#include <exception>
+
+#include "check/check_options.h"
+#include "check/check_run.h"
+#include "common/message_sink.h"
+#include "common/platform.h"
+
+int main(int argc, char** argv) {
+    StdioSink sink;
+    try {
+        const ProgramArguments arguments(argc, argv);
+        return check_main(arguments.count(), arguments.values(), sink);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Error: %s\n", failure.what());
+    }
+    return kCheckCannotRun;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "findings/finding.h"
+#include "tga/tga_file.h"
+
+// The findings on the bytes of one file. Nothing here reads a disk: the callers load the
+// files with the converter's own loaders.
+
+struct CheckSettings {
+    bool quake2 = false;  // the game folder is a Quake II one: flag bits Quake II lacks
+};
+
+// Loads a TGA with everything the checks below read: the stream the conversion gate
+// decodes, and the pixels of a 32-bit image.
+TgaLoad load_tga_for_check(const std::string& path);
+
+// A TGA the conversion gate refuses, with the gate's own message; for one it accepts, a
+// 32-bit image that the default cutout rule (alpha below 255 becomes index 255) would leave
+// mostly transparent.
+void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings);
+
+// A WAL header that does not fit the file or itself, a name field other than
+// `expected_name` (what the converter stores for the WAL's path), and in a Quake II folder
+// flags or contents that Quake II lacks.
+void check_wal(const std::string& path, std::span<const uint8_t> bytes,
+               const std::string& expected_name, const CheckSettings& settings,
+               std::vector<Finding>& findings);
+
+// A flags or contents value with bits that Quake II lacks: "<subject>: 0x400 is outside
+// Quake II's surface flags (0x3FF)", where `subject` names the value.
+enum class SurfaceField { flags, contents };
+void check_quake2_bits(const std::string& path, uint32_t line, const std::string& subject,
+                       SurfaceField field, uint32_t value, std::vector<Finding>& findings);

@@ -1,0 +1,69 @@
+#include "findings/finding.h"
+
+namespace {
+
+using enum FindingCode;
+constexpr FindingLevel kError = FindingLevel::error;
+constexpr FindingLevel kWarning = FindingLevel::warning;
+
+constexpr FindingKind kKinds[] = {
+    {name_too_long, "name-too-long", kError},
+    {name_collision, "name-collision", kError},
+    {name_characters, "name-characters", kWarning},
+    {texture_at_top, "texture-at-top", kWarning},
+    {tga_refused, "tga-refused", kError},
+    {alpha_mostly_transparent, "alpha-mostly-transparent", kWarning},
+    {tga_without_wal, "tga-without-wal", kWarning},
+    {wal_without_tga, "wal-without-tga", kWarning},
+    {wal_stale, "wal-stale", kWarning},
+    {wal_unreadable, "wal-unreadable", kError},
+    {wal_short, "wal-short", kError},
+    {wal_dimensions, "wal-dimensions", kError},
+    {wal_mip_order, "wal-mip-order", kError},
+    {wal_size, "wal-size", kError},
+    {wal_name_unterminated, "wal-name-unterminated", kError},
+    {wal_name_mismatch, "wal-name-mismatch", kWarning},
+    {q2_flags, "q2-flags", kWarning},
+    {ini_unreadable, "ini-unreadable", kError},
+    {ini_missing_tga, "ini-missing-tga", kError},
+    {ini_duplicate, "ini-duplicate", kWarning},
+    {ini_ignored_line, "ini-ignored-line", kError},
+    {ini_unknown_line, "ini-unknown-line", kWarning},
+    {ini_number, "ini-number", kError},
+};
+
+constexpr bool kinds_in_code_order() {
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        if (static_cast<size_t>(kKinds[i].code) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(kinds_in_code_order() && std::size(kKinds) == static_cast<size_t>(ini_number) + 1);
+
+}  // namespace
+
+std::span<const FindingKind> finding_kinds() {
+    return kKinds;
+}
+
+const FindingKind& finding_kind(FindingCode code) {
+    return kKinds[static_cast<size_t>(code)];
+}
+
+const char* level_name(FindingLevel level) {
+    return level == FindingLevel::error ? "error" : "warning";
+}
+
+FindingCounts count_findings(std::span<const Finding> findings) {
+    FindingCounts counts;
+    for (const Finding& finding : findings) {
+        if (finding_kind(finding.code).level == FindingLevel::error) {
+            ++counts.errors;
+        } else {
+            ++counts.warnings;
+        }
+    }
+    return counts;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "findings/file_findings.h"
+#include "ini/ini_file.h"
+
+// The findings on one folder's parsed textureinfo.ini at `ini_path`: sections that name no
+// TGA in `folder` (as -scanini finds them), sections given twice, lines the converter
+// ignores although they look meant for it, numbers it reads otherwise than written, and in
+// a Quake II folder flags or contents that Quake II lacks. Blank lines and lines starting
+// with ";" or "#" are comments.
+void check_ini(const std::string& folder, const std::string& ini_path, const IniFile& ini,
+               const CheckSettings& settings, std::vector<Finding>& findings);

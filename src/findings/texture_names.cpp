@@ -1,0 +1,80 @@
+#include "findings/texture_names.h"
+
+#include <algorithm>
+
+#include "common/text_format.h"
+
+namespace {
+
+bool allowed_in_name(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '/';
+}
+
+std::string folded(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
+    return text;
+}
+
+}  // namespace
+
+std::string texture_path_name(std::string_view relative_path) {
+    std::string name(relative_path);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const auto dot = name.rfind('.');
+    const auto slash = name.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        name.resize(dot);
+    }
+    return name;
+}
+
+std::string texture_name_of(std::string_view relative_path) {
+    std::string name = texture_path_name(relative_path);
+    if (name.size() > kTextureNameLimit) {
+        name.resize(kTextureNameLimit);
+    }
+    return name;
+}
+
+void check_texture_name(const std::string& relative_path, const std::string& path,
+                        std::vector<Finding>& findings) {
+    const std::string name = texture_path_name(relative_path);
+    if (name.size() > kTextureNameLimit) {
+        findings.push_back(
+            {FindingCode::name_too_long, path, 0,
+             format_text("name \"%s\" has %zu characters, more than the %zu a map can name; "
+                         "it is stored as \"%s\"",
+                         name.c_str(), name.size(), kTextureNameLimit,
+                         texture_name_of(relative_path).c_str())});
+    }
+    if (!std::all_of(name.begin(), name.end(), allowed_in_name)) {
+        findings.push_back({FindingCode::name_characters, path, 0,
+                            format_text("name \"%s\" holds characters other than a-z, 0-9, "
+                                        "\"_\", \"-\" and \"/\"",
+                                        name.c_str())});
+    }
+    if (relative_path.find('/') == std::string::npos) {
+        findings.push_back({FindingCode::texture_at_top, path, 0,
+                            "lies directly in textures/: editors list only the textures "
+                            "of its subfolders"});
+    }
+}
+
+std::optional<Finding> NameBook::enter(const std::string& relative_path, const std::string& path) {
+    std::string name = texture_name_of(relative_path);
+    const auto [place, added] = by_folded_name_.try_emplace(folded(name), Holder{name, path});
+    if (added) {
+        return std::nullopt;
+    }
+    const Holder& earlier = place->second;
+    if (earlier.name == name) {
+        return Finding{FindingCode::name_collision, path, 0,
+                       format_text("stored name \"%s\" is also that of %s: the two become one "
+                                   "texture",
+                                   name.c_str(), earlier.path.c_str())};
+    }
+    return Finding{FindingCode::name_collision, path, 0,
+                   format_text("stored name \"%s\" differs from \"%s\" of %s only in letter "
+                               "case: the two become one texture on Windows",
+                               name.c_str(), earlier.name.c_str(), earlier.path.c_str())};
+}

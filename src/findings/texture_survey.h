@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/file_system.h"
+#include "findings/file_findings.h"
+#include "findings/finding.h"
+#include "findings/texture_names.h"
+
+// What one walk over a game's textures folder found, and the findings on it. The walk only
+// lists and queries statuses; the findings read each file once, with the converter's own
+// loaders and rules.
+
+struct FoundFile {
+    std::string path;      // as the walk names it: the folder walked, "/", the path below it
+    std::string relative;  // the path below the textures folder, "/"-separated
+    FileStatus status;
+};
+
+// One texture: a TGA with the WAL the converter writes for it when that exists, or a WAL
+// that belongs to no TGA beside it.
+struct FoundTexture {
+    std::optional<FoundFile> tga;
+    std::optional<FoundFile> wal;
+};
+
+// A folder's textureinfo.ini, met when the walk has finished the folder (as -scanini
+// meets it).
+struct FoundIni {
+    std::string folder;
+    std::string path;
+};
+
+struct TextureSurvey {
+    std::vector<std::variant<FoundTexture, FoundIni>> items;  // in walk order
+};
+
+// Walks `textures_folder` (the converter's walk: entries whose status cannot be read are
+// passed over).
+TextureSurvey survey_textures(const std::string& textures_folder);
+
+// Every finding of one texture, in the order name, TGA, WAL. Collisions with the textures
+// before it are found when `names` is given (which the texture is then entered in).
+std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSettings& settings,
+                                      NameBook* names = nullptr);
+
+// The findings of one ini file, loaded here.
+std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings);
+
+// Every finding of the survey, in walk order.
+std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings);
