@@ -74,7 +74,8 @@ void check_level_order(const std::string& path, const WalHeader& header,
         const uint64_t offset = header.mip_offsets[static_cast<size_t>(level)];
         std::string problem;
         if (offset < kWalHeaderSize) {
-            problem = format_text("lies inside the %zu-byte header", kWalHeaderSize);
+            problem =
+                format_text("lies inside the %d-byte header", static_cast<int>(kWalHeaderSize));
         } else if (level > 0) {
             const uint64_t above = header.mip_offsets[static_cast<size_t>(level - 1)];
             const uint64_t above_end = above + wal_level_pixels(header, level - 1);
@@ -120,9 +121,10 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
                std::vector<Finding>& findings) {
     const WalParse parse = parse_wal(bytes);
     if (parse.fault == WalFault::short_header) {
-        findings.push_back({FindingCode::wal_short, path, 0,
-                            format_text("only %zu bytes, fewer than the %zu of a WAL header",
-                                        bytes.size(), kWalHeaderSize)});
+        findings.push_back(
+            {FindingCode::wal_short, path, 0,
+             format_text("only %d bytes, fewer than the %d of a WAL header",
+                         static_cast<int>(bytes.size()), static_cast<int>(kWalHeaderSize))});
         return;
     }
     std::array<uint8_t, kWalHeaderSize> raw{};
@@ -132,9 +134,9 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
     const StoredName name = stored_name(header);
     if (!name.terminated) {
         findings.push_back({FindingCode::wal_name_unterminated, path, 0,
-                            format_text("name field \"%s\" fills all %zu bytes: no terminating "
+                            format_text("name field \"%s\" fills all %d bytes: no terminating "
                                         "zero",
-                                        name.text.c_str(), header.name.size())});
+                                        name.text.c_str(), static_cast<int>(header.name.size()))});
     } else if (name.text != expected_name) {
         findings.push_back({FindingCode::wal_name_mismatch, path, 0,
                             format_text("name field \"%s\" is not \"%s\", the name the converter "
@@ -151,14 +153,15 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
     } else {
         check_level_order(path, header, findings);
         if (parse.fault == WalFault::level_past_end) {
-            const auto level = static_cast<size_t>(parse.level);
+            const uint64_t offset = header.mip_offsets[static_cast<size_t>(parse.level)];
             findings.push_back(
                 {FindingCode::wal_size, path, 0,
-                 format_text("level %d at offset %u needs %llu bytes, past the end of the "
-                             "file (%zu bytes)",
-                             parse.level, header.mip_offsets[level],
-                             static_cast<unsigned long long>(wal_level_pixels(header, parse.level)),
-                             bytes.size())});
+                 format_text("level %d at offset %llu runs past the end of the file: it needs "
+                             "bytes up to %llu, the file has %llu",
+                             parse.level, static_cast<unsigned long long>(offset),
+                             static_cast<unsigned long long>(offset +
+                                                             wal_level_pixels(header, parse.level)),
+                             static_cast<unsigned long long>(bytes.size()))});
         }
     }
     if (settings.quake2) {

@@ -42,9 +42,10 @@ void check_texture_name(const std::string& relative_path, const std::string& pat
     if (name.size() > kTextureNameLimit) {
         findings.push_back(
             {FindingCode::name_too_long, path, 0,
-             format_text("name \"%s\" has %zu characters, more than the %zu a map can name; "
+             format_text("name \"%s\" has %d characters, more than the %d a map can name; "
                          "it is stored as \"%s\"",
-                         name.c_str(), name.size(), kTextureNameLimit,
+                         name.c_str(), static_cast<int>(name.size()),
+                         static_cast<int>(kTextureNameLimit),
                          texture_name_of(relative_path).c_str())});
     }
     if (!std::all_of(name.begin(), name.end(), allowed_in_name)) {

@@ -43,9 +43,10 @@ std::string file_too_large_text() {
     return testing_windows_build() ? "Invalid argument" : "File too large";
 }
 
-std::string program_name() {
+std::string program_name(const std::string& name) {
     // Wine shows the Linux root as drive Z:.
-    return testing_windows_build() ? typed_absolute(tool_binary()) : tool_binary();
+    const std::string binary = program_binary(name);
+    return testing_windows_build() ? typed_absolute(binary) : binary;
 }
 
 std::string typed_relative(const std::string& slash_path) {

@@ -23,8 +23,9 @@ std::string console_text(std::string printed);
 // before exec): EFBIG natively; Wine hands the Windows program an invalid-parameter status.
 std::string file_too_large_text();
 
-// The invocation name the tool sees for itself (the help's "Usage: %s" line).
-std::string program_name();
+// The invocation name the program under test called `name` sees for itself (the help's
+// "Usage: %s" line).
+std::string program_name(const std::string& name = "walsmith");
 
 // A path relative to the working folder, written with the platform's own separator.
 std::string typed_relative(const std::string& slash_path);

@@ -1,0 +1,278 @@
+// walsmith-check run as a program: its report, its JSON, its exit status, and that it leaves
+// the game folder as it found it.
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "support/game_folder.h"
+#include "support/platform_expectations.h"
+#include "support/run_tool.h"
+#include "support/texture_tree_builder.h"
+#include "support/tga_builder.h"
+#include "support/wal_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ToolResult run_check(const fs::path& folder, const std::vector<std::string>& args,
+                     void (*setup)() = nullptr) {
+    return run_named_tool("walsmith-check", folder, args, setup);
+}
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Every file below `folder` with its bytes and modification time.
+using TreeState = std::map<std::string, std::pair<std::vector<uint8_t>, fs::file_time_type>>;
+TreeState tree_state(const fs::path& folder) {
+    TreeState state;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        state[entry.path().string()] = {
+            entry.is_regular_file() ? read_file(entry.path()) : std::vector<uint8_t>{},
+            entry.last_write_time()};
+    }
+    return state;
+}
+
+std::vector<uint8_t> top_left_tga() {
+    TgaImage image = solid_tga(8, 8, {1, 2, 3});
+    image.header.descriptor = kTgaTopLeft;
+    return tga_bytes(image);
+}
+
+void drop_permission_override() {
+    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+const std::string kNameWarning =
+    "game/textures/base/Sign.tga: warning: name \"base/Sign\" holds characters other than a-z, "
+    "0-9, \"_\", \"-\" and \"/\" [name-characters]\n";
+const std::string kRefusal =
+    "game/textures/base/Sign.tga: error: the converter refuses it: Error: "
+    "game/textures/base/Sign.tga has top-left origin. Only bottom-left origin supported. "
+    "[tga-refused]\n";
+
+}  // namespace
+
+TEST(Check, CleanTreeGivesNoFindingAndStatusZero) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.converted("base/wall");
+    tree.converted("base/sub/floor_1");
+    tree.write("base/textureinfo.ini", "; numbers\n[wall]\nFlags=8\n\nValue=2\n");
+    const ToolResult text = run_check(folder.path(), {"game"});
+    EXPECT_EQ(text.out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.status, 0);
+    const ToolResult json = run_check(folder.path(), {"-json", "game"});
+    EXPECT_EQ(json.out,
+              "{\n  \"game\": \"game\",\n  \"findings\": [],\n  \"errors\": 0,\n  \"warnings\": "
+              "0\n}\n");
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.status, 0);
+}
+
+TEST(Check, FindingsThenCountsAndStatusOneForAnError) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.write("base/Sign.tga", top_left_tga());
+    const ToolResult result = run_check(folder.path(), {"game"});
+    EXPECT_EQ(result.out, kNameWarning + kRefusal + "1 error, 1 warning\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(Check, WarningsAloneGiveStatusZero) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.tga("base/wall");
+    const ToolResult result = run_check(folder.path(), {"game"});
+    EXPECT_EQ(result.out,
+              "game/textures/base/wall.tga: warning: has no WAL (game/textures/base/wall.wal): it "
+              "is not converted yet [tga-without-wal]\n0 errors, 1 warning\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Check, JsonDocumentWithEscapedTexts) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.write("base/Sign.tga", top_left_tga());
+    tree.write("base/textureinfo.ini", "[Sign]\nFlags = 8\nValue=\\8\n");
+    const ToolResult result = run_check(folder.path(), {"-json", "game"});
+    EXPECT_EQ(
+        result.out,
+        "{\n"
+        "  \"game\": \"game\",\n"
+        "  \"findings\": [\n"
+        "    {\"code\": \"name-characters\", \"level\": \"warning\", \"path\": "
+        "\"game/textures/base/Sign.tga\", \"message\": \"name \\\"base/Sign\\\" holds characters "
+        "other than a-z, 0-9, \\\"_\\\", \\\"-\\\" and \\\"/\\\"\"},\n"
+        "    {\"code\": \"tga-refused\", \"level\": \"error\", \"path\": "
+        "\"game/textures/base/Sign.tga\", \"message\": \"the converter refuses it: Error: "
+        "game/textures/base/Sign.tga has top-left origin. Only bottom-left origin supported.\"},\n"
+        "    {\"code\": \"ini-ignored-line\", \"level\": \"error\", \"path\": "
+        "\"game/textures/base/textureinfo.ini\", \"line\": 2, \"message\": \"\\\"Flags = 8\\\" is "
+        "ignored: the converter reads only lines that start with \\\"Flags=\\\"\"},\n"
+        "    {\"code\": \"ini-number\", \"level\": \"error\", \"path\": "
+        "\"game/textures/base/textureinfo.ini\", \"line\": 3, \"message\": \"\\\"Value=\\\\8\\\": "
+        "no number after \\\"Value=\\\"; the converter ignores the line\"}\n"
+        "  ],\n"
+        "  \"errors\": 3,\n"
+        "  \"warnings\": 1\n"
+        "}\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(Check, StaleWalByItsModificationTime) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.converted("base/old");
+    tree.set_age("base/old.wal", -3600);
+    tree.converted("base/new");
+    const ToolResult result = run_check(folder.path(), {"game"});
+    EXPECT_EQ(result.out,
+              "game/textures/base/old.wal: warning: is older than its TGA "
+              "game/textures/base/old.tga: convert again to ship the current picture "
+              "[wal-stale]\n0 errors, 1 warning\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Check, FindsTheGameFolderAsTheConverterDoesAndKnowsQuakeTwo) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder, "baseq2");
+    tree.converted("base/lava");
+    tree.write("base/textureinfo.ini", "[lava]\nFlags=1032\n");
+    const ToolResult result = run_check(folder.path(), {});
+    EXPECT_EQ(result.out,
+              "baseq2/textures/base/textureinfo.ini:2: warning: \"Flags=1032\": 0x400 is outside "
+              "Quake II's surface flags (0x3FF) [q2-flags]\n0 errors, 1 warning\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Check, FilesThatCannotBeReadAreErrors) {
+    SKIP_UNLESS_SUPPORTED(Needs::permission_bits);
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.converted("base/wall");
+    const auto wal = tree.write("base/wall.wal", numbered_wal(converted_header("base/wall")));
+    const auto ini = tree.write("base/textureinfo.ini", "[wall]\n");
+    fs::permissions(wal, fs::perms::none);
+    fs::permissions(ini, fs::perms::none);
+    const ToolResult result = run_check(folder.path(), {"game"}, drop_permission_override);
+    if (result.out == "0 errors, 0 warnings\n") {
+        GTEST_SKIP() << "the permission override could not be given up";
+    }
+    EXPECT_EQ(result.out,
+              "game/textures/base/wall.wal: error: cannot be opened: Permission denied "
+              "[wal-unreadable]\n"
+              "game/textures/base/textureinfo.ini: error: cannot be opened: Permission denied "
+              "[ini-unreadable]\n"
+              "2 errors, 0 warnings\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
+    TempFolder folder;
+    folder.write("game/textures", std::string("a file, not a folder"));
+    folder.make_folder("empty");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string see =
+        "See " + program_name("walsmith-check") + " -h or --help for usage information.\n";
+    const std::vector<Case> cases = {
+        {{"-scantga"}, "Unknown option: -scantga\n" + see},
+        {{"a", "b"}, "Error: more than one game folder given: a and b\n"},
+        {{"nowhere"}, "Error: could not find textures folder at nowhere/textures\n"},
+        {{"game"}, "Error: game/textures is not a folder\n"},
+        {{},
+         "Error: could not find textures folder (main/textures or baseq2/textures).\n"
+         "Run this tool from your Kingpin/Quake2 folder,\n"
+         "or pass a path like \"kingpin\\main\" or \"quake2\\baseq2\".\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const ToolResult result =
+            run_check(folder.path() / (c.args.empty() ? "empty" : ""), c.args);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, 2);
+    }
+}
+
+TEST(Check, HelpNamesTheOptions) {
+    TempFolder folder;
+    const ToolResult result = run_check(folder.path(), {"-h"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.starts_with("Usage: " + program_name("walsmith-check") +
+                                       " [options] [directory]\nChecks the game folder"))
+        << result.out;
+    EXPECT_NE(result.out.find("  -json "), std::string::npos) << result.out;
+}
+
+// The demo pack of the repository, as a modder would check it before and after converting.
+TEST(Check, OnARealPackListsExactlyItsFindingsAndChangesNothing) {
+    TempFolder folder;
+    folder.make_folder("game");
+    fs::copy(fs::path(WALSMITH_SOURCE_DIR) / "examples/demo/textures",
+             folder.path() / "game/textures", fs::copy_options::recursive);
+    const TreeState before = tree_state(folder.path());
+    const std::string demo = "game/textures/demo/";
+    const std::vector<std::string> refused_and_alpha = {
+        demo + "sign.tga: error: the converter refuses it: Error: " + demo +
+            "sign.tga has top-left origin. Only bottom-left origin supported. [tga-refused]",
+        demo + "broken.tga: error: the converter refuses it: Error: " + demo +
+            "broken.tga truncated: expected 786 bytes, got 318 [tga-refused]",
+        demo +
+            "glass.tga: warning: 64 of 64 pixels have alpha below 255 and become "
+            "transparent (index 255) in a default conversion [alpha-mostly-transparent]",
+        demo +
+            "grate.tga: warning: 144 of 256 pixels have alpha below 255 and become "
+            "transparent (index 255) in a default conversion [alpha-mostly-transparent]",
+    };
+    std::vector<std::string> unconverted = refused_and_alpha;
+    for (const char* stem : {"brick", "glass", "water", "grate"}) {
+        unconverted.push_back(demo + stem + ".tga: warning: has no WAL (" + demo + stem +
+                              ".wal): it is not converted yet [tga-without-wal]");
+    }
+    unconverted.push_back("2 errors, 6 warnings");
+
+    const ToolResult first = run_check(folder.path(), {"game"});
+    EXPECT_EQ(sorted_lines(first.out), sorted_lines([&] {
+                  std::string joined;
+                  for (const std::string& line : unconverted) {
+                      joined += line + "\n";
+                  }
+                  return joined;
+              }()));
+    EXPECT_TRUE(first.out.ends_with("\n2 errors, 6 warnings\n")) << first.out;
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.status, 1);
+    EXPECT_TRUE(tree_state(folder.path()) == before) << "the check changed the game folder";
+
+    ASSERT_EQ(run_tool(folder.path(), {"-q2palette", "game"}).status, 0);
+    const ToolResult second = run_check(folder.path(), {"game"});
+    std::vector<std::string> converted = refused_and_alpha;
+    converted.push_back("2 errors, 2 warnings");
+    std::sort(converted.begin(), converted.end());
+    EXPECT_EQ(sorted_lines(second.out), converted);
+    EXPECT_TRUE(second.out.ends_with("\n2 errors, 2 warnings\n")) << second.out;
+    EXPECT_EQ(second.status, 1);
+}

@@ -1,0 +1,444 @@
+// The checker's findings over small textures trees built in code: one case per kind of
+// finding, each with the files that show it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "common/file_system.h"
+#include "findings/texture_survey.h"
+#include "game/game_folder.h"
+#include "support/game_folder.h"
+#include "support/texture_tree_builder.h"
+#include "support/tga_builder.h"
+#include "support/wal_builder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using enum FindingCode;
+
+// A finding as a case expects it: the path below the game folder, "<game>" in the text for
+// the game folder's path.
+struct Expected {
+    FindingCode code;
+    std::string path;
+    uint32_t line;
+    std::string text;
+};
+
+struct TreeCase {
+    const char* what;
+    const char* game;  // the game folder's name
+    std::function<void(const TextureTreeBuilder&)> build;
+    std::vector<Expected> expected;
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string shown(FindingCode code, const std::string& path, uint32_t line,
+                  const std::string& text) {
+    return std::string(finding_kind(code).name) + " " + path + ":" + std::to_string(line) + " " +
+           text;
+}
+
+std::vector<Finding> check_game(const std::filesystem::path& game) {
+    const std::string root = game.string();
+    return survey_findings(survey_textures(root + "/textures"), {is_quake2_folder(root)});
+}
+
+// The findings, each shown as one line with the game folder's path as "<game>".
+std::vector<std::string> shown_findings(const std::vector<Finding>& findings,
+                                        const std::filesystem::path& game) {
+    std::vector<std::string> lines;
+    for (const Finding& f : findings) {
+        lines.push_back(replaced(shown(f.code, f.path, f.line, f.text), game.string(), "<game>"));
+    }
+    return lines;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+Bytes tga_with_alphas(uint16_t width, uint16_t height, const std::vector<uint8_t>& alphas) {
+    TgaImage image;
+    image.header = tga_header(kTgaTrueColor, width, height, 32);
+    for (const uint8_t alpha : alphas) {
+        image.data.insert(image.data.end(), {10, 20, 30, alpha});
+    }
+    return tga_bytes(image);
+}
+
+Bytes top_left_tga() {
+    TgaImage image = solid_tga(8, 8, {1, 2, 3});
+    image.header.descriptor = kTgaTopLeft;
+    return tga_bytes(image);
+}
+
+WalHeader with_offsets(WalHeader header, std::array<uint32_t, 4> offsets) {
+    header.mip_offsets = offsets;
+    return header;
+}
+
+const std::string kIni = "textures/base/textureinfo.ini";
+
+}  // namespace
+
+TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
+    const std::vector<TreeCase> cases = {
+        {"a converted tree with a well-written ini file",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/wall");
+             t.write("base/door.TGA", tga_bytes(solid_tga(8, 8, {1, 2, 3})));
+             t.set_age("base/door.TGA", 0);
+             t.wal("base/door");
+             t.write("base/readme.txt", "not a texture");
+             t.write("base/textureinfo.ini",
+                     "Flags=9\n; surface numbers\n[wall]\nFlags=8\n# lit\n\n  \t\nValue=+5\n"
+                     "Contents= 1 ; water\nFlags=0\r\nContents=-0\n[]\nLight=3\n");
+         },
+         {}},
+        {"name-too-long",
+         "game",
+         [](const TextureTreeBuilder& t) { t.converted("base/abcdefghijklmnopqrstuvwxyz0123"); },
+         {{name_too_long, "textures/base/abcdefghijklmnopqrstuvwxyz0123.tga", 0,
+           "name \"base/abcdefghijklmnopqrstuvwxyz0123\" has 35 characters, more than the 31 a "
+           "map can name; it is stored as \"base/abcdefghijklmnopqrstuvwxyz\""}}},
+        {"name-characters",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("Base/Wall 2");
+             t.converted("base/wall.v2");
+             t.converted("base/ok_name-2");
+         },
+         {{name_characters, "textures/Base/Wall 2.tga", 0,
+           "name \"Base/Wall 2\" holds characters other than a-z, 0-9, \"_\", \"-\" and \"/\""},
+          {name_characters, "textures/base/wall.v2.tga", 0,
+           "name \"base/wall.v2\" holds characters other than a-z, 0-9, \"_\", \"-\" and \"/\""}}},
+        {"texture-at-top, for a TGA with its WAL and for a WAL alone",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("wall");
+             t.wal("old");
+         },
+         {{texture_at_top, "textures/wall.tga", 0,
+           "lies directly in textures/: editors list only the textures of its subfolders"},
+          {texture_at_top, "textures/old.wal", 0,
+           "lies directly in textures/: editors list only the textures of its subfolders"},
+          {wal_without_tga, "textures/old.wal", 0,
+           "has no TGA beside it: the converter cannot make it again"}}},
+        {"tga-without-wal",
+         "game",
+         [](const TextureTreeBuilder& t) { t.tga("base/wall"); },
+         {{tga_without_wal, "textures/base/wall.tga", 0,
+           "has no WAL (<game>/textures/base/wall.wal): it is not converted yet"}}},
+        {"wal-without-tga",
+         "game",
+         [](const TextureTreeBuilder& t) { t.wal("base/old"); },
+         {{wal_without_tga, "textures/base/old.wal", 0,
+           "has no TGA beside it: the converter cannot make it again"}}},
+        {"wal-stale, and a WAL of the same moment is not",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/wall");
+             t.set_age("base/wall.wal", -60);
+             t.converted("base/same");
+             t.set_age("base/same.wal", 0);
+         },
+         {{wal_stale, "textures/base/wall.wal", 0,
+           "is older than its TGA <game>/textures/base/wall.tga: convert again to ship the "
+           "current picture"}}},
+        {"tga-refused, with the gate's own message and no word of the missing WAL",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.write("base/sign.tga", top_left_tga());
+             Bytes cut = tga_bytes(solid_tga(8, 8, {1, 2, 3}));
+             cut.pop_back();
+             t.write("base/cut.tga", cut);
+             t.set_age("base/cut.tga", 0);
+             t.wal("base/cut");
+         },
+         {{tga_refused, "textures/base/sign.tga", 0,
+           "the converter refuses it: Error: <game>/textures/base/sign.tga has top-left "
+           "origin. Only bottom-left origin supported."},
+          {tga_refused, "textures/base/cut.tga", 0,
+           "the converter refuses it: Error: <game>/textures/base/cut.tga truncated: expected "
+           "210 bytes, got 209"}}},
+        {"alpha-mostly-transparent past half the pixels, plain and run-length",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.write("base/holes.tga", tga_with_alphas(2, 2, {0, 254, 128, 255}));
+             t.write("base/half.tga", tga_with_alphas(2, 2, {0, 0, 255, 255}));
+             TgaImage rle;
+             rle.header = tga_header(kTgaTrueColorRle, 2, 2, 32);
+             append_run(rle.data, 4, {10, 20, 30, 0});
+             t.write("base/rle.tga", tga_bytes(rle));
+             for (const char* stem : {"base/holes", "base/half", "base/rle"}) {
+                 t.set_age(std::string(stem) + ".tga", 0);
+                 t.wal(stem);
+             }
+         },
+         {{alpha_mostly_transparent, "textures/base/holes.tga", 0,
+           "3 of 4 pixels have alpha below 255 and become transparent (index 255) in a default "
+           "conversion"},
+          {alpha_mostly_transparent, "textures/base/rle.tga", 0,
+           "4 of 4 pixels have alpha below 255 and become transparent (index 255) in a default "
+           "conversion"}}},
+        {"wal-short",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/wall");
+             t.wal_file("base/wall", Bytes(50, 0));
+         },
+         {{wal_short, "textures/base/wall.wal", 0,
+           "only 50 bytes, fewer than the 100 of a WAL header"}}},
+        {"wal-dimensions: a side of 0, and more pixels than a WAL holds",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/flat");
+             t.wal_file("base/flat", wal_bytes(wal_test_header("base/flat", 0, 8), {}));
+             t.tga("base/huge");
+             t.wal_file("base/huge", wal_bytes(wal_test_header("base/huge", 65536, 32768), {}));
+         },
+         {{wal_dimensions, "textures/base/flat.wal", 0,
+           "size 0x8: a texture needs both sides above 0"},
+          {wal_dimensions, "textures/base/huge.wal", 0,
+           "size 65536x32768: 2^31 pixels or more, past what a WAL can hold"}}},
+        {"wal-size",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/cut");
+             Bytes bytes = numbered_wal(converted_header("base/cut"));
+             bytes.pop_back();
+             t.wal_file("base/cut", bytes);
+         },
+         {{wal_size, "textures/base/cut.wal", 0,
+           "level 3 at offset 184 runs past the end of the file: it needs bytes up to 185, the "
+           "file has 184"}}},
+        {"wal-mip-order: overlapping, out of order, inside the header",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/overlap");
+             t.wal("base/overlap",
+                   with_offsets(converted_header("base/overlap"), {100, 110, 180, 184}));
+             t.tga("base/reversed");
+             t.wal("base/reversed",
+                   with_offsets(converted_header("base/reversed"), {100, 168, 164, 184}));
+             t.tga("base/inside");
+             t.wal("base/inside",
+                   with_offsets(converted_header("base/inside"), {50, 164, 180, 184}));
+         },
+         {{wal_mip_order, "textures/base/overlap.wal", 0,
+           "level 1 at offset 110 overlaps level 0 (offset 100, 64 bytes)"},
+          {wal_mip_order, "textures/base/reversed.wal", 0,
+           "level 2 at offset 164 comes before level 1 (offset 168)"},
+          {wal_mip_order, "textures/base/inside.wal", 0,
+           "level 0 at offset 50 lies inside the 100-byte header"}}},
+        {"wal-name-unterminated",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/wall");
+             WalHeader header = converted_header("base/wall");
+             header.name.fill('a');
+             t.wal("base/wall", header);
+         },
+         {{wal_name_unterminated, "textures/base/wall.wal", 0,
+           "name field \"" + std::string(32, 'a') + "\" fills all 32 bytes: no terminating zero"}}},
+        {"wal-name-mismatch, with its TGA and alone",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/wall");
+             t.wal("base/wall", converted_header("base/other"));
+             t.wal("base/lone", converted_header("lone"));
+         },
+         {{wal_name_mismatch, "textures/base/wall.wal", 0,
+           "name field \"base/other\" is not \"base/wall\", the name the converter stores for "
+           "this path"},
+          {wal_without_tga, "textures/base/lone.wal", 0,
+           "has no TGA beside it: the converter cannot make it again"},
+          {wal_name_mismatch, "textures/base/lone.wal", 0,
+           "name field \"lone\" is not \"base/lone\", the name the converter stores for this "
+           "path"}}},
+        {"q2-flags in the WAL header and the ini file of a Quake II folder",
+         "baseq2",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/lava");
+             t.wal("base/lava", wal_test_header("base/lava", 8, 8, 0x408, 0x48, 4096));
+             t.write("base/textureinfo.ini",
+                     "[lava]\nFlags=1032\nContents=72\nValue=4096\n"
+                     "Flags=1023\nContents=63\n");
+         },
+         {{q2_flags, "textures/base/lava.wal", 0,
+           "header flags 1032: 0x400 is outside Quake II's surface flags (0x3FF)"},
+          {q2_flags, "textures/base/lava.wal", 0,
+           "header contents 72: 0x40 is outside Quake II's contents (0x3F)"},
+          {q2_flags, kIni, 2, "\"Flags=1032\": 0x400 is outside Quake II's surface flags (0x3FF)"},
+          {q2_flags, kIni, 3, "\"Contents=72\": 0x40 is outside Quake II's contents (0x3F)"}}},
+        {"the same bits in a folder that is not Quake II's",
+         "main",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/lava");
+             t.wal("base/lava", wal_test_header("base/lava", 8, 8, 0x408, 0x48));
+             t.write("base/textureinfo.ini", "[lava]\nFlags=1032\nContents=72\n");
+         },
+         {}},
+        {"ini-missing-tga",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/wall");
+             t.write("base/textureinfo.ini", "[wall]\n[gone]\nFlags=1\n");
+         },
+         {{ini_missing_tga, "textures/base/textureinfo.ini", 2,
+           "[gone] names no TGA (expected <game>/textures/base/gone.tga)"}}},
+        {"ini-ignored-line",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/wall");
+             t.write("base/textureinfo.ini",
+                     "[wall]\nFlags = 8\nflags=8\n Flags=8\nVALUE=3\nContents: 1\n");
+         },
+         {{ini_ignored_line, kIni, 2,
+           "\"Flags = 8\" is ignored: the converter reads only lines that start with \"Flags=\""},
+          {ini_ignored_line, kIni, 3,
+           "\"flags=8\" is ignored: the converter reads only lines that start with \"Flags=\""},
+          {ini_ignored_line, kIni, 4,
+           "\" Flags=8\" is ignored: the converter reads only lines that start with \"Flags=\""},
+          {ini_ignored_line, kIni, 5,
+           "\"VALUE=3\" is ignored: the converter reads only lines that start with \"Value=\""},
+          {ini_ignored_line, kIni, 6,
+           "\"Contents: 1\" is ignored: the converter reads only lines that start with "
+           "\"Contents=\""}}},
+        {"ini-unknown-line",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/wall");
+             t.write("base/textureinfo.ini", "[wall]\nLight=3\nFlagsx=1\nsurface water\n");
+         },
+         {{ini_unknown_line, kIni, 2,
+           "\"Light=3\" is ignored: the converter reads only \"Flags=\", \"Value=\" and "
+           "\"Contents=\" lines"},
+          {ini_unknown_line, kIni, 3,
+           "\"Flagsx=1\" is ignored: the converter reads only \"Flags=\", \"Value=\" and "
+           "\"Contents=\" lines"},
+          {ini_unknown_line, kIni, 4,
+           "\"surface water\" is ignored: the converter reads only \"Flags=\", \"Value=\" and "
+           "\"Contents=\" lines"}}},
+        {"ini-number",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/wall");
+             t.write("base/textureinfo.ini",
+                     "[wall]\nFlags=abc\nValue=99999999999\nContents=-1\nFlags=8x\nFlags=\n"
+                     "Value=4294967295\n");
+         },
+         {{ini_number, kIni, 2,
+           "\"Flags=abc\": no number after \"Flags=\"; the converter ignores the line"},
+          {ini_number, kIni, 3,
+           "\"Value=99999999999\": the number does not fit in 32 bits; the converter stores "
+           "4294967295"},
+          {ini_number, kIni, 4,
+           "\"Contents=-1\": a negative number; the converter stores 4294967295"},
+          {ini_number, kIni, 5, "\"Flags=8x\": the converter reads 8 and ignores \"x\""},
+          {ini_number, kIni, 6,
+           "\"Flags=\": no number after \"Flags=\"; the converter ignores the line"}}},
+        {"ini-duplicate",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/wall");
+             t.write("base/textureinfo.ini", "[wall]\nFlags=1\n\n[wall]\nValue=2\n");
+         },
+         {{ini_duplicate, kIni, 4,
+           "[wall] appears again (first at line 1): the converter applies both, in file order"}}},
+    };
+    for (const TreeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const TextureTreeBuilder tree(folder, c.game);
+        c.build(tree);
+        std::vector<std::string> expected;
+        for (const Expected& e : c.expected) {
+            expected.push_back(shown(e.code, "<game>/" + e.path, e.line, e.text));
+        }
+        EXPECT_EQ(sorted(shown_findings(check_game(tree.game_path()), tree.game_path())),
+                  sorted(expected));
+    }
+}
+
+TEST(TreeFindings, TwoTexturesThatBecomeOneAreNamedAtTheLaterOfThem) {
+    struct Case {
+        const char* what;
+        std::string first;  // the two TGA files, below textures/
+        std::string second;
+        std::string text;  // "<earlier>" and "<later>" for their stored names' sources
+    };
+    const std::vector<Case> cases = {
+        {"one WAL for two TGAs", "base/wall.tga", "base/wall.TGA",
+         "stored name \"base/wall\" is also that of <earlier>: the two become one texture"},
+        {"names cut to the same 31 characters", "base/abcdefghijklmnopqrstuvwxyz_1.tga",
+         "base/abcdefghijklmnopqrstuvwxyz_2.tga",
+         "stored name \"base/abcdefghijklmnopqrstuvwxyz\" is also that of <earlier>: the two "
+         "become one texture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const TextureTreeBuilder tree(folder);
+        tree.write(c.first, tga_bytes(solid_tga(8, 8, {1, 2, 3})));
+        tree.write(c.second, tga_bytes(solid_tga(8, 8, {1, 2, 3})));
+        std::vector<Finding> collisions;
+        for (Finding& finding : check_game(tree.game_path())) {
+            if (finding.code == name_collision) {
+                collisions.push_back(std::move(finding));
+            }
+        }
+        ASSERT_EQ(collisions.size(), 1u);
+        // Which of the two the walk meets first is the listing's choice.
+        const std::string textures = tree.game_path().string() + "/textures/";
+        const bool first_is_earlier = collisions[0].path == textures + c.second;
+        const std::string earlier = textures + (first_is_earlier ? c.first : c.second);
+        const std::string later = textures + (first_is_earlier ? c.second : c.first);
+        EXPECT_EQ(collisions[0].path, later);
+        EXPECT_EQ(collisions[0].text, replaced(c.text, "<earlier>", earlier));
+    }
+}
+
+TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    // One texture with something to say about its name, its TGA and its WAL.
+    tree.write("Glass.tga", tga_with_alphas(2, 2, {0, 0, 0, 255}));
+    tree.set_age("Glass.tga", 0);
+    tree.wal("Glass", converted_header("glass"));
+    tree.set_age("Glass.wal", -1);
+    tree.write("textureinfo.ini", "[Glass]\nflags=8\n");
+    const std::string game = "<game>/textures/";
+    EXPECT_EQ(
+        shown_findings(check_game(tree.game_path()), tree.game_path()),
+        (std::vector<std::string>{
+            shown(name_characters, game + "Glass.tga", 0,
+                  "name \"Glass\" holds characters other than a-z, 0-9, \"_\", \"-\" and \"/\""),
+            shown(texture_at_top, game + "Glass.tga", 0,
+                  "lies directly in textures/: editors list only the textures of its subfolders"),
+            shown(alpha_mostly_transparent, game + "Glass.tga", 0,
+                  "3 of 4 pixels have alpha below 255 and become transparent (index 255) in a "
+                  "default conversion"),
+            shown(wal_stale, game + "Glass.wal", 0,
+                  "is older than its TGA <game>/textures/Glass.tga: convert again to ship the "
+                  "current picture"),
+            shown(wal_name_mismatch, game + "Glass.wal", 0,
+                  "name field \"glass\" is not \"Glass\", the name the converter stores for this "
+                  "path"),
+            shown(ini_ignored_line, game + "textureinfo.ini", 2,
+                  "\"flags=8\" is ignored: the converter reads only lines that start with "
+                  "\"Flags=\""),
+        }));
+}
