@@ -3,11 +3,12 @@
 #include <string_view>
 
 #include "common/message_sink.h"
-#include "common/text_format.h"
+#include "game/program_options.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr ProgramCommand kCheckCommand = {
+    "walsmith-check",
     "Checks the game folder's textures tree for what a map compiler, an editor or the engine\n"
     "trips on, and for what the converter would do otherwise than written. It only reads.\n"
     "The game folder is found as in a conversion run. Each finding is printed as\n"
@@ -18,33 +19,28 @@ constexpr const char* kUsage =
     "  -h, --help            : show this help message\n"
     "\n"
     "Exit status: 0 when no finding is an error, 1 when one is, 2 when the folder could\n"
-    "not be checked.\n";
+    "not be checked.\n",
+    "",  // no output folder: the checker writes nothing
+};
 
 }  // namespace
 
 std::optional<int> parse_check_options(int argc, const char* const* argv, CheckOptions& options,
                                        MessageSink& sink) {
-    const std::string program_name = argc > 0 ? argv[0] : "walsmith-check";
+    const std::string program_name = argc > 0 ? argv[0] : kCheckCommand.name;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
-            sink.out(format_text("Usage: %s [options] [directory]\n", program_name.c_str()));
-            sink.out(kUsage);
+            print_program_usage(program_name, kCheckCommand, sink);
             return kCheckClean;
         }
         if (arg == "-json") {
             options.json = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            sink.err(format_text("Unknown option: %s\n", argv[i]));
-            sink.err(
-                format_text("See %s -h or --help for usage information.\n", program_name.c_str()));
+            report_unknown_option(program_name, argv[i], sink);
             return kCheckCannotRun;
-        } else if (options.folder_argument) {
-            sink.err(format_text("Error: more than one game folder given: %s and %s\n",
-                                 options.folder_argument->c_str(), argv[i]));
+        } else if (!take_folder_argument(argv[i], options.folder_argument, sink)) {
             return kCheckCannotRun;
-        } else {
-            options.folder_argument = std::string(arg);
         }
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "game/program_options.h"
 
 namespace {
 
@@ -167,9 +168,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, const std::s
             print_usage(program_name, run_date, sink);
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
-            sink.err(format_text("Unknown option: %s\n", argv[i]));
-            sink.err(
-                format_text("See %s -h or --help for usage information.\n", program_name.c_str()));
+            report_unknown_option(program_name, argv[i], sink);
             return 1;
         }
     }

@@ -41,19 +41,29 @@ std::optional<int> parse_program_options(int argc, const char* const* argv,
             }
             options.output = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
-            sink.err(format_text("Unknown option: %s\n", argv[i]));
-            sink.err(
-                format_text("See %s -h or --help for usage information.\n", program_name.c_str()));
+            report_unknown_option(program_name, argv[i], sink);
             return 1;
-        } else if (options.folder_argument) {
-            sink.err(format_text("Error: more than one game folder given: %s and %s\n",
-                                 options.folder_argument->c_str(), argv[i]));
+        } else if (!take_folder_argument(argv[i], options.folder_argument, sink)) {
             return 1;
-        } else {
-            options.folder_argument = std::string(arg);
         }
     }
     return std::nullopt;
+}
+
+void report_unknown_option(const std::string& program_name, const char* option, MessageSink& sink) {
+    sink.err(format_text("Unknown option: %s\n", option));
+    sink.err(format_text("See %s -h or --help for usage information.\n", program_name.c_str()));
+}
+
+bool take_folder_argument(const char* argument, std::optional<std::string>& folder,
+                          MessageSink& sink) {
+    if (folder) {
+        sink.err(format_text("Error: more than one game folder given: %s and %s\n", folder->c_str(),
+                             argument));
+        return false;
+    }
+    folder = std::string(argument);
+    return true;
 }
 
 bool one_palette_option(const ProgramOptions& options, MessageSink& sink) {

@@ -39,6 +39,13 @@ std::optional<int> parse_program_options(int argc, const char* const* argv,
 void print_program_usage(const std::string& program_name, const ProgramCommand& command,
                          MessageSink& sink);
 
+// The two lines of every program for an option it does not know.
+void report_unknown_option(const std::string& program_name, const char* option, MessageSink& sink);
+
+// Takes `argument` as the game folder; false after the error when one was given already.
+bool take_folder_argument(const char* argument, std::optional<std::string>& folder,
+                          MessageSink& sink);
+
 // The refusal of both built-in palettes at once, as the converter words it. False after
 // printing it.
 bool one_palette_option(const ProgramOptions& options, MessageSink& sink);

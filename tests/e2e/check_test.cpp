@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
-#include <sstream>
 
+#include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/platform_expectations.h"
 #include "support/run_tool.h"
@@ -23,16 +24,6 @@ namespace {
 ToolResult run_check(const fs::path& folder, const std::vector<std::string>& args,
                      void (*setup)() = nullptr) {
     return run_named_tool("walsmith-check", folder, args, setup);
-}
-
-std::vector<std::string> sorted_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 // Every file below `folder` with its bytes and modification time.
@@ -86,25 +77,61 @@ TEST(Check, CleanTreeGivesNoFindingAndStatusZero) {
     EXPECT_EQ(json.status, 0);
 }
 
-TEST(Check, FindingsThenCountsAndStatusOneForAnError) {
-    TempFolder folder;
-    const TextureTreeBuilder tree(folder);
-    tree.write("base/Sign.tga", top_left_tga());
-    const ToolResult result = run_check(folder.path(), {"game"});
-    EXPECT_EQ(result.out, kNameWarning + kRefusal + "1 error, 1 warning\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 1);
-}
-
-TEST(Check, WarningsAloneGiveStatusZero) {
-    TempFolder folder;
-    const TextureTreeBuilder tree(folder);
-    tree.tga("base/wall");
-    const ToolResult result = run_check(folder.path(), {"game"});
-    EXPECT_EQ(result.out,
-              "game/textures/base/wall.tga: warning: has no WAL (game/textures/base/wall.wal): it "
-              "is not converted yet [tga-without-wal]\n0 errors, 1 warning\n");
-    EXPECT_EQ(result.status, 0);
+TEST(Check, ReportLinesThenCountsAndTheStatus) {
+    struct Case {
+        const char* what;
+        const char* game;
+        std::function<void(const TextureTreeBuilder&)> build;
+        std::vector<std::string> args;
+        std::string out;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"an error and a warning",
+         "game",
+         [](const TextureTreeBuilder& t) { t.write("base/Sign.tga", top_left_tga()); },
+         {"game"},
+         kNameWarning + kRefusal + "1 error, 1 warning\n",
+         1},
+        {"warnings alone",
+         "game",
+         [](const TextureTreeBuilder& t) { t.tga("base/wall"); },
+         {"game"},
+         "game/textures/base/wall.tga: warning: has no WAL (game/textures/base/wall.wal): it is "
+         "not converted yet [tga-without-wal]\n0 errors, 1 warning\n",
+         0},
+        {"a WAL older than its TGA by the modification times",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/old");
+             t.set_age("base/old.wal", -3600);
+             t.converted("base/new");
+         },
+         {"game"},
+         "game/textures/base/old.wal: warning: is older than its TGA game/textures/base/old.tga: "
+         "convert again to ship the current picture [wal-stale]\n0 errors, 1 warning\n",
+         0},
+        {"the game folder found as the converter finds it, a Quake II one",
+         "baseq2",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/lava");
+             t.write("base/textureinfo.ini", "[lava]\nFlags=1032\n");
+         },
+         {},
+         "baseq2/textures/base/textureinfo.ini:2: warning: \"Flags=1032\": 0x400 is outside "
+         "Quake II's surface flags (0x3FF) [q2-flags]\n0 errors, 1 warning\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const TextureTreeBuilder tree(folder, c.game);
+        c.build(tree);
+        const ToolResult result = run_check(folder.path(), c.args);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, c.status);
+    }
 }
 
 TEST(Check, JsonDocumentWithEscapedTexts) {
@@ -136,32 +163,6 @@ TEST(Check, JsonDocumentWithEscapedTexts) {
         "}\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
-}
-
-TEST(Check, StaleWalByItsModificationTime) {
-    TempFolder folder;
-    const TextureTreeBuilder tree(folder);
-    tree.converted("base/old");
-    tree.set_age("base/old.wal", -3600);
-    tree.converted("base/new");
-    const ToolResult result = run_check(folder.path(), {"game"});
-    EXPECT_EQ(result.out,
-              "game/textures/base/old.wal: warning: is older than its TGA "
-              "game/textures/base/old.tga: convert again to ship the current picture "
-              "[wal-stale]\n0 errors, 1 warning\n");
-    EXPECT_EQ(result.status, 0);
-}
-
-TEST(Check, FindsTheGameFolderAsTheConverterDoesAndKnowsQuakeTwo) {
-    TempFolder folder;
-    const TextureTreeBuilder tree(folder, "baseq2");
-    tree.converted("base/lava");
-    tree.write("base/textureinfo.ini", "[lava]\nFlags=1032\n");
-    const ToolResult result = run_check(folder.path(), {});
-    EXPECT_EQ(result.out,
-              "baseq2/textures/base/textureinfo.ini:2: warning: \"Flags=1032\": 0x400 is outside "
-              "Quake II's surface flags (0x3FF) [q2-flags]\n0 errors, 1 warning\n");
-    EXPECT_EQ(result.status, 0);
 }
 
 TEST(Check, FilesThatCannotBeReadAreErrors) {
