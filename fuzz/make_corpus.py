@@ -129,6 +129,13 @@ def main():
                      b"[]\nContents=8\n[wall1\nFlags=12abc\n[missing]\n",
         "long-line": b"[" + b"w" * 300 + b"]\nValue=1\n",
     })
+    write("fuzz_check", {
+        "rgba32": tgas["rgba32"],
+        "rle32": tgas["rle32-long-run"],
+        "wal": wal(8, 8, flags=0x408, contents=0x48),
+        "wal-levels-crossed": wal(8, 8, offsets=[100, 168, 164, 184]),
+        "ini": b"[wall]\nFlags=1032\nflags = 8\nLight=3\nValue=-1\n[wall]\nContents=8x\n",
+    })
 
 
 if __name__ == "__main__":

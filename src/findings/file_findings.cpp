@@ -67,6 +67,16 @@ StoredName stored_name(const WalHeader& header) {
     return {std::string(header.name.begin(), end), end != header.name.end()};
 }
 
+// The name field as a finding shows it: control bytes as "\xNN", so that it stays one line.
+std::string shown_name(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte < 0x20 || byte == 0x7F ? format_text("\\x%02X", byte) : std::string(1, c);
+    }
+    return shown;
+}
+
 // Levels that start inside the header, before the level above them, or inside it.
 void check_level_order(const std::string& path, const WalHeader& header,
                        std::vector<Finding>& findings) {
@@ -133,15 +143,16 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
 
     const StoredName name = stored_name(header);
     if (!name.terminated) {
-        findings.push_back({FindingCode::wal_name_unterminated, path, 0,
-                            format_text("name field \"%s\" fills all %d bytes: no terminating "
-                                        "zero",
-                                        name.text.c_str(), static_cast<int>(header.name.size()))});
+        findings.push_back(
+            {FindingCode::wal_name_unterminated, path, 0,
+             format_text("name field \"%s\" fills all %d bytes: no terminating "
+                         "zero",
+                         shown_name(name.text).c_str(), static_cast<int>(header.name.size()))});
     } else if (name.text != expected_name) {
         findings.push_back({FindingCode::wal_name_mismatch, path, 0,
                             format_text("name field \"%s\" is not \"%s\", the name the converter "
                                         "stores for this path",
-                                        name.text.c_str(), expected_name.c_str())});
+                                        shown_name(name.text).c_str(), expected_name.c_str())});
     }
     if (parse.fault == WalFault::zero_size || parse.fault == WalFault::too_large) {
         findings.push_back(

@@ -257,12 +257,12 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          "game",
          [](const TextureTreeBuilder& t) {
              t.tga("base/wall");
-             t.wal("base/wall", converted_header("base/other"));
+             t.wal("base/wall", converted_header("base/other\n\x7f"));
              t.wal("base/lone", converted_header("lone"));
          },
          {{wal_name_mismatch, "textures/base/wall.wal", 0,
-           "name field \"base/other\" is not \"base/wall\", the name the converter stores for "
-           "this path"},
+           "name field \"base/other\\x0A\\x7F\" is not \"base/wall\", the name the converter "
+           "stores for this path"},
           {wal_without_tga, "textures/base/lone.wal", 0,
            "has no TGA beside it: the converter cannot make it again"},
           {wal_name_mismatch, "textures/base/lone.wal", 0,

@@ -1,0 +1,28 @@
+// The checker's findings on arbitrary bytes taken as a TGA, a WAL and a textureinfo.ini of a
+// Quake II folder, and every text of them as JSON. The ini's folder does not exist, so no
+// section finds its TGA.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "common/json_text.h"
+#include "findings/file_findings.h"
+#include "findings/ini_findings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> bytes(data, size);
+    const CheckSettings quake2{true};
+    std::vector<Finding> findings;
+    TgaLoad tga;
+    tga.opened = true;
+    tga.bytes.assign(bytes.begin(), bytes.end());
+    tga.file_size = size;
+    check_tga("textures/base/wall.tga", tga, findings);
+    check_wal("textures/base/wall.wal", bytes, "base/wall", quake2, findings);
+    check_ini("no-such-folder", "textures/base/textureinfo.ini", parse_ini(bytes), quake2,
+              findings);
+    for (const Finding& finding : findings) {
+        json_string(finding.text);
+    }
+    return 0;
+}
