@@ -2,9 +2,7 @@
 
 #include "check/check_options.h"
 #include "check/check_report.h"
-#include "common/file_system.h"
 #include "common/message_sink.h"
-#include "common/text_format.h"
 #include "findings/texture_survey.h"
 #include "game/game_folder.h"
 
@@ -17,13 +15,9 @@ int check_main(int argc, const char* const* argv, MessageSink& sink) {
     if (!rootpath) {
         return kCheckCannotRun;
     }
-    const std::string textures = *rootpath + "/textures";
-    if (const auto status = file_status(textures); !status || !status->is_folder) {
-        sink.err(format_text("Error: %s is not a folder\n", textures.c_str()));
-        return kCheckCannotRun;
-    }
     const CheckSettings settings{is_quake2_folder(*rootpath)};
-    const std::vector<Finding> findings = survey_findings(survey_textures(textures), settings);
+    const std::vector<Finding> findings =
+        survey_findings(survey_textures(*rootpath + "/textures"), settings);
     sink.out(options.json ? render_findings_json(*rootpath, findings)
                           : render_findings_text(findings));
     return count_findings(findings).errors > 0 ? kCheckErrors : kCheckClean;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text_format.h"
+#include "wal/wal_texture.h"
 
 namespace {
 
@@ -17,36 +18,15 @@ std::string folded(std::string text) {
 
 }  // namespace
 
-std::string texture_path_name(std::string_view relative_path) {
-    std::string name(relative_path);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    const auto dot = name.rfind('.');
-    const auto slash = name.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        name.resize(dot);
-    }
-    return name;
-}
-
-std::string texture_name_of(std::string_view relative_path) {
-    std::string name = texture_path_name(relative_path);
-    if (name.size() > kTextureNameLimit) {
-        name.resize(kTextureNameLimit);
-    }
-    return name;
-}
-
-void check_texture_name(const std::string& relative_path, const std::string& path,
-                        std::vector<Finding>& findings) {
-    const std::string name = texture_path_name(relative_path);
-    if (name.size() > kTextureNameLimit) {
+void check_texture_name(const std::string& name, const std::string& relative_path,
+                        const std::string& path, std::vector<Finding>& findings) {
+    if (const std::string stored = stored_texture_name(name); stored.size() < name.size()) {
         findings.push_back(
             {FindingCode::name_too_long, path, 0,
              format_text("name \"%s\" has %d characters, more than the %d a map can name; "
                          "it is stored as \"%s\"",
                          name.c_str(), static_cast<int>(name.size()),
-                         static_cast<int>(kTextureNameLimit),
-                         texture_name_of(relative_path).c_str())});
+                         static_cast<int>(stored.size()), stored.c_str())});
     }
     if (!std::all_of(name.begin(), name.end(), allowed_in_name)) {
         findings.push_back({FindingCode::name_characters, path, 0,
@@ -61,8 +41,8 @@ void check_texture_name(const std::string& relative_path, const std::string& pat
     }
 }
 
-std::optional<Finding> NameBook::enter(const std::string& relative_path, const std::string& path) {
-    std::string name = texture_name_of(relative_path);
+std::optional<Finding> NameBook::enter(const std::string& whole_name, const std::string& path) {
+    const std::string name = stored_texture_name(whole_name);
     const auto [place, added] = by_folded_name_.try_emplace(folded(name), Holder{name, path});
     if (added) {
         return std::nullopt;

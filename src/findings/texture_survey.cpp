@@ -11,6 +11,7 @@
 #include "findings/texture_names.h"
 #include "wal/texture_tree.h"
 #include "wal/wal_file.h"
+#include "wal/wal_texture.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ bool is_file(const std::optional<FileStatus>& status) {
 
 struct SurveyWalk {
     TextureSurvey& survey;
+    const std::string& textures_folder;
     // For each folder being walked, the WAL names its TGAs claim.
     std::vector<std::set<std::string>> claimed;
 
@@ -39,15 +41,17 @@ struct SurveyWalk {
             return;
         }
         FoundFile found{entry.path, entry.relative, *entry.status};
+        std::string name = derive_texture_name(entry.path, textures_folder);
         if (has_tga_extension(entry.name)) {
-            FoundTexture texture{std::move(found), std::nullopt};
+            FoundTexture texture{std::move(name), std::move(found), std::nullopt};
             std::string wal = wal_path(entry.path);
             if (const auto status = file_status(wal); is_file(status)) {
                 texture.wal = FoundFile{std::move(wal), wal_path(entry.relative), *status};
             }
             survey.items.emplace_back(std::move(texture));
         } else if (has_wal_extension(entry.name) && claimed.back().count(entry.name) == 0) {
-            survey.items.emplace_back(FoundTexture{std::nullopt, std::move(found)});
+            survey.items.emplace_back(
+                FoundTexture{std::move(name), std::nullopt, std::move(found)});
         }
     }
 
@@ -78,7 +82,7 @@ void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>&
     }
 }
 
-void check_wal_file(const FoundFile& wal, const CheckSettings& settings,
+void check_wal_file(const FoundFile& wal, const std::string& name, const CheckSettings& settings,
                     std::vector<Finding>& findings) {
     const WalLoad load = load_wal(wal.path);
     if (!load.opened) {
@@ -86,14 +90,14 @@ void check_wal_file(const FoundFile& wal, const CheckSettings& settings,
                             "cannot be opened: " + system_error_text(load.error_number)});
         return;
     }
-    check_wal(wal.path, load.bytes, texture_name_of(wal.relative), settings, findings);
+    check_wal(wal.path, load.bytes, stored_texture_name(name), settings, findings);
 }
 
 }  // namespace
 
 TextureSurvey survey_textures(const std::string& textures_folder) {
     TextureSurvey survey;
-    SurveyWalk walk{survey, {}};
+    SurveyWalk walk{survey, textures_folder, {}};
     walk_tree(textures_folder, walk);
     return survey;
 }
@@ -102,9 +106,9 @@ std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSe
                                       NameBook* names) {
     std::vector<Finding> findings;
     const FoundFile& named = texture.tga ? *texture.tga : *texture.wal;
-    check_texture_name(named.relative, named.path, findings);
+    check_texture_name(texture.name, named.relative, named.path, findings);
     if (names != nullptr) {
-        if (auto collision = names->enter(named.relative, named.path)) {
+        if (auto collision = names->enter(texture.name, named.path)) {
             findings.push_back(std::move(*collision));
         }
     }
@@ -116,7 +120,7 @@ std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSe
     }
     check_pair(texture, refused, findings);
     if (texture.wal) {
-        check_wal_file(*texture.wal, settings, findings);
+        check_wal_file(*texture.wal, texture.name, settings, findings);
     }
     return findings;
 }

@@ -23,6 +23,7 @@ struct FoundFile {
 // One texture: a TGA with the WAL the converter writes for it when that exists, or a WAL
 // that belongs to no TGA beside it.
 struct FoundTexture {
+    std::string name;  // the converter's name of it (derive_texture_name), at full length
     std::optional<FoundFile> tga;
     std::optional<FoundFile> wal;
 };

@@ -201,7 +201,7 @@ TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
         {{"-scantga"}, "Unknown option: -scantga\n" + see},
         {{"a", "b"}, "Error: more than one game folder given: a and b\n"},
         {{"nowhere"}, "Error: could not find textures folder at nowhere/textures\n"},
-        {{"game"}, "Error: game/textures is not a folder\n"},
+        {{"game"}, "Error: could not find textures folder at game/textures\n"},
         {{},
          "Error: could not find textures folder (main/textures or baseq2/textures).\n"
          "Run this tool from your Kingpin/Quake2 folder,\n"
