@@ -115,15 +115,13 @@ TgaLoad load_tga_for_check(const std::string& path) {
 }
 
 void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings) {
-    const auto tga = load.opened ? parse_tga(load.bytes) : std::nullopt;
-    const TgaVerdict verdict =
-        load.opened ? check_tga(tga, load.file_size) : TgaVerdict{TgaCheck::cannot_open};
+    const TgaVerdict verdict = gate_verdict(load);
     if (verdict.check != TgaCheck::accepted) {
         findings.push_back({FindingCode::tga_refused, path, 0,
                             "the converter refuses it: " + gate_message(verdict, load, path)});
         return;
     }
-    check_alpha(path, *tga, findings);
+    check_alpha(path, *parse_tga(load.bytes), findings);
 }
 
 void check_wal(const std::string& path, std::span<const uint8_t> bytes,

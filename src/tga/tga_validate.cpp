@@ -48,9 +48,13 @@ void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const st
     }
 }
 
+TgaVerdict gate_verdict(const TgaLoad& load) {
+    return load.opened ? check_tga(parse_tga(load.bytes), load.file_size)
+                       : verdict_of(TgaCheck::cannot_open);
+}
+
 bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink) {
-    const TgaVerdict verdict = load.opened ? check_tga(parse_tga(load.bytes), load.file_size)
-                                           : verdict_of(TgaCheck::cannot_open);
+    const TgaVerdict verdict = gate_verdict(load);
     report_tga_verdict(verdict, load, path, sink);
     return verdict.check == TgaCheck::accepted;
 }

@@ -11,6 +11,9 @@ class MessageSink;
 void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const std::string& path,
                         MessageSink& sink);
 
+// The gate's verdict on a loaded file (cannot_open when it could not be opened).
+TgaVerdict gate_verdict(const TgaLoad& load);
+
 // The gate on a loaded file: true when it may be converted, else after its one message.
 bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink);
 
