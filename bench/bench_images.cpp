@@ -7,6 +7,8 @@
 
 #include "tga/tga_format.h"
 
+using namespace walsmith;
+
 namespace {
 
 uint8_t to_byte(double value) {

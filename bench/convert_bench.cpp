@@ -15,6 +15,8 @@
 #include "palette/nearest_color.h"
 #include "wal/convert_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 class DiscardSink final : public MessageSink {

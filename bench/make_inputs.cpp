@@ -10,6 +10,7 @@
 
 #include "bench_images.h"
 
+
 namespace {
 
 bool make_folder(const std::string& path) {

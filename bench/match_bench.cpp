@@ -6,6 +6,8 @@
 #include "wal/quantise.h"
 #include "wal/wal_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 const std::vector<uint32_t>& million_colours() {

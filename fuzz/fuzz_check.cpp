@@ -9,6 +9,8 @@
 #include "findings/file_findings.h"
 #include "findings/ini_findings.h"
 
+using namespace walsmith;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     const CheckSettings quake2{true};

@@ -13,6 +13,8 @@
 #include "tga/tga_validate.h"
 #include "wal/convert_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 ConversionSettings settings_from(uint8_t bits) {

@@ -10,6 +10,8 @@
 #include "ini/ini_file.h"
 #include "wal/texture_info.h"
 
+using namespace walsmith;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const IniFile ini = parse_ini(std::span<const uint8_t>(data, size));
     for (const IniSection& section : ini.sections) {

@@ -8,6 +8,8 @@
 #include "palette/pak_directory.h"
 #include "scratch_folder.h"
 
+using namespace walsmith;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = write_scratch_file("pak0.pak", data, size);
     Palette palette{};

@@ -5,6 +5,8 @@
 
 #include "palette/pcx_trailer.h"
 
+using namespace walsmith;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto palette = pcx_trailer_palette(std::span<const uint8_t>(data, size));
     if (palette && (size < kPcxTrailerSize || data[size - kPcxTrailerSize] != kPcxPaletteMarker)) {

@@ -13,6 +13,8 @@
 #include "scratch_folder.h"
 #include "tga/tga_validate.h"
 
+using namespace walsmith;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string source = write_scratch_file("in.tga", data, size);
     const std::string destination = scratch_folder() + "/out.tga";

@@ -6,6 +6,8 @@
 
 #include "tga/tga_file.h"
 
+using namespace walsmith;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     const auto tga = parse_tga(bytes);

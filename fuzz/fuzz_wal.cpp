@@ -9,6 +9,8 @@
 #include "scratch_folder.h"
 #include "wal/wal_file.h"
 
+using namespace walsmith;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
 

@@ -5,6 +5,8 @@
 #include "common/message_sink.h"
 #include "game/program_options.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr ProgramCommand kCheckCommand = {
@@ -45,3 +47,5 @@ std::optional<int> parse_check_options(int argc, const char* const* argv, CheckO
     }
     return std::nullopt;
 }
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace walsmith {
+
 class MessageSink;
 
 // The checker's exit statuses.
@@ -20,3 +22,5 @@ struct CheckOptions {
 // error with its message printed).
 std::optional<int> parse_check_options(int argc, const char* const* argv, CheckOptions& options,
                                        MessageSink& sink);
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include "common/json_text.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 std::string counted(int count, const char* noun) {
@@ -48,3 +50,5 @@ std::string render_findings_json(const std::string& game_folder,
     return json + format_text(",\n  \"errors\": %d,\n  \"warnings\": %d\n}\n", counts.errors,
                               counts.warnings);
 }
+
+}  // namespace walsmith

@@ -6,6 +6,8 @@
 #include "findings/texture_survey.h"
 #include "game/game_folder.h"
 
+namespace walsmith {
+
 int check_main(int argc, const char* const* argv, MessageSink& sink) {
     CheckOptions options;
     if (auto status = parse_check_options(argc, argv, options, sink)) {
@@ -22,3 +24,5 @@ int check_main(int argc, const char* const* argv, MessageSink& sink) {
                           : render_findings_text(findings));
     return count_findings(findings).errors > 0 ? kCheckErrors : kCheckClean;
 }
+
+}  // namespace walsmith

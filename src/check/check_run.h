@@ -1,6 +1,10 @@
 #pragma once
 
+namespace walsmith {
+
 class MessageSink;
 
 // The whole check: options, game folder, the walk and the report. Gives the exit status.
 int check_main(int argc, const char* const* argv, MessageSink& sink);
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include "common/message_sink.h"
 #include "common/platform.h"
 
+using namespace walsmith;
+
 int main(int argc, char** argv) {
     StdioSink sink;
     try {

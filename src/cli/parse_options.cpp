@@ -8,6 +8,8 @@
 #include "common/text_format.h"
 #include "game/program_options.h"
 
+namespace walsmith {
+
 namespace {
 
 bool is_help(std::string_view arg) {
@@ -186,3 +188,5 @@ std::optional<int> find_folder_argument(int argc, const char* const* argv) {
     }
     return std::nullopt;
 }
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 
 #include "cli/run_options.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // First pass over the arguments: fills `options` and prints the parse-time messages.
@@ -20,3 +22,5 @@ void print_usage(const std::string& program_name, const std::string& run_date, M
 
 // Checks the option combinations; gives exit status 1 after one message when refused.
 std::optional<int> validate_options(const RunOptions& options, MessageSink& sink);
+
+}  // namespace walsmith

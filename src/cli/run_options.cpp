@@ -1,5 +1,7 @@
 #include "cli/run_options.h"
 
+namespace walsmith {
+
 ConversionSettings conversion_settings(const RunOptions& options) {
     ConversionSettings settings;
     settings.alpha.threshold = options.alpha_threshold;
@@ -20,3 +22,5 @@ ConversionSettings conversion_settings(const RunOptions& options) {
 PaletteSource run_palette_source(const RunOptions& options) {
     return palette_source(options.q2palette, options.kppalette);
 }
+
+}  // namespace walsmith

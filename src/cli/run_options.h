@@ -7,6 +7,8 @@
 #include "palette/palette_choice.h"
 #include "wal/conversion_settings.h"
 
+namespace walsmith {
+
 // Every command-line setting; filled once by parse_options and read-only afterwards.
 struct RunOptions {
     int32_t alpha_threshold = 255;
@@ -36,3 +38,5 @@ inline bool deleting(const RunOptions& options) {
 // The settings of the layers below, from the command line.
 ConversionSettings conversion_settings(const RunOptions& options);
 PaletteSource run_palette_source(const RunOptions& options);
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr const char* kOptionLines =
@@ -48,3 +50,5 @@ void print_usage(const std::string& program_name, const std::string& run_date, M
     sink.out(kOptionLines);
     sink.out(format_text("\nCreated by MILOR on %s\n", run_date.c_str()));
 }
+
+}  // namespace walsmith

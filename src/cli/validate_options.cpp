@@ -3,6 +3,8 @@
 #include "common/message_sink.h"
 #include "palette/palette_choice.h"
 
+namespace walsmith {
+
 namespace {
 
 bool any_conversion_option(const RunOptions& o) {
@@ -55,3 +57,5 @@ std::optional<int> validate_options(const RunOptions& o, MessageSink& sink) {
     sink.err(refusal);
     return 1;
 }
+
+}  // namespace walsmith

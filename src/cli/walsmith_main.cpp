@@ -7,6 +7,8 @@
 #include "wal/conversion_run.h"
 #include "wal/deleted_run.h"
 
+namespace walsmith {
+
 int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
     const std::string date = run_date();
     RunOptions options;
@@ -38,3 +40,5 @@ int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
     return run_conversion(conversion_settings(options), run_palette_source(options), *rootpath,
                           date, sink);
 }
+
+}  // namespace walsmith

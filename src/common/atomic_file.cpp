@@ -6,6 +6,8 @@
 #include "common/file_system.h"
 #include "common/platform.h"
 
+namespace walsmith {
+
 namespace {
 
 std::string folder_of(const std::string& path) {
@@ -121,3 +123,5 @@ bool write_whole_file(const std::string& target, std::string_view bytes, WriteMo
     file->write(bytes);
     return file->commit(error_number);
 }
+
+}  // namespace walsmith

@@ -8,6 +8,8 @@
 
 #include "common/platform.h"
 
+namespace walsmith {
+
 // The prefix of every temporary file name, so that walks can recognise leftovers.
 inline constexpr std::string_view kTemporaryPrefix = ".walsmith-tmp-";
 
@@ -64,3 +66,5 @@ class AtomicFile {
 // failure, with the reason in `error_number`; the target is then as it was.
 bool write_whole_file(const std::string& target, std::string_view bytes, WriteMode mode,
                       int& error_number);
+
+}  // namespace walsmith

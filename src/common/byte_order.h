@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+namespace walsmith {
+
 // Little-endian integers in byte buffers: every file format the tool reads stores them so.
 // The caller has checked that the bytes are there.
 
@@ -26,3 +28,5 @@ inline void store_le32(std::span<uint8_t> bytes, size_t at, uint32_t value) {
         bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
     }
 }
+
+}  // namespace walsmith

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace walsmith {
+
 namespace {
 // Files of unknown size grow a block at a time, so a short one never takes much memory.
 constexpr uint64_t kBlock = 64 * 1024;
@@ -42,3 +44,5 @@ std::optional<std::vector<uint8_t>> load_file(const std::string& path, uint64_t 
     }
     return bytes;
 }
+
+}  // namespace walsmith

@@ -6,6 +6,8 @@
 
 #include "common/platform.h"
 
+namespace walsmith {
+
 namespace {
 
 // The folder names of a path, empty ones (from doubled or trailing separators) left out.
@@ -72,3 +74,5 @@ TrailStep::~TrailStep() {
         trail_.leave();
     }
 }
+
+}  // namespace walsmith

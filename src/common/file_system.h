@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // What a status query by path tells (links are followed). Device and inode identify the
 // file when `has_identity` is set (the system could tell them).
 struct FileStatus {
@@ -61,3 +63,5 @@ class TrailStep {
     bool entered_ = true;
     bool recorded_ = false;
 };
+
+}  // namespace walsmith

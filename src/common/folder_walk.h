@@ -6,6 +6,8 @@
 
 #include "common/file_system.h"
 
+namespace walsmith {
+
 // The one recursive walk over a folder tree, which every mode drives with its own visitor.
 
 // One entry of a folder as the walk meets it.
@@ -64,3 +66,5 @@ void walk_tree(const std::string& root, Visitor& visitor) {
     FolderTrail trail;
     walk_detail::walk_folder(root, "", trail, visitor);
 }
+
+}  // namespace walsmith

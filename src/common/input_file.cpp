@@ -5,6 +5,8 @@
 
 #include "common/platform.h"
 
+namespace walsmith {
+
 std::optional<InputFile> InputFile::open(const std::string& path, int& error_number) {
     errno = 0;
     std::FILE* file = open_for_reading(path, "rb");
@@ -81,3 +83,5 @@ bool read_exactly(InputFile& file, uint64_t count, std::vector<uint8_t>& buffer)
     }
     return file.read(buffer.data(), buffer.size()) == buffer.size();
 }
+
+}  // namespace walsmith

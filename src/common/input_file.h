@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // A file opened for reading raw bytes; closed when the object goes away.
 class InputFile {
   public:
@@ -41,3 +43,5 @@ bool try_resize(std::vector<uint8_t>& buffer, uint64_t size);
 // Reads exactly `count` bytes into `buffer` (resized to fit). Gives false, without
 // allocating, when the file cannot hold that many bytes after the read position.
 bool read_exactly(InputFile& file, uint64_t count, std::vector<uint8_t>& buffer);
+
+}  // namespace walsmith

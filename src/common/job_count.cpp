@@ -7,6 +7,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 constexpr long kMostJobs = 256;
 }  // namespace
@@ -24,3 +26,5 @@ unsigned job_count(MessageSink& sink) {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;
 }
+
+}  // namespace walsmith

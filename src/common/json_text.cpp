@@ -2,6 +2,8 @@
 
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr std::string_view kReplacement = "\\ufffd";
@@ -75,3 +77,5 @@ std::string json_string(std::string_view text) {
     }
     return quoted + "\"";
 }
+
+}  // namespace walsmith

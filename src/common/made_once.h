@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace walsmith {
+
 // A value made on first use by whichever thread needs it first; the others that need it
 // meanwhile wait for it, and every later use costs one load. If making it throws, nothing is
 // kept and the next use tries again.
@@ -26,3 +28,5 @@ class MadeOnce {
     std::mutex mutex_;
     T value_{};
 };
+
+}  // namespace walsmith

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace walsmith {
+
 void StdioSink::out(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
@@ -39,3 +41,5 @@ void BufferSink::replay(MessageSink& target) const {
         }
     }
 }
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace walsmith {
+
 // Every line the tool prints goes through a sink, so a run can be captured in
 // memory by tests or buffered per texture and replayed in order.
 class MessageSink {
@@ -38,3 +40,5 @@ class BufferSink final : public MessageSink {
     void add(Stream stream, std::string_view text);
     std::vector<std::pair<Stream, std::string>> messages_;
 };
+
+}  // namespace walsmith

@@ -14,6 +14,8 @@
 
 #include "common/platform.h"
 
+namespace walsmith {
+
 // Runs jobs on a pool of worker threads and hands their results back, on the thread that
 // submitted them, strictly in submission order: whatever the jobs do in parallel, the
 // caller sees them finish one after another as a sequential loop would. At most
@@ -159,3 +161,5 @@ class OrderedJobs {
 // finished one holds its messages alone, so a long job at the head of the order can be
 // waited for while the other workers go on far ahead of it.
 inline constexpr size_t kResultsPerWorker = 64;
+
+}  // namespace walsmith

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace walsmith {
+
 // The characters that end a folder name in a path: "/" everywhere, the backslash too on
 // Windows.
 #ifdef _WIN32
@@ -101,3 +103,5 @@ class ProgramArguments {
     std::vector<const char*> pointers_;
     [[maybe_unused]] unsigned saved_code_page_ = 0;  // used on Windows only
 };
+
+}  // namespace walsmith

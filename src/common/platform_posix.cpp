@@ -15,6 +15,8 @@
 
 #include "common/file_system.h"
 
+namespace walsmith {
+
 std::optional<FileStatus> file_status(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
@@ -204,3 +206,5 @@ ProgramArguments::ProgramArguments(int argc, char** argv) {
 }
 
 ProgramArguments::~ProgramArguments() = default;
+
+}  // namespace walsmith

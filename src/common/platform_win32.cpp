@@ -13,6 +13,8 @@
 
 #include "common/file_system.h"
 
+namespace walsmith {
+
 namespace {
 
 std::wstring widen(std::string_view text) {
@@ -416,3 +418,5 @@ ProgramArguments::~ProgramArguments() {
         SetConsoleOutputCP(saved_code_page_);
     }
 }
+
+}  // namespace walsmith

@@ -6,6 +6,8 @@
 
 #include "common/platform.h"
 
+namespace walsmith {
+
 std::string format_text(const char* pattern, ...) {
     va_list args;
     va_start(args, pattern);
@@ -52,3 +54,5 @@ bool has_tga_extension(const std::string& name) {
 bool has_wal_extension(const std::string& name) {
     return has_extension(name, ".wal");
 }
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace walsmith {
+
 // printf-style formatting into a string: the tool's message texts are printf patterns.
 [[gnu::format(printf, 1, 2)]] std::string format_text(const char* pattern, ...);
 
@@ -23,3 +25,5 @@ inline char ascii_lower(char c) {
 bool has_extension(const std::string& name, std::string_view extension);
 bool has_tga_extension(const std::string& name);
 bool has_wal_extension(const std::string& name);
+
+}  // namespace walsmith

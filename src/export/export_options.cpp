@@ -1,5 +1,7 @@
 #include "export/export_options.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr ProgramCommand kExportCommand = {
@@ -35,3 +37,5 @@ std::optional<int> parse_export_options(int argc, const char* const* argv, Expor
     };
     return parse_program_options(argc, argv, kExportCommand, switches, options.program, sink);
 }
+
+}  // namespace walsmith

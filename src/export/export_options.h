@@ -4,6 +4,8 @@
 
 #include "game/program_options.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The export's command line, filled once and read-only afterwards.
@@ -17,3 +19,5 @@ struct ExportOptions {
 // error, with its message printed).
 std::optional<int> parse_export_options(int argc, const char* const* argv, ExportOptions& options,
                                         MessageSink& sink);
+
+}  // namespace walsmith

@@ -18,6 +18,8 @@
 #include "wal/texture_info.h"
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr const char* kIniName = "textureinfo.ini";
@@ -226,3 +228,5 @@ int export_main(int argc, const char* const* argv, MessageSink& sink) {
     }
     return run_export(options, *rootpath, sink);
 }
+
+}  // namespace walsmith

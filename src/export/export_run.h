@@ -4,6 +4,8 @@
 
 #include "export/export_options.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // Exports the textures of `rootpath` and gives the exit status: 0 when at least one texture
@@ -12,3 +14,5 @@ int run_export(const ExportOptions& options, const std::string& rootpath, Messag
 
 // The whole program behind main: options, game folder, checks, run.
 int export_main(int argc, const char* const* argv, MessageSink& sink);
+
+}  // namespace walsmith

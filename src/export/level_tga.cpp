@@ -4,6 +4,8 @@
 
 #include "common/input_file.h"
 
+namespace walsmith {
+
 namespace {
 
 // The alpha bits of the descriptor: how many bits of each pixel are alpha.
@@ -46,3 +48,5 @@ std::optional<TgaPicture> level0_tga(const WalView& wal, const Palette& palette,
     }
     return picture;
 }
+
+}  // namespace walsmith

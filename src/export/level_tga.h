@@ -8,6 +8,8 @@
 #include "tga/tga_format.h"
 #include "wal/wal_file.h"
 
+namespace walsmith {
+
 // A TGA file as the export writes it: uncompressed true colour, bottom row first.
 struct TgaPicture {
     TgaHeader header;
@@ -31,3 +33,5 @@ inline bool fits_tga(const WalHeader& header) {
 // indices (the lowest where the palette holds a colour twice). The WAL must fit a TGA.
 // Nothing when the memory for the pixels cannot be had.
 std::optional<TgaPicture> level0_tga(const WalView& wal, const Palette& palette, CutoutMode cutout);
+
+}  // namespace walsmith

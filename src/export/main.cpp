@@ -5,6 +5,8 @@
 #include "common/platform.h"
 #include "export/export_run.h"
 
+using namespace walsmith;
+
 int main(int argc, char** argv) {
     StdioSink sink;
     try {

@@ -3,6 +3,8 @@
 #include "common/text_format.h"
 #include "ini/ini_file.h"
 
+namespace walsmith {
+
 bool fits_ini_section(const std::string& name) {
     const std::string header = "[" + name + "]\n";
     const IniFile ini = parse_ini({reinterpret_cast<const uint8_t*>(header.data()), header.size()});
@@ -20,3 +22,5 @@ std::string texture_ini_text(const std::vector<IniTexture>& textures) {
     }
     return text;
 }
+
+}  // namespace walsmith

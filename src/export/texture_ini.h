@@ -5,6 +5,8 @@
 
 #include "wal/texture_info.h"
 
+namespace walsmith {
+
 // The textureinfo.ini the export writes into each output folder, in the converter's format.
 
 // One texture of a folder with its surface numbers.
@@ -25,3 +27,5 @@ bool fits_ini_section(const std::string& name);
 // The file's text: per texture its "[section]" line and "Flags=", "Contents=" and "Value="
 // lines, a blank line between textures.
 std::string texture_ini_text(const std::vector<IniTexture>& textures);
+
+}  // namespace walsmith

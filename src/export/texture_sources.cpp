@@ -11,6 +11,8 @@
 #include "common/platform.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr std::string_view kTexturesFolder = "textures/";
@@ -169,3 +171,5 @@ GameTextures find_game_textures(const std::string& rootpath, MessageSink& sink) 
     }
     return found;
 }
+
+}  // namespace walsmith

@@ -6,6 +6,8 @@
 
 #include "palette/pak_archive.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // Where the WAL textures of a game folder are, as an engine finds them: loose files under
@@ -46,3 +48,5 @@ bool safe_entry_name(const std::string& name);
 // Finds every texture of the game folder. Damaged archives, and entries whose name would
 // lead out of the output folder, are reported on standard error and counted.
 GameTextures find_game_textures(const std::string& rootpath, MessageSink& sink);
+
+}  // namespace walsmith

@@ -8,6 +8,8 @@
 #include "wal/surface_bits.h"
 #include "wal/wal_file.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr unsigned kAlphaPixelSize = 4;
@@ -192,3 +194,5 @@ void check_quake2_bits(const std::string& path, uint32_t line, const std::string
                         format_text("%s: 0x%X is outside Quake II's %s (0x%X)", subject.c_str(),
                                     value & ~mask, contents ? "contents" : "surface flags", mask)});
 }
+
+}  // namespace walsmith

@@ -8,6 +8,8 @@
 #include "findings/finding.h"
 #include "tga/tga_file.h"
 
+namespace walsmith {
+
 // The findings on the bytes of one file. Nothing here reads a disk: the callers load the
 // files with the converter's own loaders.
 
@@ -36,3 +38,5 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
 enum class SurfaceField { flags, contents };
 void check_quake2_bits(const std::string& path, uint32_t line, const std::string& subject,
                        SurfaceField field, uint32_t value, std::vector<Finding>& findings);
+
+}  // namespace walsmith

@@ -1,5 +1,7 @@
 #include "findings/finding.h"
 
+namespace walsmith {
+
 namespace {
 
 using enum FindingCode;
@@ -67,3 +69,5 @@ FindingCounts count_findings(std::span<const Finding> findings) {
     }
     return counts;
 }
+
+}  // namespace walsmith

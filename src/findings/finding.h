@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // What the checker says about a game folder: findings, each of a kind with a stable code and
 // a level, about one file (and one line of it, for textureinfo.ini).
 
@@ -64,3 +66,5 @@ struct FindingCounts {
     int warnings = 0;
 };
 FindingCounts count_findings(std::span<const Finding> findings);
+
+}  // namespace walsmith

@@ -8,6 +8,8 @@
 #include "common/text_format.h"
 #include "wal/texture_info.h"
 
+namespace walsmith {
+
 namespace {
 
 bool is_blank(char c) {
@@ -123,3 +125,5 @@ void check_ini(const std::string& folder, const std::string& ini_path, const Ini
         }
     }
 }
+
+}  // namespace walsmith

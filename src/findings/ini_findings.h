@@ -6,6 +6,8 @@
 #include "findings/file_findings.h"
 #include "ini/ini_file.h"
 
+namespace walsmith {
+
 // The findings on one folder's parsed textureinfo.ini at `ini_path`: sections that name no
 // TGA in `folder` (as -scanini finds them), sections given twice, lines the converter
 // ignores although they look meant for it, numbers it reads otherwise than written, and in
@@ -13,3 +15,5 @@
 // with ";" or "#" are comments.
 void check_ini(const std::string& folder, const std::string& ini_path, const IniFile& ini,
                const CheckSettings& settings, std::vector<Finding>& findings);
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include "common/text_format.h"
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 namespace {
 
 bool allowed_in_name(char c) {
@@ -59,3 +61,5 @@ std::optional<Finding> NameBook::enter(const std::string& whole_name, const std:
                                "case: the two become one texture on Windows",
                                name.c_str(), earlier.name.c_str(), earlier.path.c_str())};
 }
+
+}  // namespace walsmith

@@ -7,6 +7,8 @@
 
 #include "findings/finding.h"
 
+namespace walsmith {
+
 // Texture names as maps and WAL headers hold them: the converter's name (derive_texture_name,
 // the path below the textures folder without its extension), which a map names in a field of
 // 32 bytes with the terminator, so that only the stored name (stored_texture_name, its first
@@ -33,3 +35,5 @@ class NameBook {
     };
     std::map<std::string, Holder> by_folded_name_;
 };
+
+}  // namespace walsmith

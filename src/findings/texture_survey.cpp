@@ -13,6 +13,8 @@
 #include "wal/wal_file.h"
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr const char* kIniName = "textureinfo.ini";
@@ -153,3 +155,5 @@ std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSet
     }
     return findings;
 }
+
+}  // namespace walsmith

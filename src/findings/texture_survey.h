@@ -10,6 +10,8 @@
 #include "findings/finding.h"
 #include "findings/texture_names.h"
 
+namespace walsmith {
+
 // What one walk over a game's textures folder found, and the findings on it. The walk only
 // lists and queries statuses; the findings read each file once, with the converter's own
 // loaders and rules.
@@ -53,3 +55,5 @@ std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings&
 
 // Every finding of the survey, in walk order.
 std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings);
+
+}  // namespace walsmith

@@ -10,6 +10,8 @@
 #include "common/platform.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 // A "textures" entry counts only as a folder: a file of that name is as good as none.
@@ -74,3 +76,5 @@ std::string run_date() {
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;
 }
+
+}  // namespace walsmith

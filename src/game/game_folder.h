@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace walsmith {
+
 class MessageSink;
 
 // The game folder: the folder argument as typed when one was given, otherwise the first
@@ -17,3 +19,5 @@ bool is_quake2_folder(const std::string& rootpath);
 
 // The local date of the run as "%Y-%m-%d".
 std::string run_date();
+
+}  // namespace walsmith

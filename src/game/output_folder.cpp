@@ -5,6 +5,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,3 +64,5 @@ bool create_output_folder(const std::string& output, MessageSink& sink) {
     }
     return true;
 }
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+namespace walsmith {
+
 class MessageSink;
 
 // True when `inner` is `outer` or lies below it; both absolute and without "." or "..".
@@ -16,3 +18,5 @@ bool output_outside_game(const std::string& output, const std::string& rootpath,
 // Creates the output folder and any missing parents; prints the reason and gives false
 // when that fails or something other than a folder is in the way.
 bool create_output_folder(const std::string& output, MessageSink& sink);
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 #include "common/text_format.h"
 #include "palette/palette_choice.h"
 
+namespace walsmith {
+
 void print_program_usage(const std::string& program_name, const ProgramCommand& command,
                          MessageSink& sink) {
     sink.out(format_text("Usage: %s [options] [directory]\n", program_name.c_str()));
@@ -73,3 +75,5 @@ bool one_palette_option(const ProgramOptions& options, MessageSink& sink) {
     }
     return true;
 }
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace walsmith {
+
 class MessageSink;
 
 // The command line of the programs beside the converter (preview, export): a palette option,
@@ -49,3 +51,5 @@ bool take_folder_argument(const char* argument, std::optional<std::string>& fold
 // The refusal of both built-in palettes at once, as the converter words it. False after
 // printing it.
 bool one_palette_option(const ProgramOptions& options, MessageSink& sink);
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace walsmith {
+
 namespace {
 
 constexpr size_t kPieceLimit = 255;
@@ -58,3 +60,5 @@ std::optional<std::string> ini_section_name(const std::string& line) {
     const size_t length = (close == std::string::npos ? line.size() : close) - 1;
     return line.substr(1, std::min(length, kSectionLimit));
 }
+
+}  // namespace walsmith

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // A textureinfo.ini file as the converter reads it: one pass over its bytes, sections in
 // file order, each with the lines that follow its header.
 
@@ -33,3 +35,5 @@ IniFile parse_ini(std::span<const uint8_t> bytes);
 // The section name of a header line: the text after a leading "[" up to the first "]"
 // or the end of the line, at most 63 characters. Nothing when the line is no header.
 std::optional<std::string> ini_section_name(const std::string& line);
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 #include "common/text_format.h"
 #include "tga/tga_file.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr unsigned kPixelSize = 4;
@@ -61,3 +63,5 @@ AlphaUse analyze_alpha(const std::string& tga_path, MessageSink& sink) {
     }
     return use;
 }
+
+}  // namespace walsmith

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace walsmith {
+
 class MessageSink;
 
 // What the alpha scan learns of one TGA.
@@ -13,3 +15,5 @@ struct AlphaUse {
 
 // Only 32-bit true-colour images (plain or run-length) are analysed.
 AlphaUse analyze_alpha(const std::string& tga_path, MessageSink& sink);
+
+}  // namespace walsmith

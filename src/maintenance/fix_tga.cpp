@@ -10,6 +10,8 @@
 #include "maintenance/repair_output.h"
 #include "maintenance/repair_pixels.h"
 
+namespace walsmith {
+
 namespace {
 
 bool refuse_corrupt(const std::string& source, MessageSink& sink) {
@@ -112,3 +114,5 @@ bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& 
 bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink) {
     return fix_tga(load_tga(source), source, destination, sink);
 }
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 
 #include "tga/tga_file.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // Rewrites the loaded TGA `source` as an uncompressed bottom-left, left-to-right image at
@@ -18,3 +20,5 @@ bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& 
 
 // The same for the file at `source`, loaded for the purpose.
 bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink);
+
+}  // namespace walsmith

@@ -9,6 +9,8 @@
 #include "maintenance/scan_walk.h"
 #include "maintenance/tga_needs_fix.h"
 
+namespace walsmith {
+
 namespace {
 
 // Repairs each TGA that needs it, in walk order.
@@ -46,3 +48,5 @@ void fix_tga_tree(const std::string& game_folder, ScanWalk& walk) {
     RepairVisitor visitor{real_game, walk};
     walk_tree(game_folder, visitor);
 }
+
+}  // namespace walsmith

@@ -1,5 +1,7 @@
 #include "maintenance/repair_format.h"
 
+namespace walsmith {
+
 namespace {
 
 // The descriptor's low four bits: how many bits of each pixel are alpha.
@@ -59,3 +61,5 @@ TgaHeader repaired_tga_header(const TgaHeader& input) {
     output.descriptor = descriptor;
     return output;
 }
+
+}  // namespace walsmith

@@ -2,6 +2,8 @@
 
 #include "tga/tga_format.h"
 
+namespace walsmith {
+
 // The repair's rules about which TGA headers it deals with, and the header it writes.
 
 // Image type 1, 2, 3 or 10 with a depth of 8, 24 or 32: anything else is an
@@ -28,3 +30,5 @@ unsigned repaired_pixel_size(const TgaHeader& header);
 // the alpha is kept, else 24-bit) stored bottom-left and left to right, with no ID field
 // and no colour map; origin, size and other descriptor bits kept.
 TgaHeader repaired_tga_header(const TgaHeader& input);
+
+}  // namespace walsmith

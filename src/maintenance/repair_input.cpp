@@ -3,6 +3,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 // One uncompressed block whole; `what` names it in the truncation line.
@@ -52,3 +54,5 @@ bool take_repair_input(const TgaView& tga, const std::string& path, MessageSink&
         }
     }
 }
+
+}  // namespace walsmith

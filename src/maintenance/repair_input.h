@@ -7,6 +7,8 @@
 
 #include "tga/tga_file.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // What the rewrite takes from a source file: the colour map of a colour-mapped image and the
@@ -23,3 +25,5 @@ struct RepairInput {
 // file prints its "truncated" or "invalid RLE" line for `path` and gives false.
 bool take_repair_input(const TgaView& tga, const std::string& path, MessageSink& sink,
                        RepairInput& input);
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
                         const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
                         std::optional<FileOwner> owner, MessageSink& sink) {
@@ -28,3 +30,5 @@ bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
     }
     return true;
 }
+
+}  // namespace walsmith

@@ -8,6 +8,8 @@
 #include "common/platform.h"
 #include "tga/tga_format.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // Writes `header` and `pixels` as the new contents of `destination`, through a temporary
@@ -18,3 +20,5 @@ class MessageSink;
 bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
                         const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
                         std::optional<FileOwner> owner, MessageSink& sink);
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include "common/input_file.h"
 #include "maintenance/repair_format.h"
 
+namespace walsmith {
+
 namespace {
 
 // Bytes of one input pixel: 8-bit inputs hold a colour-map value or a grey level per byte.
@@ -90,3 +92,5 @@ void mirror_columns(std::vector<uint8_t>& pixels, uint16_t width, uint16_t heigh
         }
     }
 }
+
+}  // namespace walsmith

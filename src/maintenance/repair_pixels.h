@@ -6,6 +6,8 @@
 
 #include "tga/tga_format.h"
 
+namespace walsmith {
+
 enum class Expansion {
     done,
     value_outside_map,  // a pixel value names no entry of the colour map
@@ -27,3 +29,5 @@ void flip_rows(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height, un
 // Reverses the order of the pixels within every row, in place.
 void mirror_columns(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height,
                     unsigned pixel_size);
+
+}  // namespace walsmith

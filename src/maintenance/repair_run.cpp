@@ -5,6 +5,8 @@
 #include "maintenance/fix_tga_tree.h"
 #include "maintenance/scan_walk.h"
 
+namespace walsmith {
+
 int run_repair(const std::string& rootpath, MessageSink& sink) {
     ScanWalk walk{{}, sink};
     fix_tga_tree(rootpath, walk);
@@ -12,3 +14,5 @@ int run_repair(const std::string& rootpath, MessageSink& sink) {
     // Failed files are reported one by one and counted; the run itself always finishes.
     return 0;
 }
+
+}  // namespace walsmith

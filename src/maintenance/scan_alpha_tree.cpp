@@ -7,6 +7,8 @@
 #include "maintenance/alpha_analysis.h"
 #include "maintenance/scan_walk.h"
 
+namespace walsmith {
+
 namespace {
 
 // One image's analysis, with the messages it printed, delivered in walk order.
@@ -60,3 +62,5 @@ void scan_alpha_tree(const std::string& folder, ScanWalk& walk) {
     walk_tree(folder, scan);
     jobs.finish();
 }
+
+}  // namespace walsmith

@@ -7,6 +7,8 @@
 #include "maintenance/scan_walk.h"
 #include "wal/texture_info.h"
 
+namespace walsmith {
+
 namespace {
 
 // Looks at each folder's own textureinfo.ini once its subfolders are done.
@@ -45,3 +47,5 @@ void scan_ini_tree(const std::string& folder, ScanWalk& walk) {
     IniScan scan{walk};
     walk_tree(folder, scan);
 }
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include "common/text_format.h"
 #include "maintenance/scan_walk.h"
 
+namespace walsmith {
+
 int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink) {
     ScanWalk walk{{}, sink};
     const ScanCounts& counts = walk.counts;
@@ -28,3 +30,5 @@ int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink) {
     }
     return 0;
 }
+
+}  // namespace walsmith

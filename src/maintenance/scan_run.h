@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace walsmith {
+
 class MessageSink;
 
 // The three read-only scans over the whole game folder.
@@ -9,3 +11,5 @@ enum class ScanMode { tga, ini, alpha };
 
 // One scan of `rootpath`. Gives the exit status.
 int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink);
+
+}  // namespace walsmith

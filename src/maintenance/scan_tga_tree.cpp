@@ -3,6 +3,8 @@
 #include "maintenance/scan_walk.h"
 #include "tga/tga_validate.h"
 
+namespace walsmith {
+
 namespace {
 
 // Counts every TGA and those the conversion gate refuses, which print its message.
@@ -26,3 +28,5 @@ void scan_tga_tree(const std::string& folder, ScanWalk& walk) {
     TgaScan scan{walk};
     walk_tree(folder, scan);
 }
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace walsmith {
+
 class MessageSink;
 
 // The two counters of a scan or repair run; what they count depends on the mode.
@@ -21,3 +23,5 @@ struct ScanWalk {
 void scan_tga_tree(const std::string& folder, ScanWalk& walk);
 void scan_ini_tree(const std::string& folder, ScanWalk& walk);
 void scan_alpha_tree(const std::string& folder, ScanWalk& walk);
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 #include "common/text_format.h"
 #include "maintenance/repair_format.h"
 
+namespace walsmith {
+
 namespace {
 
 bool eight_bit_indexed_or_grey(const TgaHeader& header) {
@@ -65,3 +67,5 @@ RepairVerdict tga_needs_fix(const TgaLoad& load, const std::string& path, Messag
 RepairVerdict tga_needs_fix(const std::string& path, MessageSink& sink) {
     return tga_needs_fix(load_tga(path, repair_reads_data), path, sink);
 }
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 
 #include "tga/tga_file.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // What the repair makes of one TGA.
@@ -23,3 +25,5 @@ RepairVerdict tga_needs_fix(const TgaLoad& load, const std::string& path, Messag
 
 // The same for the file at `path`, loaded for the purpose.
 RepairVerdict tga_needs_fix(const std::string& path, MessageSink& sink);
+
+}  // namespace walsmith

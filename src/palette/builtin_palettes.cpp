@@ -2,6 +2,8 @@
 
 #include "palette/palette.h"
 
+namespace walsmith {
+
 // clang-format off
 const Palette builtin_q2_palette = {
       0,   0,   0,   15,  15,  15,   31,  31,  31,   47,  47,  47,  // 0
@@ -137,3 +139,5 @@ const Palette builtin_kp_palette = {
     123,  83, 148,   86,  49, 112,   48,  15,  76,  252,  74, 193,  // 252
 };
 // clang-format on
+
+}  // namespace walsmith

@@ -1,5 +1,7 @@
 #include "palette/match_cache.h"
 
+namespace walsmith {
+
 MatchCache::MatchCache(const ColorMatcher& matcher, uint64_t pixels) : matcher_(matcher) {
     matcher.make_grid();
     // From 256 slots up to 16384 (64 KiB), about one slot per pixel.
@@ -12,3 +14,5 @@ MatchCache::MatchCache(const ColorMatcher& matcher, uint64_t pixels) : matcher_(
     const uint32_t white = 0xFFFFFFu << 8 | matcher.nearest_in_grid(255, 255, 255);
     slots_.assign(size_t{1} << bits, white);
 }
+
+}  // namespace walsmith

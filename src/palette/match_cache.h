@@ -5,6 +5,8 @@
 
 #include "palette/nearest_color.h"
 
+namespace walsmith {
+
 // Remembers the matches of recent colours for one image: most pictures use a few thousand
 // colours over and over. Built per image (one allocation), for a matcher of the fast method,
 // whose grid it makes first if no image has yet; `pixels` sizes it, so that small images do
@@ -28,3 +30,5 @@ class MatchCache {
     unsigned shift_ = 0;
     std::vector<uint32_t> slots_;
 };
+
+}  // namespace walsmith

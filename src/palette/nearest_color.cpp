@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace walsmith {
+
 uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette) {
     int best_distance = 999999;
     int best = 0;
@@ -35,3 +37,5 @@ uint8_t ColorMatcher::nearest_in_list(const uint8_t* list, int r, int g, int b) 
     }
     return static_cast<uint8_t>(best);
 }
+
+}  // namespace walsmith

@@ -7,6 +7,8 @@
 #include "palette/palette.h"
 #include "palette/palette_grid.h"
 
+namespace walsmith {
+
 // The definition: the entry at the smallest squared RGB distance, the lowest index
 // winning ties. Every faster matcher must give exactly this.
 uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette);
@@ -71,3 +73,5 @@ class ColorMatcher {
     MatchMethod method_;
     std::unique_ptr<PaletteGrid> grid_;  // the fast method's only
 };
+
+}  // namespace walsmith

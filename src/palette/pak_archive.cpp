@@ -5,6 +5,8 @@
 
 #include "palette/pcx_trailer.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr std::string_view kColormapEntry = "pics/colormap.pcx";
@@ -85,3 +87,5 @@ bool load_pak_colormap(const std::string& pak_path, Palette& palette) {
     palette = *found;
     return true;
 }
+
+}  // namespace walsmith

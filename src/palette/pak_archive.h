@@ -8,6 +8,8 @@
 #include "palette/pak_directory.h"
 #include "palette/palette.h"
 
+namespace walsmith {
+
 // Why an archive's directory could not be read.
 enum class PakFault {
     none,
@@ -41,3 +43,5 @@ PakOpening open_pak(const std::string& pak_path);
 // untouched) when the archive cannot be opened or read, is no PAK, has no such entry,
 // or the first entry of that name carries no palette trailer. Prints nothing.
 bool load_pak_colormap(const std::string& pak_path, Palette& palette);
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 
 #include "common/byte_order.h"
 
+namespace walsmith {
+
 namespace {
 
 int32_t load_int32(std::span<const uint8_t> bytes, size_t at) {
@@ -64,3 +66,5 @@ const PakEntry* find_pak_entry(const std::vector<PakEntry>& entries, std::string
                                     [&](const PakEntry& e) { return e.name == name; });
     return match == entries.end() ? nullptr : &*match;
 }
+
+}  // namespace walsmith

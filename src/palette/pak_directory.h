@@ -8,6 +8,8 @@
 
 #include "palette/pak_format.h"
 
+namespace walsmith {
+
 // One directory entry as read. `name` holds the bytes of the name field up to its first
 // NUL, or all 56 when there is none.
 struct PakEntry {
@@ -40,3 +42,5 @@ std::vector<PakEntry> parse_pak_directory(std::span<const uint8_t> directory);
 
 // The first entry whose name is exactly `name`; later entries of the same name are hidden.
 const PakEntry* find_pak_entry(const std::vector<PakEntry>& entries, std::string_view name);
+
+}  // namespace walsmith

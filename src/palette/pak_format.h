@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace walsmith {
+
 // The part of the PAK archive layout that is read. All integers are little-endian.
 //
 // Header, 12 bytes at offset 0:  magic "PACK" (4) | dir_offset int32 | dir_length int32
@@ -18,3 +20,5 @@ struct PakHeader {
     int32_t dir_offset = 0;
     int32_t dir_length = 0;
 };
+
+}  // namespace walsmith

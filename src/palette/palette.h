@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace walsmith {
+
 // 256 RGB triplets, red first, entry i at bytes 3i..3i+2.
 using Palette = std::array<uint8_t, 768>;
 
@@ -11,3 +13,5 @@ inline constexpr uint8_t kCutoutIndex = 255;
 
 extern const Palette builtin_q2_palette;
 extern const Palette builtin_kp_palette;
+
+}  // namespace walsmith

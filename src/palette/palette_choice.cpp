@@ -5,6 +5,8 @@
 #include "palette/pak_archive.h"
 #include "palette/pcx_trailer.h"
 
+namespace walsmith {
+
 namespace {
 
 // Relative to the working folder, not to the game folder: tried in this order.
@@ -72,3 +74,5 @@ bool choose_palette(PaletteSource source, const std::string& rootpath, Palette& 
     return extract_from_archive(rootpath + "/pak0.pak", palette, sink) ||
            find_colormap_palette(palette, sink);
 }
+
+}  // namespace walsmith

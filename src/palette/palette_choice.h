@@ -4,6 +4,8 @@
 
 #include "palette/palette.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The loose-file and fallback-archive search relative to the working folder.
@@ -25,3 +27,5 @@ PaletteSource palette_source(bool q2palette, bool kppalette);
 // above. False when no source gave one.
 bool choose_palette(PaletteSource source, const std::string& rootpath, Palette& palette,
                     MessageSink& sink);
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+namespace walsmith {
+
 namespace {
 
 constexpr size_t kInlineEntries = 3;
@@ -209,3 +211,5 @@ void PaletteGrid::make_slab(size_t red_cell) const {
     }
     slab_made_[red_cell].store(true, std::memory_order_release);
 }
+
+}  // namespace walsmith

@@ -10,6 +10,8 @@
 #include "common/made_once.h"
 #include "palette/palette.h"
 
+namespace walsmith {
+
 // The lists of the cells of one red slab of a level of the grid: the cells of one red cell
 // and every green and blue one, green major.
 struct SlabLists {
@@ -78,3 +80,5 @@ class PaletteGrid {
     mutable std::atomic<bool> complete_{false};
     mutable std::atomic<size_t> arrivals_{0};
 };
+
+}  // namespace walsmith

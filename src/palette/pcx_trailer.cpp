@@ -5,6 +5,8 @@
 
 #include "common/input_file.h"
 
+namespace walsmith {
+
 std::optional<Palette> pcx_trailer_palette(std::span<const uint8_t> data) {
     if (data.size() < kPcxTrailerSize) {
         return std::nullopt;
@@ -27,3 +29,5 @@ std::optional<Palette> read_pcx_palette_file(const std::string& path) {
     }
     return pcx_trailer_palette(trailer);
 }
+
+}  // namespace walsmith

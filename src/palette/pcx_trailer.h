@@ -7,6 +7,8 @@
 
 #include "palette/palette.h"
 
+namespace walsmith {
+
 inline constexpr uint8_t kPcxPaletteMarker = 12;
 inline constexpr size_t kPcxTrailerSize = 769;  // marker byte and 768 palette bytes
 
@@ -16,3 +18,5 @@ std::optional<Palette> pcx_trailer_palette(std::span<const uint8_t> data);
 
 // The same rule on a loose file, reading only its last 769 bytes.
 std::optional<Palette> read_pcx_palette_file(const std::string& path);
+
+}  // namespace walsmith

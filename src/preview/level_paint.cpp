@@ -1,5 +1,7 @@
 #include "preview/level_paint.h"
 
+namespace walsmith {
+
 RgbaImage paint_level(const std::vector<uint8_t>& indices, uint32_t width, uint32_t height,
                       const Palette& palette) {
     RgbaImage image;
@@ -17,3 +19,5 @@ RgbaImage paint_level(const std::vector<uint8_t>& indices, uint32_t width, uint3
     }
     return image;
 }
+
+}  // namespace walsmith

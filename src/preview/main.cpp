@@ -6,6 +6,8 @@
 #include "common/message_sink.h"
 #include "preview/preview_run.h"
 
+using namespace walsmith;
+
 int main(int argc, char** argv) {
     StdioSink sink;
     try {

@@ -9,6 +9,8 @@
 
 #include "common/atomic_file.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -169,3 +171,5 @@ bool write_png(const std::string& path, const RgbaImage& image, int& error_numbe
     file->write(bytes->data(), bytes->size());
     return file->commit(error_number);
 }
+
+}  // namespace walsmith

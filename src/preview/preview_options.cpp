@@ -1,5 +1,7 @@
 #include "preview/preview_options.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr ProgramCommand kPreviewCommand = {
@@ -24,3 +26,5 @@ std::optional<int> parse_preview_options(int argc, const char* const* argv, Prev
                                          MessageSink& sink) {
     return parse_program_options(argc, argv, kPreviewCommand, {}, options, sink);
 }
+
+}  // namespace walsmith

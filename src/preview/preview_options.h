@@ -4,6 +4,8 @@
 
 #include "game/program_options.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The preview's command line, filled once and read-only afterwards: the options every
@@ -14,3 +16,5 @@ using PreviewOptions = ProgramOptions;
 // error, with its message printed).
 std::optional<int> parse_preview_options(int argc, const char* const* argv, PreviewOptions& options,
                                          MessageSink& sink);
+
+}  // namespace walsmith

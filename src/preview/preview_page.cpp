@@ -5,6 +5,8 @@
 #include "common/text_format.h"
 #include "preview/surface_bits.h"
 
+namespace walsmith {
+
 namespace {
 
 // Small textures are enlarged to about this size, so a 16 x 16 texture can be seen.
@@ -249,3 +251,5 @@ std::string render_page(const std::string& game_folder, const std::vector<Previe
     }
     return page + kTail;
 }
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 
 #include "preview/preview_row.h"
 
+namespace walsmith {
+
 // The page's text for characters that HTML gives a meaning (& < > " ').
 std::string escape_html(const std::string& text);
 
@@ -23,3 +25,5 @@ uint32_t shown_side(uint32_t side, const RowScale& scale);
 // "#sort=error" in the address sorts on load) and note each picture's natural width in a
 // data-natural-width attribute once the page has loaded.
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows);
+
+}  // namespace walsmith

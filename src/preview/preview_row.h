@@ -9,6 +9,8 @@
 #include "preview/texture_measures.h"
 #include "wal/wal_format.h"
 
+namespace walsmith {
+
 // One picture of a row: the full-size PNG and the one the page shows, both named
 // relative to the page (the same file when the picture is small enough).
 struct PictureLink {
@@ -31,3 +33,5 @@ struct PreviewRow {
     std::optional<ColourError> error;
     std::vector<std::string> notes;  // plain text: missing partners, unreadable files
 };
+
+}  // namespace walsmith

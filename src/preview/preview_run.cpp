@@ -9,6 +9,8 @@
 #include "preview/preview_page.h"
 #include "preview/preview_tree.h"
 
+namespace walsmith {
+
 namespace {
 
 bool write_page(const std::string& path, const std::string& page, MessageSink& sink) {
@@ -72,3 +74,5 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
     }
     return run_preview(options, *rootpath, progress, sink);
 }
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 
 #include "preview/preview_options.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // Writes the preview of `rootpath`'s textures tree and gives the exit status: 0 when
@@ -13,3 +15,5 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
 
 // The whole program behind main: options, game folder, checks, run.
 int preview_main(int argc, const char* const* argv, bool progress, MessageSink& sink);
+
+}  // namespace walsmith

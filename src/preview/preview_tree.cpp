@@ -7,6 +7,8 @@
 #include "common/text_format.h"
 #include "wal/texture_tree.h"
 
+namespace walsmith {
+
 namespace {
 
 bool is_file(const std::optional<FileStatus>& status) {
@@ -58,3 +60,5 @@ void preview_tree(const std::string& textures, PreviewWalk& walk) {
     PreviewVisitor visitor{walk, {}};
     walk_tree(textures, visitor);
 }
+
+}  // namespace walsmith

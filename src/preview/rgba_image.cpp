@@ -1,5 +1,7 @@
 #include "preview/rgba_image.h"
 
+namespace walsmith {
+
 bool has_transparency(const RgbaImage& image) {
     for (size_t i = 3; i < image.pixels.size(); i += 4) {
         if (image.pixels[i] != 255) {
@@ -8,3 +10,5 @@ bool has_transparency(const RgbaImage& image) {
     }
     return false;
 }
+
+}  // namespace walsmith

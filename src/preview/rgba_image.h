@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace walsmith {
+
 // A picture as it is shown: rows top first, four bytes per pixel (red, green, blue, alpha).
 struct RgbaImage {
     uint32_t width = 0;
@@ -17,3 +19,5 @@ inline uint64_t rgba_pixel_count(const RgbaImage& image) {
 
 // True when some pixel is not fully opaque, so the picture needs an alpha channel.
 bool has_transparency(const RgbaImage& image);
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include "common/text_format.h"
 #include "wal/surface_bits.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr BitName kSurfaceFlags[] = {
@@ -76,3 +78,5 @@ std::vector<std::string> surface_flag_names(uint32_t flags) {
 std::vector<std::string> content_names(uint32_t contents) {
     return name_bits(contents, kContents);
 }
+
+}  // namespace walsmith

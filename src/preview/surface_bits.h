@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // One named bit of a WAL header's flags or contents field.
 struct BitName {
     uint32_t bit;
@@ -18,3 +20,5 @@ std::vector<std::string> name_bits(uint32_t value, std::span<const BitName> name
 // The Quake II surface flags (SURF_ bits) and content bits (CONTENTS_ bits) by name.
 std::vector<std::string> surface_flag_names(uint32_t flags);
 std::vector<std::string> content_names(uint32_t contents);
+
+}  // namespace walsmith

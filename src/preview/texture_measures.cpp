@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace walsmith {
+
 ColourError colour_error(const RgbaImage& source, const std::vector<uint8_t>& level0,
                          const Palette& palette) {
     ColourError error;
@@ -32,3 +34,5 @@ ColourError colour_error(const RgbaImage& source, const std::vector<uint8_t>& le
 uint64_t cutout_pixels(const std::vector<uint8_t>& level0) {
     return static_cast<uint64_t>(std::count(level0.begin(), level0.end(), kCutoutIndex));
 }
+
+}  // namespace walsmith

@@ -6,6 +6,8 @@
 #include "palette/palette.h"
 #include "preview/rgba_image.h"
 
+namespace walsmith {
+
 // How far level 0 lies from its source: the Euclidean RGB distance per pixel, over the
 // pixels compared.
 struct ColourError {
@@ -23,3 +25,5 @@ ColourError colour_error(const RgbaImage& source, const std::vector<uint8_t>& le
 
 // Pixels of level 0 that became the cutout index 255.
 uint64_t cutout_pixels(const std::vector<uint8_t>& level0);
+
+}  // namespace walsmith

@@ -11,6 +11,8 @@
 #include "preview/thumbnail.h"
 #include "preview/wal_picture.h"
 
+namespace walsmith {
+
 namespace {
 
 // Keeps file names well below the usual 255-byte limit; the number keeps them apart.
@@ -128,3 +130,5 @@ PreviewRow preview_texture(int number, const TextureFiles& files, PreviewRun& ru
     }
     return row;
 }
+
+}  // namespace walsmith

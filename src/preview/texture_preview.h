@@ -6,6 +6,8 @@
 #include "palette/palette.h"
 #include "preview/preview_row.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The files of one row: a TGA with or without its WAL, or a WAL without a TGA.
@@ -32,3 +34,5 @@ PreviewRow preview_texture(int number, const TextureFiles& files, PreviewRun& ru
 // with everything but letters, digits, "-" and "_" made "_" (so the page needs no URL
 // escaping).
 std::string picture_stem(int number, const std::string& name);
+
+}  // namespace walsmith

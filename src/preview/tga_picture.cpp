@@ -6,6 +6,8 @@
 #include "common/text_format.h"
 #include "tga/tga_file.h"
 
+namespace walsmith {
+
 namespace {
 
 // One stored pixel as red, green, blue, alpha.
@@ -100,3 +102,5 @@ std::optional<RgbaImage> read_tga_picture(const std::string& path, std::string& 
     }
     return image;
 }
+
+}  // namespace walsmith

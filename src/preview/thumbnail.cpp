@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace walsmith {
+
 bool needs_thumbnail(const RgbaImage& image, uint32_t max_side) {
     return image.width > max_side || image.height > max_side;
 }
@@ -39,3 +41,5 @@ RgbaImage make_thumbnail(const RgbaImage& image, uint32_t max_side) {
     }
     return small;
 }
+
+}  // namespace walsmith

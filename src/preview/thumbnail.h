@@ -4,6 +4,8 @@
 
 #include "preview/rgba_image.h"
 
+namespace walsmith {
+
 // The longest side a picture may have on the page; larger ones get a reduced copy.
 inline constexpr uint32_t kThumbnailSide = 256;
 
@@ -14,3 +16,5 @@ bool needs_thumbnail(const RgbaImage& image, uint32_t max_side = kThumbnailSide)
 // `max_side`, each output pixel the average of its block (weighted by alpha, so cut-out
 // pixels do not darken their neighbours).
 RgbaImage make_thumbnail(const RgbaImage& image, uint32_t max_side = kThumbnailSide);
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include "common/text_format.h"
 #include "wal/wal_file.h"
 
+namespace walsmith {
+
 std::optional<WalPicture> read_wal_picture(const std::string& path, std::string& problem) {
     const WalLoad load = load_wal(path);
     if (!load.opened) {
@@ -36,3 +38,5 @@ std::optional<WalPicture> read_wal_picture(const std::string& path, std::string&
     }
     return picture;
 }
+
+}  // namespace walsmith

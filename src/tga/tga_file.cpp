@@ -9,6 +9,8 @@
 #include "common/size_limit.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 std::span<const uint8_t> clamped(std::span<const uint8_t> bytes, uint64_t offset, uint64_t count) {
@@ -233,3 +235,5 @@ TgaLoad load_tga(const std::string& path, TgaDataWanted wants_data) {
     append_from(*file, needed - kTgaHeaderSize, load.bytes);
     return load;
 }
+
+}  // namespace walsmith

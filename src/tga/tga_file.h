@@ -8,6 +8,8 @@
 
 #include "tga/tga_format.h"
 
+namespace walsmith {
+
 // A TGA file read from memory: the header, then views of the parts that follow it. Nothing
 // here opens a file or prints; `load_tga` is the one place that reads one from disk.
 
@@ -121,3 +123,5 @@ TgaLoad load_tga(const std::string& path, TgaDataWanted wants_data = nullptr);
 
 // What `check_tga` reads past the header: the stream of a run-length image.
 bool tga_check_reads_data(const TgaHeader& header);
+
+}  // namespace walsmith

@@ -2,6 +2,8 @@
 
 #include "common/byte_order.h"
 
+namespace walsmith {
+
 TgaHeader parse_tga_header(const std::array<uint8_t, kTgaHeaderSize>& bytes) {
     TgaHeader header;
     header.id_length = bytes[0];
@@ -35,3 +37,5 @@ std::array<uint8_t, kTgaHeaderSize> serialize_tga_header(const TgaHeader& header
     bytes[17] = header.descriptor;
     return bytes;
 }
+
+}  // namespace walsmith

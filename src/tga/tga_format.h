@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace walsmith {
+
 // The 18-byte TGA file header; multi-byte fields are little-endian on disk.
 struct TgaHeader {
     uint8_t id_length = 0;
@@ -68,3 +70,5 @@ inline uint64_t tga_colormap_bytes(const TgaHeader& header) {
 inline uint64_t tga_image_offset(const TgaHeader& header) {
     return tga_data_offset(header) + tga_colormap_bytes(header);
 }
+
+}  // namespace walsmith

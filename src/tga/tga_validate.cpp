@@ -3,6 +3,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr RleFaultTexts kStreamTexts = {
@@ -62,3 +64,5 @@ bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sin
 bool validate_tga(const std::string& path, MessageSink& sink) {
     return validate_tga(load_tga(path, tga_check_reads_data), path, sink);
 }
+
+}  // namespace walsmith

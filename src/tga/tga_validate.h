@@ -4,6 +4,8 @@
 
 #include "tga/tga_file.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The conversion gate's texts (conversion and -scantga): one message on standard error for
@@ -19,3 +21,5 @@ bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sin
 
 // The same for the file at `path`, loaded for the purpose.
 bool validate_tga(const std::string& path, MessageSink& sink);
+
+}  // namespace walsmith

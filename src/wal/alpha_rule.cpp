@@ -3,6 +3,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 struct AlphaFacts {
@@ -55,3 +57,5 @@ std::optional<PixelRule> choose_pixel_rule(std::span<const uint8_t> pixels, unsi
     }
     return PixelRule::cutout;
 }
+
+}  // namespace walsmith

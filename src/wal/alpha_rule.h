@@ -7,6 +7,8 @@
 
 #include "wal/conversion_settings.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // How the pixels of one image become palette indices.
@@ -22,3 +24,5 @@ enum class PixelRule {
 std::optional<PixelRule> choose_pixel_rule(std::span<const uint8_t> pixels, unsigned pixel_size,
                                            const std::string& tga_path, const AlphaSettings& alpha,
                                            MessageSink& sink);
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 bool textures_folder_present(const std::string& rootpath, MessageSink& sink) {
     const auto status = file_status(rootpath + "/textures");
     if (!status || !status->is_folder) {
@@ -51,3 +53,5 @@ int run_conversion(const ConversionSettings& settings, PaletteSource palette_sou
     print_run_footer(rootpath, run_date, sink);
     return 0;
 }
+
+}  // namespace walsmith

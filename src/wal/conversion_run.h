@@ -6,6 +6,8 @@
 #include "wal/conversion_settings.h"
 #include "wal/texture_tree.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The conversion run over `<rootpath>/textures`. Gives the exit status.
@@ -20,3 +22,5 @@ void print_conversion_counts(const ConvertCounters& counters, MessageSink& sink)
 
 // The lines that end a conversion or deleted run: the game folder and the date.
 void print_run_footer(const std::string& rootpath, const std::string& run_date, MessageSink& sink);
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace walsmith {
+
 // What a conversion run is asked to do, built once by a program and read-only afterwards.
 
 // How the alpha channel of a 32-bit image decides its index 255.
@@ -28,3 +30,5 @@ struct DeleteTargets {
     bool wal = false;
     bool wal_json = false;
 };
+
+}  // namespace walsmith

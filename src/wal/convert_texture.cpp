@@ -13,6 +13,8 @@
 #include "wal/texture_info.h"
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 namespace {
 
 // The folder that holds the TGA: the path up to its last "/", or its last backslash.
@@ -150,3 +152,5 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
     return convert_texture(tga_path, *tga, wal_path,
                            read_folder_ini(texture_folder(tga_path), run.settings), run);
 }
+
+}  // namespace walsmith

@@ -8,6 +8,8 @@
 #include "tga/tga_file.h"
 #include "wal/conversion_settings.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The game folder as a conversion sees it: texture names are taken below its textures
@@ -45,3 +47,5 @@ bool convert_texture(const std::string& tga_path, const TgaView& tga, const std:
 
 // The same for the TGA file at `tga_path`, loaded for the purpose, its folder's ini read too.
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run);
+
+}  // namespace walsmith

@@ -11,6 +11,8 @@
 #include "wal/convert_texture.h"
 #include "wal/texture_tree.h"
 
+namespace walsmith {
+
 namespace {
 
 struct DeleteVisitor {
@@ -71,3 +73,5 @@ bool delete_sidecar(const std::string& tga_path, const std::string& extension, c
     }
     return true;
 }
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 
 #include "wal/conversion_settings.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // Deleted mode: removes the outputs of every TGA below `<rootpath>/textures`, in walk order,
@@ -16,3 +18,5 @@ int run_deleted(const DeleteTargets& targets, const std::string& rootpath,
 // outside the game folder (real path `real_game`) is refused: false after the report.
 bool delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,
                     const std::string& real_game, MessageSink& sink);
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace walsmith {
+
 namespace {
 
 constexpr double kInverseGamma = 0.45454545454545453;  // the double nearest to 1/2.2
@@ -39,3 +41,5 @@ const GammaSteps& gamma_steps() {
     static const GammaSteps steps = make_gamma_steps();
     return steps;
 }
+
+}  // namespace walsmith

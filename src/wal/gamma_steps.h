@@ -7,6 +7,8 @@
 
 #include "wal/gamma_tables.h"
 
+namespace walsmith {
+
 // The last step of the mip filter turns a linear average a in [0, 1] back into a channel
 // value: trunc(pow(a, 0.45454545454545453) * 255.0), low 8 bits. This is that formula with
 // the C library's pow, for the reference filter and the tests; its last bit differs between
@@ -43,3 +45,5 @@ inline uint8_t gamma_value(double average, const GammaSteps& steps) {
     }
     return static_cast<uint8_t>(k);
 }
+
+}  // namespace walsmith

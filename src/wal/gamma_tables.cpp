@@ -2,6 +2,8 @@
 
 #include "wal/gamma_tables.h"
 
+namespace walsmith {
+
 // clang-format off
 const std::array<double, 256> kLinearValues = {
     0x0.0p+0, 0x1.54b71665fd808p-18, 0x1.8761046218a54p-16,  // 0
@@ -181,3 +183,5 @@ const std::array<double, 256> kGammaThresholds = {
     0x1.fffffffffffffp-1,  // 255
 };
 // clang-format on
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 
 #include "common/input_file.h"
 
+namespace walsmith {
+
 void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height) {
     if (height <= 1 || width == 0) {
         return;
@@ -51,3 +53,5 @@ std::optional<MipChain> build_mip_chain(std::vector<uint8_t> level0, uint32_t wi
     }
     return chain;
 }
+
+}  // namespace walsmith

@@ -2,6 +2,8 @@
 #include "wal/gamma_steps.h"
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 namespace {
 
 // The linear values of every palette entry, channel by channel.
@@ -165,3 +167,5 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
         }
     }
 }
+
+}  // namespace walsmith

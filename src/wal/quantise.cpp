@@ -2,6 +2,8 @@
 
 #include "palette/match_cache.h"
 
+namespace walsmith {
+
 namespace {
 
 // `nearest(px)` matches one opaque pixel.
@@ -39,3 +41,5 @@ std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned p
     return quantise_with(pixels, pixel_size, rule, alpha_threshold,
                          [&](const uint8_t* px) { return cache.nearest(px[2], px[1], px[0]); });
 }
+
+}  // namespace walsmith

@@ -9,6 +9,8 @@
 #include "common/size_limit.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr size_t kNameLimit = 31;
@@ -132,3 +134,5 @@ bool lookup_texture_info(const std::string& folder, const std::string& texture_n
     ini_found = true;
     return lookup_texture_info(*ini, folder, texture_name, info, sink);
 }
+
+}  // namespace walsmith

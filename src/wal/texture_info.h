@@ -7,6 +7,8 @@
 
 #include "ini/ini_file.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The surface numbers of a texture, in WAL header order.
@@ -71,3 +73,5 @@ std::string wal_json_path(const std::string& tga_path);
 
 // Writes the sidecar; prints a warning when it cannot be written, never fails the caller.
 void write_wal_json(const std::string& tga_path, const TextureInfo& info, MessageSink& sink);
+
+}  // namespace walsmith

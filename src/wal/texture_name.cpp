@@ -2,6 +2,8 @@
 
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 namespace {
 // The header's name field ends with a NUL.
 constexpr size_t kStoredNameLimit = std::tuple_size_v<decltype(WalHeader::name)> - 1;
@@ -24,3 +26,5 @@ std::string derive_texture_name(const std::string& tga_path, const std::string& 
 std::string stored_texture_name(const std::string& name) {
     return name.substr(0, std::min(name.size(), kStoredNameLimit));
 }
+
+}  // namespace walsmith

@@ -10,6 +10,8 @@
 #include "tga/tga_validate.h"
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 namespace {
 
 // What one TGA of the walk came to: its messages and the counter it adds to.
@@ -129,3 +131,5 @@ void convert_tree(const std::string& folder, TextureWalk& walk) {
     walk_tree(folder, visitor);
     visitor.jobs.finish();
 }
+
+}  // namespace walsmith

@@ -6,6 +6,8 @@
 
 #include "wal/convert_texture.h"
 
+namespace walsmith {
+
 // What a conversion run counts, one per TGA file.
 struct ConvertCounters {
     int32_t converted = 0;
@@ -32,3 +34,5 @@ std::string wal_path(const std::string& tga_path);
 
 // Converts every TGA below `folder` in walk order.
 void convert_tree(const std::string& folder, TextureWalk& walk);
+
+}  // namespace walsmith

@@ -6,6 +6,8 @@
 #include "common/file_load.h"
 #include "common/size_limit.h"
 
+namespace walsmith {
+
 namespace {
 
 WalHeader header_of(std::span<const uint8_t> bytes) {
@@ -70,3 +72,5 @@ WalLoad load_wal(const std::string& path) {
     load.bytes = read_wal(*file, UINT64_MAX);
     return load;
 }
+
+}  // namespace walsmith

@@ -10,6 +10,8 @@
 #include "common/input_file.h"
 #include "wal/wal_format.h"
 
+namespace walsmith {
+
 // A WAL file read from memory: the header and a view of each level, checked against the
 // bytes before anything is looked at. `load_wal` is the one place that reads one from disk.
 
@@ -61,3 +63,5 @@ WalLoad load_wal(const std::string& path);
 // The same from the read position of `file`, where the WAL takes at most `limit` bytes (a
 // member of an archive): no more than that, nor than the header says it needs, is read.
 std::vector<uint8_t> read_wal(InputFile& file, uint64_t limit);
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 
 #include "common/byte_order.h"
 
+namespace walsmith {
+
 namespace {
 
 constexpr size_t kNameOffset = 0;
@@ -46,3 +48,5 @@ WalHeader parse_wal_header(const std::array<uint8_t, kWalHeaderSize>& bytes) {
     header.value = load_le32(bytes, kValueOffset);
     return header;
 }
+
+}  // namespace walsmith

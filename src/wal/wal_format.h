@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace walsmith {
+
 // The 100-byte WAL header; every integer little-endian on disk.
 struct WalHeader {
     std::array<char, 32> name{};  // at most 31 characters, NUL-terminated
@@ -21,3 +23,5 @@ inline constexpr int kMipLevels = 4;
 
 std::array<uint8_t, kWalHeaderSize> serialize_wal_header(const WalHeader& header);
 WalHeader parse_wal_header(const std::array<uint8_t, kWalHeaderSize>& bytes);
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace walsmith {
+
 std::array<uint64_t, kMipLevels> mip_level_sizes(uint32_t width, uint32_t height) {
     // The stored sizes come from the pixel count alone, not from the halved sides.
     const uint64_t n = static_cast<uint64_t>(width) * height;
@@ -25,3 +27,5 @@ WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t heig
     }
     return header;
 }
+
+}  // namespace walsmith

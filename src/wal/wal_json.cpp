@@ -4,6 +4,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
+namespace walsmith {
+
 namespace {
 constexpr std::string_view kSidecarExtension = ".wal_json";
 }  // namespace
@@ -29,3 +31,5 @@ void write_wal_json(const std::string& tga_path, const TextureInfo& info, Messag
     }
     sink.err(format_text("Warning: could not write wal_json %s\n", path.c_str()));
 }
+
+}  // namespace walsmith

@@ -9,6 +9,8 @@
 #include "palette/nearest_color.h"
 #include "wal/wal_format.h"
 
+namespace walsmith {
+
 class MessageSink;
 
 // The texture's name: the TGA path below `textures_folder` (the game folder's textures
@@ -59,3 +61,5 @@ std::optional<MipChain> build_mip_chain(std::vector<uint8_t> level0, uint32_t wi
 // error-number report ("open WAL" or "write WAL") and gives false; no partial file remains.
 bool write_wal(const std::string& wal_path, const WalHeader& header, const MipChain& levels,
                MessageSink& sink);
+
+}  // namespace walsmith

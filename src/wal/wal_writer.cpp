@@ -6,6 +6,8 @@
 #include "common/text_format.h"
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 namespace {
 
 // The whole file in one buffer, so that it goes out in one write; nothing when the memory
@@ -58,3 +60,5 @@ bool write_wal(const std::string& wal_path, const WalHeader& header, const MipCh
     }
     return true;
 }
+
+}  // namespace walsmith

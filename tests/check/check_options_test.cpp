@@ -4,6 +4,8 @@
 
 #include "common/message_sink.h"
 
+using namespace walsmith;
+
 namespace {
 
 struct Parsed {

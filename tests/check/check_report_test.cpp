@@ -4,6 +4,8 @@
 
 #include <set>
 
+using namespace walsmith;
+
 namespace {
 
 const std::vector<Finding> kFindings = {

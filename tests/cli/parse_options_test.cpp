@@ -7,6 +7,8 @@
 
 #include "common/message_sink.h"
 
+using namespace walsmith;
+
 namespace {
 
 // Records both streams in one sequence, so the order across them can be checked.

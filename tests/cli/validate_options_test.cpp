@@ -6,6 +6,8 @@
 #include "cli/parse_options.h"
 #include "common/message_sink.h"
 
+using namespace walsmith;
+
 namespace {
 
 using Setter = void (*)(RunOptions&);

@@ -8,6 +8,8 @@
 
 #include "support/game_folder.h"
 
+using namespace walsmith;
+
 namespace {
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {

@@ -6,6 +6,8 @@
 #include "common/file_system.h"
 #include "support/game_folder.h"
 
+using namespace walsmith;
+
 TEST(FileStatus, ModifiedIsTheLastWriteInNanosecondsSince1970) {
     TempFolder folder;
     const auto path = folder.write("a.tga", std::string("x"));

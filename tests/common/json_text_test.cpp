@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walsmith;
+
 TEST(JsonText, EscapesWhatJsonNeedsAndReplacesBytesThatAreNotUtf8) {
     struct Case {
         std::string text;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walsmith;
+
 TEST(OrderedJobs, DeliversInSubmissionOrderWhateverTheFinishingOrder) {
     for (const unsigned workers : {1u, 2u, 8u}) {
         SCOPED_TRACE(workers);

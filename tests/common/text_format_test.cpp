@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walsmith;
+
 TEST(TextFormat, TgaExtensionIgnoresLetterCaseOnly) {
     struct Case {
         const char* name;

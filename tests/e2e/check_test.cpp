@@ -17,6 +17,8 @@
 #include "support/tga_builder.h"
 #include "support/wal_builder.h"
 
+using namespace walsmith;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "support/tga_builder.h"
 #include "support/unused_colormap.h"
 
+using namespace walsmith;
+
 namespace {
 
 // A TGA of grey pixels given in file order (bottom row first); with alphas it is 32-bit.

@@ -17,6 +17,8 @@
 #include "support/wal_builder.h"
 #include "wal/wal_file.h"
 
+using namespace walsmith;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "tga/tga_validate.h"
 #include "wal/convert_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,6 +4,8 @@
 #include "support/platform_expectations.h"
 #include "support/run_tool.h"
 
+using namespace walsmith;
+
 TEST(Help, PrintsUsageOutsideAGameFolder) {
     TempFolder folder;
     const ToolResult result = run_tool(folder.path(), {"-h"});

@@ -18,6 +18,8 @@
 #include "support/spawn_tool.h"
 #include "support/tga_builder.h"
 
+using namespace walsmith;
+
 namespace fs = std::filesystem;
 
 namespace {

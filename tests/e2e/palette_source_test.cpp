@@ -8,6 +8,8 @@
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
 
+using namespace walsmith;
+
 namespace {
 
 // Two palettes that map grey 10 to different indices: 10 in the ramp, 245 in the reverse.

@@ -13,6 +13,8 @@
 #include "support/platform_expectations.h"
 #include "support/tga_builder.h"
 
+using namespace walsmith;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
 
+using namespace walsmith;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "support/tga_builder.h"
 #include "support/unused_colormap.h"
 
+using namespace walsmith;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

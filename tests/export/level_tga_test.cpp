@@ -5,6 +5,8 @@
 #include "support/palette_fixtures.h"
 #include "support/wal_builder.h"
 
+using namespace walsmith;
+
 namespace {
 
 // A 3 x 2 WAL whose level 0 holds `top` over `bottom`, the smaller levels `rest`.

@@ -5,6 +5,8 @@
 #include "common/message_sink.h"
 #include "ini/ini_file.h"
 
+using namespace walsmith;
+
 TEST(TextureIni, TheConverterReadsEveryNumberBack) {
     const std::vector<IniTexture> textures = {
         {"wall", {1, 2, 3}},

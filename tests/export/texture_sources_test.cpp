@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walsmith;
+
 TEST(TextureSources, ArchivesInTheOrderAnEngineLoadsThem) {
     const std::vector<std::string> listing = {
         "pak10.pak", "pak2.pak",         "PAK1.PAK",         "pak0.pak",     "pak.pak",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walsmith;
+
 TEST(TextureNames, BookFindsTheEarlierTextureOfTheSameStoredName) {
     struct Step {
         const char* name;

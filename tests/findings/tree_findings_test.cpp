@@ -13,6 +13,8 @@
 #include "support/tga_builder.h"
 #include "support/wal_builder.h"
 
+using namespace walsmith;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

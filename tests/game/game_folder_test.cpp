@@ -5,6 +5,8 @@
 #include "support/game_folder.h"
 #include "support/working_folder.h"
 
+using namespace walsmith;
+
 TEST(GameFolder, QuakeTwoFolderByItsOwnName) {
     struct Case {
         const char* rootpath;

@@ -6,6 +6,8 @@
 #include "support/game_folder.h"
 #include "support/working_folder.h"
 
+using namespace walsmith;
+
 TEST(OutputFolder, InsideMeansTheSameFolderOrBelowIt) {
     struct Case {
         const char* inner;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace walsmith;
+
 namespace {
 
 std::vector<uint8_t> bytes_of(const std::string& text) {

@@ -5,6 +5,8 @@
 #include "maintenance/repair_format.h"
 #include "support/tga_builder.h"
 
+using namespace walsmith;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -7,6 +7,8 @@
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
 
+using namespace walsmith;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

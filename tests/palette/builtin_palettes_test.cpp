@@ -4,6 +4,8 @@
 
 #include "palette/palette.h"
 
+using namespace walsmith;
+
 namespace {
 
 struct KnownEntry {

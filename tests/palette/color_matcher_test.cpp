@@ -11,6 +11,8 @@
 #include "support/palette_fixtures.h"
 #include "support/tie_palettes.h"
 
+using namespace walsmith;
+
 namespace {
 
 struct PaletteCase {

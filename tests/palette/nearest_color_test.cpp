@@ -4,6 +4,8 @@
 
 #include "support/palette_fixtures.h"
 
+using namespace walsmith;
+
 TEST(NearestPaletteIndex, ExactEntriesOfAGreyRamp) {
     const Palette palette = grey_ramp_palette();
     for (int i = 0; i < kPaletteEntries; ++i) {

@@ -6,6 +6,8 @@
 #include "support/pak_builder.h"
 #include "support/pcx_builder.h"
 
+using namespace walsmith;
+
 namespace {
 
 const std::string kColormap = "pics/colormap.pcx";

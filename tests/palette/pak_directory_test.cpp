@@ -4,6 +4,8 @@
 
 #include "support/pak_builder.h"
 
+using namespace walsmith;
+
 namespace {
 
 // The directory bytes the builder wrote, which it puts at the end of the archive.

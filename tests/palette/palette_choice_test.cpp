@@ -8,6 +8,8 @@
 #include "support/pcx_builder.h"
 #include "support/working_folder.h"
 
+using namespace walsmith;
+
 namespace {
 
 const std::string kNoColormapText =

@@ -5,6 +5,8 @@
 #include "support/game_folder.h"
 #include "support/pcx_builder.h"
 
+using namespace walsmith;
+
 namespace {
 
 struct TrailerCase {

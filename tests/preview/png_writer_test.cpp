@@ -7,6 +7,8 @@
 #include "preview/png_decode.h"
 #include "support/game_folder.h"
 
+using namespace walsmith;
+
 namespace {
 
 RgbaImage make_image(uint32_t width, uint32_t height, uint32_t seed, bool transparent) {

@@ -4,6 +4,8 @@
 
 #include "common/message_sink.h"
 
+using namespace walsmith;
+
 TEST(PreviewOptions, ReadsTheCommandLine) {
     struct Case {
         std::vector<const char*> args;

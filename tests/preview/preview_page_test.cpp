@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walsmith;
+
 TEST(PreviewPage, ScalesEachRowSoMipsKeepTheirProportions) {
     struct Case {
         uint32_t side;  // of level 0

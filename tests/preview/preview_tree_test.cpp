@@ -12,6 +12,8 @@
 #include "support/tga_builder.h"
 #include "wal/wal_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 void write_wal_file(const std::filesystem::path& path, uint32_t side, uint8_t index) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walsmith;
+
 namespace {
 
 using Names = std::vector<std::string>;

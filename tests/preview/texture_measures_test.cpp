@@ -4,6 +4,8 @@
 
 #include "preview/level_paint.h"
 
+using namespace walsmith;
+
 namespace {
 
 Palette test_palette() {

@@ -6,6 +6,8 @@
 #include "support/tga_builder.h"
 #include "support/unused_colormap.h"
 
+using namespace walsmith;
+
 namespace {
 
 // Four stored pixels of a 2 x 2 image, in file order, each a different colour (BGR).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace walsmith;
+
 TEST(Thumbnail, ReducesByAWholeFactorToFitTheSide) {
     struct Case {
         uint32_t width;

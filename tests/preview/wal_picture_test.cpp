@@ -6,6 +6,8 @@
 #include "support/game_folder.h"
 #include "wal/wal_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 // A 8 x 4 WAL whose every level byte differs, written by the converter's own writer.

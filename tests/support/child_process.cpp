@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace walsmith {
+
 namespace {
 
 int open_output(const std::string& path) {
@@ -49,3 +51,5 @@ pid_t start_child(const ChildLaunch& launch) {
 int exit_status(int wait_status) {
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 }
+
+}  // namespace walsmith

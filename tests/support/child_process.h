@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // How a test starts a program: the one place that forks and execs.
 struct ChildLaunch {
     std::vector<std::string> argv;  // the program first
@@ -23,3 +25,5 @@ pid_t start_child(const ChildLaunch& launch);
 
 // A wait status as a test reports it: the exit status, or 128 + the ending signal.
 int exit_status(int wait_status);
+
+}  // namespace walsmith

@@ -1,5 +1,7 @@
 #include "support/colormap_tga.h"
 
+namespace walsmith {
+
 TgaImage colormap_tga(uint16_t width, uint16_t height, uint8_t entry_bits,
                       const std::vector<std::vector<uint8_t>>& entries,
                       const std::vector<uint8_t>& indices, uint8_t descriptor) {
@@ -32,3 +34,5 @@ std::vector<uint8_t> repaired_rgba_tga_bytes(uint16_t width, uint16_t height,
     image.data = bgra;
     return tga_bytes(image);
 }
+
+}  // namespace walsmith

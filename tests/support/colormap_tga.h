@@ -5,6 +5,8 @@
 
 #include "support/tga_builder.h"
 
+namespace walsmith {
+
 // An 8-bit colour-mapped image: each entry is given as its raw bytes (entry_bits / 8 of
 // them), followed by one index byte per pixel in file order.
 TgaImage colormap_tga(uint16_t width, uint16_t height, uint8_t entry_bits,
@@ -22,3 +24,5 @@ std::vector<uint8_t> repaired_tga_bytes(uint16_t width, uint16_t height,
 std::vector<uint8_t> repaired_rgba_tga_bytes(uint16_t width, uint16_t height,
                                              const std::vector<uint8_t>& bgra,
                                              uint8_t descriptor = 0);
+
+}  // namespace walsmith

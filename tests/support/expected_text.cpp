@@ -4,6 +4,8 @@
 #include <ctime>
 #include <sstream>
 
+namespace walsmith {
+
 std::string today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -38,3 +40,5 @@ std::string wal_name(const std::vector<uint8_t>& wal) {
     std::string name(wal.begin(), wal.begin() + 32);
     return name.substr(0, name.find('\0'));
 }
+
+}  // namespace walsmith

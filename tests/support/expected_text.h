@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // Today's local date as the tool prints it ("%Y-%m-%d").
 std::string today();
 
@@ -16,3 +18,5 @@ std::vector<std::string> sorted_lines(const std::string& text);
 
 // The texture name a WAL file's header holds, up to its first NUL.
 std::string wal_name(const std::vector<uint8_t>& wal);
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace walsmith {
+
 int run_with_file_size_limit(rlim_t limit, int (*body)(const std::filesystem::path&),
                              const std::filesystem::path& folder) {
     const pid_t child = fork();
@@ -24,3 +26,5 @@ int run_with_file_size_limit(rlim_t limit, int (*body)(const std::filesystem::pa
     }
     return WEXITSTATUS(status);
 }
+
+}  // namespace walsmith

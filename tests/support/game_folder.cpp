@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace walsmith {
+
 TempFolder::TempFolder() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "walsmith-test-XXXXXX").string();
@@ -49,3 +51,5 @@ std::string read_text(const std::filesystem::path& path) {
     const std::vector<uint8_t> bytes = read_file(path);
     return std::string(bytes.begin(), bytes.end());
 }
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // A temporary folder, removed with everything in it when the object goes away.
 class TempFolder {
   public:
@@ -26,3 +28,5 @@ class TempFolder {
 
 std::vector<uint8_t> read_file(const std::filesystem::path& path);
 std::string read_text(const std::filesystem::path& path);
+
+}  // namespace walsmith

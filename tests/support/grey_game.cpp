@@ -3,6 +3,8 @@
 #include "support/expected_text.h"
 #include "wal/gamma_tables.h"
 
+namespace walsmith {
+
 GreyGame::GreyGame() {
     folder_.make_folder("textures");
     folder_.write("colormap.pcx", grey_pcx());
@@ -48,3 +50,5 @@ std::string conversion_report(int converted, int skipped, int failed, const std:
            std::to_string(skipped) + " existing WAL, skipped " + std::to_string(failed) +
            " invalid/failed\nrootpath = '" + root + "'\nCreated by MILOR on " + today() + "\n";
 }
+
+}  // namespace walsmith

@@ -7,6 +7,8 @@
 #include "support/game_folder.h"
 #include "support/run_tool.h"
 
+namespace walsmith {
+
 // A game folder run from its own root ("." as rootpath) with a loose colormap.pcx whose
 // palette is the grey ramp: entry i is (i, i, i). Every grey maps to its own index, so
 // expected WAL levels can be worked out by hand.
@@ -32,3 +34,5 @@ uint8_t grey_mip(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
 // The closing lines of a conversion run with the given counts and rootpath.
 std::string conversion_report(int converted, int skipped, int failed,
                               const std::string& root = ".");
+
+}  // namespace walsmith

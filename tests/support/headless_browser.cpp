@@ -8,6 +8,8 @@
 
 #include "support/game_folder.h"
 
+namespace walsmith {
+
 std::optional<std::string> find_chromium() {
     if (const char* setting = std::getenv("WALSMITH_CHROMIUM"); setting && *setting) {
         return std::string(setting);
@@ -42,3 +44,5 @@ ProgramResult run_chromium(const std::string& browser, const std::vector<std::st
     args.push_back(url);
     return run_program(browser, args, profile.path(), std::chrono::seconds(60));
 }
+
+}  // namespace walsmith

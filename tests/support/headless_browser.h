@@ -6,6 +6,8 @@
 
 #include "support/run_program.h"
 
+namespace walsmith {
+
 // The browser for page tests: the path in WALSMITH_CHROMIUM when set, otherwise
 // "chromium" found on PATH. Nothing when there is none.
 std::optional<std::string> find_chromium();
@@ -16,3 +18,5 @@ std::optional<std::string> find_chromium();
 // the browser after a minute.
 ProgramResult run_chromium(const std::string& browser, const std::vector<std::string>& extra,
                            const std::string& url);
+
+}  // namespace walsmith

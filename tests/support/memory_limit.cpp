@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace walsmith {
+
 namespace {
 
 // The process's current address-space size, from /proc/self/statm (in pages).
@@ -82,3 +84,5 @@ LimitedRun run_with_memory_limit(int (*body)(const std::filesystem::path&),
     }
     return run;
 }
+
+}  // namespace walsmith

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
+namespace walsmith {
+
 // How much memory a run over a few tiny files may take beyond what it starts with.
 inline constexpr uint64_t kMemoryAllowance = uint64_t{512} << 20;
 
@@ -35,3 +37,5 @@ struct LimitedRun {
 // are already made), and gives its exit status and largest resident size.
 LimitedRun run_with_memory_limit(int (*body)(const std::filesystem::path&),
                                  const std::filesystem::path& folder);
+
+}  // namespace walsmith

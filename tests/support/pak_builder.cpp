@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace walsmith {
+
 namespace {
 
 void put_le32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
@@ -44,3 +46,5 @@ std::vector<uint8_t> pak_bytes(const PakArchive& archive) {
              archive.dir_length.value_or(static_cast<int32_t>(bytes.size()) - dir_offset));
     return bytes;
 }
+
+}  // namespace walsmith

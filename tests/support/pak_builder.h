@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // PAK archives built in code. Layout: the 12-byte header, each member's data in order,
 // then the directory (one 64-byte entry per member, then `directory_spare` zero bytes).
 // Every field is right unless a knob below overrides it.
@@ -27,3 +29,5 @@ struct PakArchive {
 };
 
 std::vector<uint8_t> pak_bytes(const PakArchive& archive);
+
+}  // namespace walsmith

@@ -2,6 +2,8 @@
 
 #include <random>
 
+namespace walsmith {
+
 Palette grey_ramp_palette() {
     Palette palette{};
     for (int i = 0; i < kPaletteEntries; ++i) {
@@ -34,3 +36,5 @@ void set_entry(Palette& palette, int index, uint8_t r, uint8_t g, uint8_t b) {
     palette[at + 1] = g;
     palette[at + 2] = b;
 }
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 
 #include "palette/palette.h"
 
+namespace walsmith {
+
 // Entry i is (i, i, i).
 Palette grey_ramp_palette();
 
@@ -14,3 +16,5 @@ Palette random_palette(uint32_t seed);
 Palette flat_palette(uint8_t r, uint8_t g, uint8_t b);
 
 void set_entry(Palette& palette, int index, uint8_t r, uint8_t g, uint8_t b);
+
+}  // namespace walsmith

@@ -1,5 +1,7 @@
 #include "support/pcx_builder.h"
 
+namespace walsmith {
+
 std::vector<uint8_t> pcx_bytes(const Palette& palette, size_t body_size, uint8_t marker) {
     std::vector<uint8_t> bytes(body_size, 0x5A);
     bytes.push_back(marker);
@@ -14,3 +16,5 @@ Palette test_palette(uint8_t seed) {
     }
     return palette;
 }
+
+}  // namespace walsmith

@@ -4,6 +4,8 @@
 
 #include "support/run_tool.h"
 
+namespace walsmith {
+
 bool testing_windows_build() {
     std::string binary = tool_binary();
     std::transform(binary.begin(), binary.end(), binary.begin(),
@@ -106,3 +108,5 @@ const char* unsupported_reason(Needs need) {
     }
     return nullptr;
 }
+
+}  // namespace walsmith

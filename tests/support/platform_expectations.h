@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // Everything the end-to-end tests expect differently when they run the Windows build
 // (walsmith.exe, under Wine here) instead of the native one. No other test file asks which
 // platform it runs on.
@@ -63,3 +65,5 @@ const char* unsupported_reason(Needs need);
             GTEST_SKIP() << reason;                          \
         }                                                    \
     } while (false)
+
+}  // namespace walsmith

@@ -9,6 +9,8 @@
 #include "support/child_process.h"
 #include "support/game_folder.h"
 
+namespace walsmith {
+
 ProgramResult run_program(const std::string& binary, const std::vector<std::string>& args,
                           const std::filesystem::path& working_folder, std::chrono::seconds limit) {
     // Capture through files rather than pipes: no risk of a full pipe blocking the child.
@@ -48,3 +50,5 @@ ProgramResult run_program(const std::string& binary, const std::vector<std::stri
     result.err = read_text(launch.err_path);
     return result;
 }
+
+}  // namespace walsmith

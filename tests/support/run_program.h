@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 struct ProgramResult {
     int status = -1;
     bool timed_out = false;
@@ -17,3 +19,5 @@ struct ProgramResult {
 // marked timed out; helpers the program leaves behind are ended when it exits.
 ProgramResult run_program(const std::string& binary, const std::vector<std::string>& args,
                           const std::filesystem::path& working_folder, std::chrono::seconds limit);
+
+}  // namespace walsmith

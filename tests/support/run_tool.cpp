@@ -8,6 +8,8 @@
 #include "support/game_folder.h"
 #include "support/platform_expectations.h"
 
+namespace walsmith {
+
 namespace {
 
 std::string from_environment(const char* name) {
@@ -66,3 +68,5 @@ ToolResult run_named_tool(const std::string& name, const std::filesystem::path& 
     result.err = console_text(read_text(launch.err_path));
     return result;
 }
+
+}  // namespace walsmith

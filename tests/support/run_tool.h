@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 struct ToolResult {
     int status = -1;
     std::string out;
@@ -30,3 +32,5 @@ std::string tool_binary();
 // The program that runs the binary, from $WALSMITH_TEST_LAUNCHER (e.g. Wine's loader);
 // empty when the binary runs by itself.
 std::string tool_launcher();
+
+}  // namespace walsmith

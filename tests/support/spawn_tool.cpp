@@ -8,6 +8,8 @@
 #include "support/child_process.h"
 #include "support/run_tool.h"
 
+namespace walsmith {
+
 pid_t start_tool(const std::filesystem::path& working_folder, const std::vector<std::string>& args,
                  uint64_t file_size_limit) {
     ChildLaunch launch;
@@ -40,3 +42,5 @@ int kill_tool(pid_t child) {
     kill(child, SIGKILL);
     return wait_tool(child);
 }
+
+}  // namespace walsmith

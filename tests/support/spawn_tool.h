@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace walsmith {
+
 // Starts the built walsmith binary in `working_folder` with `args` and returns at once;
 // its output is thrown away. With a `file_size_limit` (bytes, 0 for none) the system ends
 // the tool with SIGXFSZ at the very write that would take a file past the limit, which is
@@ -19,3 +21,5 @@ int wait_tool(pid_t child);
 
 // Kills a started tool with SIGKILL (if it is still running) and reaps it.
 int kill_tool(pid_t child);
+
+}  // namespace walsmith

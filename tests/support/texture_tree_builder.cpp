@@ -5,6 +5,8 @@
 #include "support/tga_builder.h"
 #include "support/wal_builder.h"
 
+namespace walsmith {
+
 namespace {
 
 // A fixed moment in the past (2023-11-14), so that ages are exact and a file the test writes
@@ -63,3 +65,5 @@ void TextureTreeBuilder::set_age(const std::string& relative, int seconds) const
 WalHeader converted_header(const std::string& stem) {
     return wal_test_header(stem.substr(0, 31), 8, 8);
 }
+
+}  // namespace walsmith

@@ -8,6 +8,8 @@
 #include "support/game_folder.h"
 #include "wal/wal_format.h"
 
+namespace walsmith {
+
 // A textures tree of a game folder for the checker's tests, written into a temporary folder.
 // Paths are given below the textures folder; texture stems without their extension.
 class TextureTreeBuilder {
@@ -43,3 +45,5 @@ class TextureTreeBuilder {
 
 // The WAL header the converter writes for an 8x8 texture at "<stem>.tga".
 WalHeader converted_header(const std::string& stem);
+
+}  // namespace walsmith

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace walsmith {
+
 std::vector<uint8_t> tga_bytes(const TgaImage& image) {
     TgaHeader header = image.header;
     header.id_length = static_cast<uint8_t>(image.id_field.size());
@@ -47,3 +49,5 @@ void append_raw(std::vector<uint8_t>& stream, const std::vector<std::vector<uint
         stream.insert(stream.end(), pixel.begin(), pixel.end());
     }
 }
+
+}  // namespace walsmith

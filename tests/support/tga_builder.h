@@ -5,6 +5,8 @@
 
 #include "tga/tga_format.h"
 
+namespace walsmith {
+
 // Small TGA files built in code. Pixels are given in file order as raw bytes
 // (blue, green, red[, alpha]); the builder only lays out header, ID field and data.
 struct TgaImage {
@@ -26,3 +28,5 @@ TgaImage solid_tga(uint16_t width, uint16_t height, const std::vector<uint8_t>& 
 // Run-length packets: a run of `count` copies of `pixel`, or raw pixels as given.
 void append_run(std::vector<uint8_t>& stream, unsigned count, const std::vector<uint8_t>& pixel);
 void append_raw(std::vector<uint8_t>& stream, const std::vector<std::vector<uint8_t>>& pixels);
+
+}  // namespace walsmith

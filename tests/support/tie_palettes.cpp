@@ -4,6 +4,8 @@
 
 #include "support/palette_fixtures.h"
 
+namespace walsmith {
+
 Palette duplicate_pairs_palette() {
     Palette palette = random_palette(11);
     for (int i = 0; i < kPaletteEntries; i += 2) {
@@ -60,3 +62,5 @@ Palette mirrored_pairs_palette() {
     }
     return palette;
 }
+
+}  // namespace walsmith

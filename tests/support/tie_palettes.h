@@ -2,6 +2,8 @@
 
 #include "palette/palette.h"
 
+namespace walsmith {
+
 // Palettes built so that many colours are equally near to two or more entries.
 
 // Every entry repeated: entry 2i + 1 equals entry 2i, and a few entries repeat further on.
@@ -14,3 +16,5 @@ Palette lattice_palette();
 // Pairs of entries mirrored around a centre along each axis and diagonal, so the centres
 // are equidistant from both halves of each pair.
 Palette mirrored_pairs_palette();
+
+}  // namespace walsmith

@@ -5,6 +5,8 @@
 
 #include "tga/tga_format.h"
 
+namespace walsmith {
+
 std::vector<uint8_t> with_unused_colormap(const std::vector<uint8_t>& tga) {
     constexpr size_t kAdded = 3 + 4 * 3;
     std::array<uint8_t, kTgaHeaderSize> head{};
@@ -21,3 +23,5 @@ std::vector<uint8_t> with_unused_colormap(const std::vector<uint8_t>& tga) {
     std::copy(tga.begin() + kTgaHeaderSize, tga.end(), bytes.begin() + kTgaHeaderSize + kAdded);
     return bytes;
 }
+
+}  // namespace walsmith

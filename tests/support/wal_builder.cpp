@@ -5,6 +5,8 @@
 #include "common/byte_order.h"
 #include "wal/wal_texture.h"
 
+namespace walsmith {
+
 WalHeader wal_test_header(const std::string& name, uint32_t width, uint32_t height, uint32_t flags,
                           uint32_t contents, uint32_t value) {
     WalHeader header = make_wal_header(name, width, height);
@@ -37,3 +39,5 @@ std::vector<uint8_t> numbered_wal(const WalHeader& header, uint8_t first) {
 void put_le32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     store_le32(bytes, at, value);
 }
+
+}  // namespace walsmith

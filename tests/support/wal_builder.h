@@ -6,6 +6,8 @@
 
 #include "wal/wal_format.h"
 
+namespace walsmith {
+
 // WAL files for tests, built in memory.
 
 // A header named `name` of `width` x `height` with its levels laid out one after another
@@ -21,3 +23,5 @@ std::vector<uint8_t> numbered_wal(const WalHeader& header, uint8_t first = 0);
 
 // Overwrites a little-endian 32-bit field of a built file.
 void put_le32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
+
+}  // namespace walsmith

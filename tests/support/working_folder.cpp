@@ -1,5 +1,7 @@
 #include "support/working_folder.h"
 
+namespace walsmith {
+
 WorkingFolder::WorkingFolder(const std::filesystem::path& folder)
     : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
@@ -9,3 +11,5 @@ WorkingFolder::~WorkingFolder() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
 }
+
+}  // namespace walsmith

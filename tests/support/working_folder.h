@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace walsmith {
+
 // Makes `folder` the process's working folder for the guard's lifetime, then goes back.
 // For code that resolves paths against the working folder; the tests of one executable
 // must not run on several threads while a guard is alive.
@@ -15,3 +17,5 @@ class WorkingFolder {
   private:
     std::filesystem::path previous_;
 };
+
+}  // namespace walsmith

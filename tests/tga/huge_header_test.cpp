@@ -10,6 +10,8 @@
 #include "support/tga_builder.h"
 #include "wal/convert_texture.h"
 
+using namespace walsmith;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "tga/tga_file.h"
 
+using namespace walsmith;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -6,6 +6,8 @@
 #include "support/tga_builder.h"
 #include "tga/tga_file.h"
 
+using namespace walsmith;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

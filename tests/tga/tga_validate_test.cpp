@@ -8,6 +8,8 @@
 #include "support/tga_builder.h"
 #include "support/unused_colormap.h"
 
+using namespace walsmith;
+
 namespace {
 
 std::vector<uint8_t> rle_file(uint16_t width, uint16_t height, uint8_t depth,

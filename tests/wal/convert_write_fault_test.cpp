@@ -9,6 +9,8 @@
 #include "support/tga_builder.h"
 #include "wal/convert_texture.h"
 
+using namespace walsmith;
+
 // Both writers of one conversion meet a 40-byte file-size limit: the sidecar (47 bytes here)
 // gives its warning, the WAL (101 bytes) its error-number report, the conversion is not
 // reported as done, and neither file nor any temporary is left.

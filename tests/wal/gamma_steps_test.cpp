@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+using namespace walsmith;
+
 namespace {
 
 // pow at run time: the compiler would fold a call with constant arguments with its own,

@@ -8,6 +8,8 @@
 #include "support/palette_fixtures.h"
 #include "wal/wal_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 // The filter written out once more, straight from its definition: the gamma-correct average

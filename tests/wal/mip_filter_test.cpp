@@ -7,6 +7,8 @@
 #include "support/tie_palettes.h"
 #include "wal/wal_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 struct ImageCase {

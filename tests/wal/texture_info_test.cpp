@@ -5,6 +5,8 @@
 #include "common/message_sink.h"
 #include "support/game_folder.h"
 
+using namespace walsmith;
+
 namespace {
 
 struct LookupCase {

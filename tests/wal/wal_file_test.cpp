@@ -5,6 +5,8 @@
 #include "support/game_folder.h"
 #include "support/wal_builder.h"
 
+using namespace walsmith;
+
 TEST(ParseWal, ViewsEachLevelOfAWholeFile) {
     const std::vector<uint8_t> bytes = numbered_wal(wal_test_header("a/b", 8, 4, 1, 2, 3), 7);
     const WalParse parse = parse_wal(bytes);

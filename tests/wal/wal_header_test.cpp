@@ -5,6 +5,8 @@
 #include "wal/wal_format.h"
 #include "wal/wal_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 std::string stored_name(const WalHeader& header) {

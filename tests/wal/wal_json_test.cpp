@@ -7,6 +7,8 @@
 #include "support/game_folder.h"
 #include "wal/texture_info.h"
 
+using namespace walsmith;
+
 TEST(WalJsonPath, ReplacesTheLastExtension) {
     struct PathCase {
         std::string tga, expected;

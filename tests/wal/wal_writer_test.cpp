@@ -8,6 +8,8 @@
 #include "support/palette_fixtures.h"
 #include "wal/wal_texture.h"
 
+using namespace walsmith;
+
 namespace {
 
 MipChain sample_chain(uint32_t width, uint32_t height, uint8_t seed) {
