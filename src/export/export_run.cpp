@@ -219,7 +219,8 @@ int export_main(int argc, const char* const* argv, MessageSink& sink) {
     if (auto status = parse_export_options(argc, argv, options, sink)) {
         return *status;
     }
-    const auto rootpath = settle_rootpath(options.program.folder_argument, sink);
+    const auto rootpath =
+        settle_rootpath(options.program.folder_argument, sink, GameFolderSign::textures_or_pak);
     if (!rootpath) {
         return 1;
     }

@@ -20,28 +20,37 @@ bool is_folder(const std::string& path) {
     return status && status->is_folder;
 }
 
+bool has_sign(const std::string& folder, GameFolderSign sign) {
+    if (is_folder(folder + "/textures")) {
+        return true;
+    }
+    if (sign != GameFolderSign::textures_or_pak) {
+        return false;
+    }
+    const auto archive = file_status(folder + "/pak0.pak");
+    return archive && !archive->is_folder;
+}
+
 }  // namespace
 
 std::optional<std::string> settle_rootpath(const std::optional<std::string>& folder_argument,
-                                           MessageSink& sink) {
+                                           MessageSink& sink, GameFolderSign sign) {
     if (folder_argument) {
-        const std::string textures = *folder_argument + "/textures";
-        if (!is_folder(textures)) {
-            sink.err(
-                format_text("Error: could not find textures folder at %s\n", textures.c_str()));
+        if (!has_sign(*folder_argument, sign)) {
+            if (sign == GameFolderSign::textures) {
+                sink.err(format_text("Error: could not find textures folder at %s/textures\n",
+                                     folder_argument->c_str()));
+            } else {
+                sink.err(format_text("Error: could not find textures folder or pak0.pak in %s\n",
+                                     folder_argument->c_str()));
+            }
             return std::nullopt;
         }
         return *folder_argument;
     }
-    struct Candidate {
-        const char* probe;
-        const char* rootpath;
-    };
-    static constexpr Candidate kCandidates[] = {
-        {"main/textures", "main"}, {"baseq2/textures", "baseq2"}, {"textures", "."}};
-    for (const Candidate& candidate : kCandidates) {
-        if (is_folder(candidate.probe)) {
-            return std::string(candidate.rootpath);
+    for (const char* candidate : {"main", "baseq2", "."}) {
+        if (has_sign(candidate, sign)) {
+            return std::string(candidate);
         }
     }
     sink.err(

@@ -7,11 +7,16 @@ namespace walsmith {
 
 class MessageSink;
 
+// What makes a folder a game folder to a program: a "textures" folder, or for one that also
+// reads the game's archives (the export), a "textures" folder or a "pak0.pak".
+enum class GameFolderSign { textures, textures_or_pak };
+
 // The game folder: the folder argument as typed when one was given, otherwise the first
-// of main, baseq2 and "." that has a "textures" folder. Gives nothing after printing the
-// error when there is none.
+// of main, baseq2 and "." that has the sign. Gives nothing after printing the error when
+// there is none.
 std::optional<std::string> settle_rootpath(const std::optional<std::string>& folder_argument,
-                                           MessageSink& sink);
+                                           MessageSink& sink,
+                                           GameFolderSign sign = GameFolderSign::textures);
 
 // True when the game folder is a Quake II one: its own name (the last folder of the path,
 // or of the current folder for ".") is "baseq2", in any letter case.

@@ -256,6 +256,29 @@ TEST(Export, DamagedFilesAreReportedAndTheRunGoesOn) {
     EXPECT_FALSE(fs::exists(temp.path() / "evil.tga"));
 }
 
+TEST(Export, AGameFolderAsShippedHasOnlyItsArchive) {
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    const auto sky = wal(2, 2, 30, {4, 0, 0});
+    temp.write("game/pak0.pak", pak_bytes({.members = {{"textures/e1/sky.wal", sky}}}));
+    const ToolResult result = run_export(temp, {});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, kGreyPalette +
+                              "Exported textures/e1/sky.wal -> out/textures/e1/sky.tga (from "
+                              "pak0.pak)\n"
+                              "Wrote out/textures/e1/textureinfo.ini\n"
+                              "Exported 1 textures, skipped 0 damaged\n");
+    EXPECT_EQ(read_file(temp.path() / "out/textures/e1/sky.tga"), grey_tga(sky, false));
+
+    // A folder with neither a textures folder nor an archive is no game folder.
+    temp.make_folder("empty");
+    const ToolResult none = run_named_tool("walsmith-export", temp.path(), {"empty", "-o", "out2"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "Error: could not find textures folder or pak0.pak in empty\n");
+}
+
 TEST(Export, ARunThatExportsNothingFails) {
     struct Case {
         const char* what;
