@@ -10,9 +10,17 @@ constexpr uint64_t kBlock = 64 * 1024;
 }  // namespace
 
 bool append_from(InputFile& file, uint64_t count, std::vector<uint8_t>& bytes) {
-    // What the file can still give bounds the buffer, whatever `count` says.
+    // What the file can still give bounds the buffer, whatever `count` says; a file of known
+    // size is read with one allocation and one read.
     if (file.size()) {
         count = std::min(count, file.remaining());
+        const size_t start = bytes.size();
+        if (!try_resize(bytes, start + count)) {
+            bytes.resize(start);
+            return false;
+        }
+        bytes.resize(start + file.read(bytes.data() + start, static_cast<size_t>(count)));
+        return true;
     }
     uint64_t left = count;
     while (left > 0) {

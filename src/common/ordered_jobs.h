@@ -28,8 +28,9 @@ class OrderedJobs {
 
     OrderedJobs(unsigned workers, size_t max_pending, Deliver deliver)
         : max_pending_(max_pending < 1 ? 1 : max_pending), deliver_(std::move(deliver)) {
+        // One worker too: a fresh mapping per image costs page faults for every texture.
+        keep_freed_memory_for_reuse();
         if (workers > 1) {
-            keep_freed_memory_for_reuse();
             for (unsigned i = 0; i < workers; ++i) {
                 threads_.emplace_back([this] { work(); });
             }
