@@ -136,10 +136,12 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
                            });
         return;
     }
-    // The result depends on the four indices alone, and smooth areas repeat a block often.
-    uint32_t last_block = 0;
-    uint8_t last_result = 0;
-    bool have_last = false;
+    // The result depends on the four indices alone, and textures repeat a block often: recent
+    // blocks are remembered by their indices, in a table that stays in the cache. A slot holds
+    // the block (low 32 bits), its result (next 8) and a mark that it is filled (bit 40).
+    constexpr unsigned kBlockBits = 12;
+    constexpr uint64_t kFilled = uint64_t{1} << 40;
+    std::vector<uint64_t> blocks(size_t{1} << kBlockBits, 0);
     for (uint64_t y = 0; y < half_height; ++y) {
         const uint8_t* upper = source + 2 * y * source_row;
         const uint8_t* lower = upper + source_row;
@@ -148,8 +150,9 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
             const std::array<uint8_t, 4> block = source_block(upper, lower, x);
             const uint32_t key = uint32_t{block[0]} | uint32_t{block[1]} << 8 |
                                  uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
-            if (have_last && key == last_block) {
-                out[x] = last_result;
+            uint64_t& slot = blocks[(key * 0x9E3779B1u) >> (32 - kBlockBits)];
+            if ((slot & kFilled) != 0 && static_cast<uint32_t>(slot) == key) {
+                out[x] = static_cast<uint8_t>(slot >> 32);
                 continue;
             }
             double sums[3] = {0.0, 0.0, 0.0};
@@ -161,9 +164,7 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
             out[x] = cache.nearest(gamma_value(sums[0] * 0.25, steps),
                                    gamma_value(sums[1] * 0.25, steps),
                                    gamma_value(sums[2] * 0.25, steps));
-            last_block = key;
-            last_result = out[x];
-            have_last = true;
+            slot = kFilled | uint64_t{out[x]} << 32 | key;
         }
     }
 }
