@@ -69,10 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConversionRun run{settings, matcher, sink, game};
     validate_tga(load, tga, sink);
     // The converter must also stand alone: the walk validates first, but nothing relies on it.
-    const auto view = parse_tga(load.bytes);
-    const bool converted =
-        view && convert_texture(tga, *view, wal,
-                                settings.skip_ini ? FolderIni{folder, std::nullopt} : ini, run);
+    const bool converted = convert_texture(
+        tga, load.bytes, wal, settings.skip_ini ? FolderIni{folder, std::nullopt} : ini, run);
     if (converted) {
         std::error_code error;
         const auto written = std::filesystem::file_size(wal, error);

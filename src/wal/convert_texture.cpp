@@ -53,10 +53,14 @@ FolderIni read_folder_ini(const std::string& folder, const ConversionSettings& s
     return {folder, load_texture_ini(folder)};
 }
 
-bool convert_texture(const std::string& tga_path, const TgaView& tga, const std::string& wal_path,
-                     const FolderIni& folder_ini, ConversionRun& run) {
+bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_bytes,
+                     const std::string& wal_path, const FolderIni& folder_ini, ConversionRun& run) {
+    const auto tga = parse_tga(file_bytes);
+    if (!tga) {
+        return false;
+    }
     const ConversionSettings& settings = run.settings;
-    const TgaHeader& header = tga.header;
+    const TgaHeader header = tga->header;
     const char* p = tga_path.c_str();
     const uint64_t count = tga_pixel_count(header);
     const unsigned pixel_size = tga_pixel_size(header);
@@ -67,7 +71,7 @@ bool convert_texture(const std::string& tga_path, const TgaView& tga, const std:
     // Greyscale files that pass the gate have the true-colour layout and are read alike;
     // uncompressed data cut short (a file whose size could not be told) is refused silently
     // rather than padded.
-    TgaPixels pixels = tga_pixels(tga);
+    TgaPixels pixels = tga_pixels(*tga);
     if (pixels.outcome.fault != RleFault::none) {
         if (header.image_type == kTgaTrueColorRle) {
             run.sink.err(rle_fault_text(kStreamTexts, pixels.outcome, tga_path));
@@ -140,16 +144,12 @@ bool convert_texture(const std::string& tga_path, const TgaView& tga, const std:
 }
 
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run) {
-    const TgaLoad load = load_tga(tga_path);
+    TgaLoad load = load_tga(tga_path);
     if (!load.opened) {
         run.sink.err(errno_report("open TGA", tga_path, load.error_number));
         return false;
     }
-    const auto tga = parse_tga(load.bytes);
-    if (!tga) {
-        return false;
-    }
-    return convert_texture(tga_path, *tga, wal_path,
+    return convert_texture(tga_path, std::move(load.bytes), wal_path,
                            read_folder_ini(texture_folder(tga_path), run.settings), run);
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ini/ini_file.h"
 #include "palette/nearest_color.h"
@@ -40,10 +41,11 @@ struct ConversionRun {
     bool ini_found = false;  // some textureinfo.ini could be opened during the run
 };
 
-// Turns one TGA, loaded and passed by the conversion gate, into a WAL at `wal_path`, with
-// the surface numbers of its folder's `ini`. True when the WAL was written.
-bool convert_texture(const std::string& tga_path, const TgaView& tga, const std::string& wal_path,
-                     const FolderIni& ini, ConversionRun& run);
+// Turns one TGA, loaded (its bytes handed over, and let go as soon as the pixels are
+// matched) and passed by the conversion gate, into a WAL at `wal_path`, with the surface
+// numbers of its folder's `ini`. True when the WAL was written.
+bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_bytes,
+                     const std::string& wal_path, const FolderIni& ini, ConversionRun& run);
 
 // The same for the TGA file at `tga_path`, loaded for the purpose, its folder's ini read too.
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run);

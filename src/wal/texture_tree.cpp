@@ -51,10 +51,10 @@ TextureOutcome convert_one(const std::string& path, const std::string& wal, cons
     TextureOutcome outcome;
     outcome.tga_path = path;
     ConversionRun run{shared.settings, shared.matcher, outcome.messages, shared.game};
-    const TgaLoad load = load_tga(path);
+    TgaLoad load = load_tga(path);
     bool converted = validate_tga(load, path, run.sink);
     if (converted) {
-        converted = convert_texture(path, *parse_tga(load.bytes), wal, ini, run);
+        converted = convert_texture(path, std::move(load.bytes), wal, ini, run);
     }
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
     outcome.ini_found = run.ini_found;
