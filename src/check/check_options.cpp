@@ -19,6 +19,7 @@ constexpr ProgramCommand kCheckCommand = {
     "Options:\n"
     "  -json                 : print the findings as one JSON document instead\n"
     "  -h, --help            : show this help message\n"
+    "  --version             : show the version\n"
     "\n"
     "Exit status: 0 when no finding is an error, 1 when one is, 2 when the folder could\n"
     "not be checked.\n",
@@ -34,6 +35,10 @@ std::optional<int> parse_check_options(int argc, const char* const* argv, CheckO
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             print_program_usage(program_name, kCheckCommand, sink);
+            return kCheckClean;
+        }
+        if (arg == "--version") {
+            print_program_version(kCheckCommand, sink);
             return kCheckClean;
         }
         if (arg == "-json") {

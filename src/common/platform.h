@@ -104,4 +104,26 @@ class ProgramArguments {
     [[maybe_unused]] unsigned saved_code_page_ = 0;  // used on Windows only
 };
 
+// Whether a program should wait for a key before its console window closes: only when it is
+// the one process on its console (started from Explorer, by double-click or by dropping a
+// folder on it, so the window vanishes with it) and its output goes to that window. From a
+// Command Prompt, a script or with its output redirected it never waits.
+constexpr bool should_wait_for_key(bool alone_on_console, bool output_redirected) {
+    return alone_on_console && !output_redirected;
+}
+
+// Asks the system as should_wait_for_key needs and, where it says so, prints "Press any key
+// to close this window." and waits for a key. Windows only; elsewhere it never waits.
+void wait_for_key_if_alone_on_console();
+
+// Held for the whole of a program's main: on leaving it, whatever the outcome, the window
+// the program was started in stays open until a key is pressed (see above).
+class ConsoleCloseGuard {
+  public:
+    ConsoleCloseGuard() = default;
+    ~ConsoleCloseGuard() { wait_for_key_if_alone_on_console(); }
+    ConsoleCloseGuard(const ConsoleCloseGuard&) = delete;
+    ConsoleCloseGuard& operator=(const ConsoleCloseGuard&) = delete;
+};
+
 }  // namespace walsmith

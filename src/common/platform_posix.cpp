@@ -207,4 +207,7 @@ ProgramArguments::ProgramArguments(int argc, char** argv) {
 
 ProgramArguments::~ProgramArguments() = default;
 
+// A terminal window outlives the program that runs in it.
+void wait_for_key_if_alone_on_console() {}
+
 }  // namespace walsmith

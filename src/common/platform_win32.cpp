@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <conio.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -417,6 +418,21 @@ ProgramArguments::~ProgramArguments() {
     if (saved_code_page_ != 0) {
         SetConsoleOutputCP(saved_code_page_);
     }
+}
+
+void wait_for_key_if_alone_on_console() {
+    // Room for two: a count of 1 means no shell (cmd.exe, a script's host) shares the
+    // console; 0 means there is none to wait in.
+    DWORD process_ids[2];
+    const bool alone = GetConsoleProcessList(process_ids, 2) == 1;
+    const bool redirected = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR;
+    if (!should_wait_for_key(alone, redirected)) {
+        return;
+    }
+    std::fflush(stderr);
+    std::fputs("Press any key to close this window.\n", stdout);
+    std::fflush(stdout);
+    _getch();
 }
 
 }  // namespace walsmith

@@ -23,7 +23,8 @@ constexpr ProgramCommand kExportCommand = {
     "                          (default: a texture that uses 255 gets alpha 0 there)\n"
     "  -wal_json             : also write a .wal_json sidecar beside each TGA that has\n"
     "                          flags, contents or value\n"
-    "  -h, --help            : show this help message\n",
+    "  -h, --help            : show this help message\n"
+    "  --version             : show the version\n",
     "walsmith-export",
 };
 

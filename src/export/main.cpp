@@ -8,6 +8,7 @@
 using namespace walsmith;
 
 int main(int argc, char** argv) {
+    const ConsoleCloseGuard console_close;  // made first, so it waits after every message
     StdioSink sink;
     try {
         const ProgramArguments arguments(argc, argv);

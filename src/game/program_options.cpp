@@ -12,6 +12,10 @@ void print_program_usage(const std::string& program_name, const ProgramCommand& 
     sink.out(command.usage);
 }
 
+void print_program_version(const ProgramCommand& command, MessageSink& sink) {
+    sink.out(format_text("%s %s\n", command.name, WALSMITH_VERSION));
+}
+
 std::optional<int> parse_program_options(int argc, const char* const* argv,
                                          const ProgramCommand& command,
                                          std::span<const ProgramSwitch> switches,
@@ -22,6 +26,10 @@ std::optional<int> parse_program_options(int argc, const char* const* argv,
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             print_program_usage(program_name, command, sink);
+            return 0;
+        }
+        if (arg == "--version") {
+            print_program_version(command, sink);
             return 0;
         }
         bool* program_flag = nullptr;

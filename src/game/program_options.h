@@ -10,7 +10,8 @@ namespace walsmith {
 class MessageSink;
 
 // The command line of the programs beside the converter (preview, export): a palette option,
-// "-o DIR", at most one game folder, "-h"/"--help", and switches of each program's own.
+// "-o DIR", at most one game folder, "-h"/"--help", "--version", and switches of each
+// program's own.
 struct ProgramOptions {
     bool q2palette = false;
     bool kppalette = false;
@@ -32,7 +33,7 @@ struct ProgramCommand {
 };
 
 // Fills `options` and sets the switches given. Gives an exit status when the run ends here
-// (0 after the help, 1 after an error, with its message printed).
+// (0 after the help or the version, 1 after an error, with its message printed).
 std::optional<int> parse_program_options(int argc, const char* const* argv,
                                          const ProgramCommand& command,
                                          std::span<const ProgramSwitch> switches,
@@ -40,6 +41,9 @@ std::optional<int> parse_program_options(int argc, const char* const* argv,
 
 void print_program_usage(const std::string& program_name, const ProgramCommand& command,
                          MessageSink& sink);
+
+// "<program> <version>", the program named as it ships whatever the invocation name.
+void print_program_version(const ProgramCommand& command, MessageSink& sink);
 
 // The two lines of every program for an option it does not know.
 void report_unknown_option(const std::string& program_name, const char* option, MessageSink& sink);

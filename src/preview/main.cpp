@@ -4,11 +4,13 @@
 #include <exception>
 
 #include "common/message_sink.h"
+#include "common/platform.h"
 #include "preview/preview_run.h"
 
 using namespace walsmith;
 
 int main(int argc, char** argv) {
+    const ConsoleCloseGuard console_close;  // made first, so it waits after every message
     StdioSink sink;
     try {
         // Progress lines help a person watching a large pack, never a log or a pipe.

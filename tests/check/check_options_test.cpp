@@ -51,6 +51,7 @@ TEST(CheckOptions, HelpAndErrorsEndTheRun) {
     const std::vector<Case> cases = {
         {{"-h"}, 0, "Usage: walsmith-check [options] [directory]\nChecks the game folder", ""},
         {{"baseq2", "--help", "-bogus"}, 0, "Usage: walsmith-check", ""},
+        {{"--version", "-bogus"}, 0, "walsmith-check " WALSMITH_VERSION "\n", ""},
         {{"-bogus", "-h"},
          2,
          "",
