@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One 1024 x 1024 24-bit texture end to end (read, quantise, mips, write), on the fast paths
 // and on the reference functions.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the inputs that bench/run times the binary on:
 //   walsmith_bench_inputs tree FOLDER      a game folder of 200 mixed textures
 //   walsmith_bench_inputs realtree FOLDER  a game folder laid out like a real texture pack

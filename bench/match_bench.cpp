@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Matching colours to the Quake II palette: the grid matcher against the full search.
 #include <benchmark/benchmark.h>
 

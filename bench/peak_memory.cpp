@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a command with its standard output discarded and prints the most memory it held at
 // once (its peak resident set, in KiB). bench/run measures through this small program rather
 // than from Python: a started process's peak includes that of the process it was started

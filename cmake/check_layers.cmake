@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file includes a program's header from outside that program's folder: the
 # programs (src/cli, src/preview, src/export, src/check) sit on top, and arrows point down.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the small demo game folder examples/demo (run from anywhere).
 
 The pictures are drawn in code so the folder can be remade at will:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checker's findings on arbitrary bytes taken as a TGA, a WAL and a textureinfo.ini of a
 // Quake II folder, and every text of them as JSON. The ini's folder does not exist, so no
 // section finds its TGA.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion gate and convert_texture on arbitrary bytes. The first input byte picks the
 // run's settings (only combinations the front end lets through); the rest is the TGA file,
 // handed over in memory. The WAL (and sidecar) are written to a scratch folder.

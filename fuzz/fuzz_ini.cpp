@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // parse_ini and the texture lookup on an arbitrary textureinfo.ini. The texture names looked
 // up are fixed ones plus the text of the file's first line.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PAK reader: load_pak_colormap on an arbitrary archive file, and the in-memory
 // directory helpers on the same bytes.
 #include <cstdint>

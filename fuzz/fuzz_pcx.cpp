@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PCX palette trailer on arbitrary bytes: a palette only from a marked trailer.
 #include <cstdint>
 #include <cstdlib>

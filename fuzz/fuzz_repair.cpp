@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tga_needs_fix and fix_tga on an arbitrary TGA file. Whatever the rewrite writes must be
 // a file that validation accepts and that a second classification leaves alone.
 #include <algorithm>

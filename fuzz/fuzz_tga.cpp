@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The TGA parser and the one run-length decoder on arbitrary bytes: the pixels it hands out
 // lie inside the file or its decoded buffer, and the gate's verdict agrees with the decoder.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The WAL reader: parse_wal on the input bytes, the bounded read_wal on the same bytes as a
 // file, and the export's level-0 picture of whatever parses.
 #include <algorithm>

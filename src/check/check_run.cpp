@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "check/check_run.h"
 
 #include "check/check_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "cli/walsmith_main.h"
 
 #include "cli/parse_options.h"

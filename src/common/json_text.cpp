@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/json_text.h"
 
 #include "common/text_format.h"

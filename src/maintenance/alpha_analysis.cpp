@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "maintenance/alpha_analysis.h"
 
 #include "common/message_sink.h"

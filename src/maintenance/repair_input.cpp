@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "maintenance/repair_input.h"
 
 #include "common/message_sink.h"

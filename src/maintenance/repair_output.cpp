@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "maintenance/repair_output.h"
 
 #include "common/atomic_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/folder_walk.h"
 #include "common/text_format.h"
 #include "maintenance/scan_walk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "palette/palette_choice.h"
 
 #include "common/message_sink.h"

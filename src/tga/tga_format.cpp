@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tga/tga_format.h"
 
 #include "common/byte_order.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // walsmith-check run as a program: its report, its JSON, its exit status, and that it leaves
 // the game folder as it found it.
 #include <gtest/gtest.h>

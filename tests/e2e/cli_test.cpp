@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front end as a user meets it: help, option errors, the order of the combination
 // checks and the detection of the game folder, observed through the built binary.
 #include <gtest/gtest.h>

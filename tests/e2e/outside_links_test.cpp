@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Symbolic links that lead out of the game folder: reading through them goes on as before,
 // but no WAL, sidecar or repaired TGA is written there and nothing there is deleted. Links
 // that stay inside the game folder keep working.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Paths and file replacement, where Windows and POSIX systems differ most: folder arguments
 // as users type them, paths past the classic 260-character Windows limit, names beyond
 // ASCII, and outputs that replace existing files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three read-only scans over small game folders: their listings, messages, count
 // lines and exit statuses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "export/texture_sources.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checker's findings over small textures trees built in code: one case per kind of
 // finding, each with the files that show it.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Renders each program's man page as man(1) would and fails on any warning groff gives, and on
 # an option that the program's help lists but its page does not.
 # Usage: man_pages_test.sh MAN_FOLDER PROGRAM...   (exit status 77, a skip, without groff)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # tools/release --check-only on Linux archives made here from this build's installation: the
 # whole one passes; one that lacks a program and one whose program does not start (a download
 # cut short) fail, each naming what is wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "preview/thumbnail.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/file_size_limit.h"
 
 #include <signal.h>

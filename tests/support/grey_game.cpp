@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/grey_game.h"
 
 #include "support/expected_text.h"

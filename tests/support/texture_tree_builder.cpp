@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/texture_tree_builder.h"
 
 #include <chrono>
