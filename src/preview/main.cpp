@@ -1,9 +1,8 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 
 #include "common/message_sink.h"
+#include "common/platform.h"
 #include "preview/preview_run.h"
 
 using namespace walsmith;
@@ -11,8 +10,10 @@ using namespace walsmith;
 int main(int argc, char** argv) {
     StdioSink sink;
     try {
+        const ProgramArguments arguments(argc, argv);
         // Progress lines help a person watching a large pack, never a log or a pipe.
-        return preview_main(argc, argv, isatty(STDERR_FILENO) == 1, sink);
+        return preview_main(arguments.count(), arguments.values(), standard_error_is_terminal(),
+                            sink);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "Error: %s\n", failure.what());
     }

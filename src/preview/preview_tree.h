@@ -3,19 +3,25 @@
 #include <string>
 #include <vector>
 
-#include "common/file_system.h"
 #include "preview/texture_preview.h"
 
 namespace walsmith {
 
-// What the walk gathers.
-struct PreviewWalk {
-    PreviewRun& run;
-    std::vector<PreviewRow> rows;
+class MessageSink;
+
+// What the preview of a textures tree came to.
+struct PreviewRows {
+    std::vector<PreviewRow> rows;      // in walk order
+    std::vector<std::string> written;  // every file written into the output folder
+    int failed_writes = 0;
 };
 
-// Adds a row for every TGA below `textures` in the conversion run's walk order, and one for
-// every WAL that belongs to no TGA beside it, at the WAL's own place in that order.
-void preview_tree(const std::string& textures, PreviewWalk& walk);
+// A row for every TGA below `textures` in the conversion run's walk order, and one for every
+// WAL that belongs to no TGA beside it, at the WAL's own place in that order: the textures of
+// the checker's survey. They are previewed on `workers` threads (one: in the caller's), while
+// rows, messages and progress lines ("Preview <n>: <name>" on standard error when `progress`)
+// come out in walk order whatever the number of workers.
+PreviewRows preview_tree(const std::string& textures, const PreviewSettings& settings,
+                         unsigned workers, bool progress, MessageSink& sink);
 
 }  // namespace walsmith
