@@ -478,20 +478,32 @@ TEST(PreviewRun, AnOutputFolderThatCannotBeWrittenIsReportedBeforeAnyWork) {
 namespace {
 
 // A header of 23170 x 23170 pixels at 32 bits (just under 2^31 bytes of pixels) over runs of
-// 128 pixels: a file of about 21 MB whose picture no run holds in memory. The colour changes
-// every 4096 runs.
-std::vector<uint8_t> huge_run_length_tga(bool whole) {
-    TgaImage image;
-    image.header = tga_header(kTgaTrueColorRle, 23170, 23170, 32);
+// 128 pixels: a file of about 21 MB whose picture no run holds in memory, or only its first
+// 60 runs. The colour changes every 4096 runs. Written a piece at a time, so that this
+// process stays small too (a child's resident size counts the parent's until it starts the
+// tool).
+void write_huge_run_length_tga(const fs::path& path, bool whole) {
+    const TgaHeader header = tga_header(kTgaTrueColorRle, 23170, 23170, 32);
+    const auto head = serialize_tga_header(header);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
     const uint64_t pixels = uint64_t{23170} * 23170;
     uint64_t covered = 0;
+    std::vector<uint8_t> piece;
     for (uint64_t packet = 0; covered < pixels && (whole || packet < 60); ++packet) {
         const auto count = static_cast<unsigned>(std::min<uint64_t>(128, pixels - covered));
         const auto shade = static_cast<uint8_t>(packet >> 12);
-        append_run(image.data, count, {shade, static_cast<uint8_t>(255 - shade), 90, 255});
+        append_run(piece, count, {shade, static_cast<uint8_t>(255 - shade), 90, 255});
         covered += count;
+        if (piece.size() >= (size_t{1} << 16)) {
+            out.write(reinterpret_cast<const char*>(piece.data()),
+                      static_cast<std::streamsize>(piece.size()));
+            piece.clear();
+        }
     }
-    return tga_bytes(image);
+    out.write(reinterpret_cast<const char*>(piece.data()),
+              static_cast<std::streamsize>(piece.size()));
 }
 
 }  // namespace
@@ -502,8 +514,9 @@ std::vector<uint8_t> huge_run_length_tga(bool whole) {
 TEST(PreviewRun, AHugeRunLengthTextureGetsItsRowUnderAnAddressSpaceLimit) {
     SKIP_UNLESS_SUPPORTED(Needs::address_space_limit);
     TempFolder temp;
-    temp.write("game/textures/big/huge.tga", huge_run_length_tga(true));
-    temp.write("game/textures/big/cut.tga", huge_run_length_tga(false));
+    const fs::path big = temp.make_folder("game/textures/big");
+    write_huge_run_length_tga(big / "huge.tga", true);
+    write_huge_run_length_tga(big / "cut.tga", false);
     temp.write("game/textures/small/ok.tga", tga_bytes(solid_tga(8, 8, {1, 2, 3})));
 
     const ToolResult result =
