@@ -25,8 +25,8 @@ void ThumbnailMaker::add_block(uint64_t block, const uint64_t sums[4]) {
     }
 }
 
-void ThumbnailMaker::add_pixels(uint32_t y, uint32_t x, const uint8_t* pixels, uint32_t count,
-                                unsigned channels) {
+template <typename Add>
+void ThumbnailMaker::each_block(uint32_t y, uint32_t x, uint32_t count, Add&& add) {
     if (y >= height_ || x >= width_) {
         return;
     }
@@ -38,7 +38,16 @@ void ThumbnailMaker::add_pixels(uint32_t y, uint32_t x, const uint8_t* pixels, u
         const uint32_t column = x + done;
         const uint32_t block_end = std::min(count, (column / factor_ + 1) * factor_ - x);
         uint64_t sums[4] = {0, 0, 0, 0};
-        for (uint32_t i = done; i < block_end; ++i) {
+        add(done, block_end, sums);
+        add_block(row + column / factor_, sums);
+        done = block_end;
+    }
+}
+
+void ThumbnailMaker::add_pixels(uint32_t y, uint32_t x, const uint8_t* pixels, uint32_t count,
+                                unsigned channels) {
+    each_block(y, x, count, [&](uint32_t from, uint32_t to, uint64_t sums[4]) {
+        for (uint32_t i = from; i < to; ++i) {
             const uint8_t* px = pixels + uint64_t{i} * channels;
             const uint32_t alpha = channels == 4 ? px[3] : 255;
             sums[0] += uint64_t{px[0]} * alpha;
@@ -46,27 +55,17 @@ void ThumbnailMaker::add_pixels(uint32_t y, uint32_t x, const uint8_t* pixels, u
             sums[2] += uint64_t{px[2]} * alpha;
             sums[3] += alpha;
         }
-        add_block(row + column / factor_, sums);
-        done = block_end;
-    }
+    });
 }
 
 void ThumbnailMaker::add_run(uint32_t y, uint32_t x, const uint8_t rgba[4], uint32_t count) {
-    if (y >= height_ || x >= width_) {
-        return;
-    }
-    count = std::min(count, width_ - x);
-    const uint64_t row = uint64_t{y / factor_} * small_width_;
-    uint32_t done = 0;
-    while (done < count) {
-        const uint32_t column = x + done;
-        const uint32_t block_end = std::min(count, (column / factor_ + 1) * factor_ - x);
-        const uint64_t pixels = block_end - done;
-        const uint64_t sums[4] = {pixels * rgba[0] * rgba[3], pixels * rgba[1] * rgba[3],
-                                  pixels * rgba[2] * rgba[3], pixels * rgba[3]};
-        add_block(row + column / factor_, sums);
-        done = block_end;
-    }
+    each_block(y, x, count, [rgba](uint32_t from, uint32_t to, uint64_t sums[4]) {
+        const uint64_t pixels = to - from;
+        for (int c = 0; c < 3; ++c) {
+            sums[c] = pixels * rgba[c] * rgba[3];
+        }
+        sums[3] = pixels * rgba[3];
+    });
 }
 
 RgbaImage ThumbnailMaker::finish() const {

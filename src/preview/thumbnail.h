@@ -34,6 +34,10 @@ class ThumbnailMaker {
     RgbaImage finish() const;
 
   private:
+    // Calls `add(from, to, sums)` for the pixels `from` to `to` (counted from `x`) of each
+    // output pixel that `count` pixels of row `y` from `x` on fall into, and adds the sums.
+    template <typename Add>
+    void each_block(uint32_t y, uint32_t x, uint32_t count, Add&& add);
     void add_block(uint64_t block, const uint64_t sums[4]);
 
     uint32_t width_;

@@ -380,21 +380,26 @@ TEST(PreviewRun, FlagsNamesCollisionsAndStaleWalsInTheirRowsAndCountsThem) {
     const auto shows = [&page](const std::string& text) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     };
-    shows(finding_line("error", "name-too-long", "trim/long_name_with_thirty_six_chars.tga",
-                       "name &quot;trim/long_name_with_thirty_six_chars&quot; has 36 characters, "
-                       "more than the 31 a map can name; it is stored as "
-                       "&quot;trim/long_name_with_thirty_six_&quot;"));
-    shows(finding_line("error", "name-too-long", "metal/rusted_plate_with_bolts_v2.tga",
-                       "name &quot;metal/rusted_plate_with_bolts_v2&quot; has 32 characters, more "
-                       "than the 31 a map can name; it is stored as "
-                       "&quot;metal/rusted_plate_with_bolts_v&quot;"));
-    shows(finding_line("error", "name-collision", "metal/rusted_plate_with_bolts_v2.tga",
-                       "stored name &quot;metal/rusted_plate_with_bolts_v&quot; is also that of "
-                       "game/textures/metal/rusted_plate_with_bolts_v1.tga: the two become one "
-                       "texture"));
-    shows(finding_line("warning", "wal-stale", "base/floor.wal",
-                       "is older than its TGA game/textures/base/floor.tga: convert again to ship "
-                       "the current picture"));
+    const std::vector<std::string> lines = {
+        finding_line("error", "name-too-long", "trim/long_name_with_thirty_six_chars.tga",
+                     "name &quot;trim/long_name_with_thirty_six_chars&quot; has 36 characters, "
+                     "more than the 31 a map can name; it is stored as "
+                     "&quot;trim/long_name_with_thirty_six_&quot;"),
+        finding_line("error", "name-too-long", "metal/rusted_plate_with_bolts_v2.tga",
+                     "name &quot;metal/rusted_plate_with_bolts_v2&quot; has 32 characters, more "
+                     "than the 31 a map can name; it is stored as "
+                     "&quot;metal/rusted_plate_with_bolts_v&quot;"),
+        finding_line("error", "name-collision", "metal/rusted_plate_with_bolts_v2.tga",
+                     "stored name &quot;metal/rusted_plate_with_bolts_v&quot; is also that of "
+                     "game/textures/metal/rusted_plate_with_bolts_v1.tga: the two become one "
+                     "texture"),
+        finding_line("warning", "wal-stale", "base/floor.wal",
+                     "is older than its TGA game/textures/base/floor.tga: convert again to ship "
+                     "the current picture"),
+    };
+    for (const std::string& line : lines) {
+        shows(line);
+    }
     // The row of the texture that is fine has none, and the page says how many of each.
     shows(
         "<td class=\"name\"><b>base/wall.tga</b><div class=\"small\">WAL name "
