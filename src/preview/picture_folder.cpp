@@ -21,13 +21,14 @@ bool PictureFolder::done(const std::string& file, bool written, int error_number
 
 bool PictureFolder::write(const std::string& file, const PngLayout& layout, const PngRows& rows) {
     int error_number = 0;
-    const bool written = write_png_rows(folder_ + "/" + file, layout, rows, error_number);
+    const bool written =
+        write_png_rows(folder_ + "/" + file, layout, rows, compressor_, error_number);
     return done(file, written, error_number);
 }
 
 bool PictureFolder::write(const std::string& file, const RgbaImage& image) {
     int error_number = 0;
-    const bool written = write_png(folder_ + "/" + file, image, error_number);
+    const bool written = write_png(folder_ + "/" + file, image, compressor_, error_number);
     return done(file, written, error_number);
 }
 

@@ -14,7 +14,8 @@ class MessageSink;
 // reported on `sink` and counted.
 class PictureFolder {
   public:
-    PictureFolder(const std::string& folder, MessageSink& sink) : folder_(folder), sink_(sink) {}
+    PictureFolder(const std::string& folder, MessageSink& sink, PngCompressor& compressor)
+        : folder_(folder), sink_(sink), compressor_(compressor) {}
 
     bool write(const std::string& file, const PngLayout& layout, const PngRows& rows);
     bool write(const std::string& file, const RgbaImage& image);
@@ -27,6 +28,7 @@ class PictureFolder {
 
     const std::string& folder_;
     MessageSink& sink_;
+    PngCompressor& compressor_;
     std::vector<std::string> written_;
     int failures_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -37,6 +38,8 @@ constexpr std::array<uint8_t, 256> kIndex255Clear = [] {
     return alpha;
 }();
 constexpr uint8_t kColourTypes[] = {2, 6, 3};  // PngColour: rgb, rgba, indexed
+// At most the system's page size, so that each page is written.
+constexpr size_t kPageBytes = 4096;
 
 void put_u32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -46,15 +49,56 @@ void put_u32(uint8_t* out, uint32_t value) {
 
 }  // namespace
 
-struct PngStream::Compressor {
+struct PngCompressor::Zlib {
     z_stream stream{};
     bool ready = false;
-    ~Compressor() {
+    ~Zlib() {
         if (ready) {
             deflateEnd(&stream);
         }
     }
 };
+
+PngCompressor::PngCompressor() : zlib_(std::make_unique<Zlib>()) {
+    // zlib reads some of its tables before it writes them; memory handed to it already
+    // written is not remapped, with every other worker stopped, on the first write.
+    zlib_->stream.zalloc = [](voidpf, uInt items, uInt size) -> voidpf {
+        const size_t bytes = size_t{items} * size;
+        void* memory = std::malloc(bytes);
+        // A write to each page; through volatile, so that the compiler cannot make it a calloc
+        // (which leaves fresh pages unwritten).
+        auto* pages = static_cast<volatile uint8_t*>(memory);
+        for (size_t at = 0; memory != nullptr && at < bytes; at += kPageBytes) {
+            pages[at] = 0;
+        }
+        return memory;
+    };
+    zlib_->stream.zfree = [](voidpf, voidpf memory) { std::free(memory); };
+}
+
+PngCompressor::~PngCompressor() = default;
+
+PngCompressors::Lease::Lease(PngCompressors& pool) : pool_(pool) {
+    {
+        std::lock_guard lock(pool.mutex_);
+        if (!pool.idle_.empty()) {
+            compressor_ = std::move(pool.idle_.back());
+            pool.idle_.pop_back();
+        }
+    }
+    if (!compressor_) {
+        compressor_ = std::make_unique<PngCompressor>();
+    }
+}
+
+PngCompressors::Lease::~Lease() {
+    std::lock_guard lock(pool_.mutex_);
+    try {
+        pool_.idle_.push_back(std::move(compressor_));
+    } catch (const std::bad_alloc&) {
+        // Not kept, then: the next texture makes its own.
+    }
+}
 
 unsigned png_channels(PngColour colour) {
     return colour == PngColour::rgba ? 4 : colour == PngColour::rgb ? 3 : 1;
@@ -68,26 +112,32 @@ std::span<const uint8_t> index_255_clear() {
     return kIndex255Clear;
 }
 
-PngStream::PngStream(const PngLayout& layout, PngOutput output)
+PngStream::PngStream(const PngLayout& layout, PngOutput output, PngCompressor& compressor)
     : layout_(layout),
       output_(std::move(output)),
+      compressor_(compressor),
       row_bytes_(size_t{layout.width} * png_channels(layout.colour)),
-      filter_(png_filter_for(layout.colour)),
-      zlib_(std::make_unique<Compressor>()) {
+      filter_(png_filter_for(layout.colour)) {
     if (filter_ == PngFilter::up) {
-        previous_.assign(row_bytes_, 0);
+        compressor.previous_.assign(row_bytes_, 0);
     }
-    filtered_.resize(std::max(kBatch, row_bytes_ + 1) + row_bytes_ + 1);
-    compressed_.resize(kIdatChunk);
-    const int status = deflateInit2(&zlib_->stream, kCompressionLevel, Z_DEFLATED, kWindowBits,
-                                    kMemoryLevel, kStrategy);
-    if (status == Z_MEM_ERROR) {
-        throw std::bad_alloc();
+    compressor.filtered_.resize(std::max(kBatch, row_bytes_ + 1) + row_bytes_ + 1);
+    compressor.compressed_.resize(kIdatChunk);
+    PngCompressor::Zlib& zlib = *compressor.zlib_;
+    int status = Z_OK;
+    if (zlib.ready) {
+        status = deflateReset(&zlib.stream);
+    } else {
+        status = deflateInit2(&zlib.stream, kCompressionLevel, Z_DEFLATED, kWindowBits,
+                              kMemoryLevel, kStrategy);
+        if (status == Z_MEM_ERROR) {
+            throw std::bad_alloc();
+        }
+        zlib.ready = status == Z_OK;
     }
-    zlib_->ready = status == Z_OK;
-    failed_ = !zlib_->ready;
-    zlib_->stream.next_out = compressed_.data();
-    zlib_->stream.avail_out = static_cast<uInt>(compressed_.size());
+    failed_ = status != Z_OK;
+    zlib.stream.next_out = compressor.compressed_.data();
+    zlib.stream.avail_out = static_cast<uInt>(compressor.compressed_.size());
 
     output_(kSignature.data(), kSignature.size());
     uint8_t header[13] = {};
@@ -105,8 +155,6 @@ PngStream::PngStream(const PngLayout& layout, PngOutput output)
         }
     }
 }
-
-PngStream::~PngStream() = default;
 
 void PngStream::put_chunk(const char type[4], const uint8_t* data, size_t size) {
     uint8_t head[8];
@@ -126,7 +174,8 @@ void PngStream::put_chunk(const char type[4], const uint8_t* data, size_t size) 
 }
 
 void PngStream::drain(bool finishing) {
-    z_stream& z = zlib_->stream;
+    z_stream& z = compressor_.zlib_->stream;
+    std::vector<uint8_t>& compressed = compressor_.compressed_;
     for (;;) {
         const int status = deflate(&z, finishing ? Z_FINISH : Z_NO_FLUSH);
         if (status == Z_STREAM_ERROR) {
@@ -135,12 +184,12 @@ void PngStream::drain(bool finishing) {
         }
         const bool full = z.avail_out == 0;
         if (full || (finishing && status == Z_STREAM_END)) {
-            const size_t filled = compressed_.size() - z.avail_out;
+            const size_t filled = compressed.size() - z.avail_out;
             if (filled > 0) {
-                put_chunk("IDAT", compressed_.data(), filled);
+                put_chunk("IDAT", compressed.data(), filled);
             }
-            z.next_out = compressed_.data();
-            z.avail_out = static_cast<uInt>(compressed_.size());
+            z.next_out = compressed.data();
+            z.avail_out = static_cast<uInt>(compressed.size());
         }
         if (finishing ? status == Z_STREAM_END : (z.avail_in == 0 && !full)) {
             return;
@@ -149,8 +198,9 @@ void PngStream::drain(bool finishing) {
 }
 
 void PngStream::compress_batch(bool finishing) {
-    zlib_->stream.next_in = filtered_.data();
-    zlib_->stream.avail_in = static_cast<uInt>(filled_);
+    z_stream& z = compressor_.zlib_->stream;
+    z.next_in = compressor_.filtered_.data();
+    z.avail_in = static_cast<uInt>(filled_);
     drain(finishing);
     filled_ = 0;
 }
@@ -162,17 +212,18 @@ void PngStream::add_row(const uint8_t* samples) {
     }
     const size_t at = filled_;
     filled_ += 1 + row_bytes_;
-    uint8_t* __restrict out = filtered_.data() + at + 1;
+    uint8_t* filtered = compressor_.filtered_.data();
+    uint8_t* __restrict out = filtered + at + 1;
     if (filter_ == PngFilter::up) {
-        filtered_[at] = 2;
+        filtered[at] = 2;
         const uint8_t* __restrict row = samples;
-        const uint8_t* __restrict above = previous_.data();
+        uint8_t* __restrict above = compressor_.previous_.data();
         for (size_t i = 0; i < row_bytes_; ++i) {
             out[i] = static_cast<uint8_t>(row[i] - above[i]);
         }
-        std::memcpy(previous_.data(), samples, row_bytes_);
+        std::memcpy(above, samples, row_bytes_);
     } else {
-        filtered_[at] = 0;
+        filtered[at] = 0;
         std::memcpy(out, samples, row_bytes_);
     }
     ++rows_;
@@ -232,9 +283,11 @@ std::optional<std::vector<uint8_t>> encode_png(const RgbaImage& image) {
     try {
         std::vector<uint8_t> png;
         const PngLayout layout = layout_of(image);
-        PngStream stream(layout, [&png](const uint8_t* data, size_t size) {
-            png.insert(png.end(), data, data + size);
-        });
+        PngCompressor compressor;
+        PngStream stream(
+            layout,
+            [&png](const uint8_t* data, size_t size) { png.insert(png.end(), data, data + size); },
+            compressor);
         std::vector<uint8_t> row;
         const PngRows rows = rows_of(image, layout.colour, row);
         for (uint32_t y = 0; y < image.height; ++y) {
@@ -250,7 +303,7 @@ std::optional<std::vector<uint8_t>> encode_png(const RgbaImage& image) {
 }
 
 bool write_png_rows(const std::string& path, const PngLayout& layout, const PngRows& rows,
-                    int& error_number) {
+                    PngCompressor& compressor, int& error_number) {
     error_number = 0;
     if (layout.width == 0 || layout.height == 0) {
         return false;
@@ -259,8 +312,8 @@ bool write_png_rows(const std::string& path, const PngLayout& layout, const PngR
     if (!file) {
         return false;
     }
-    PngStream stream(layout,
-                     [&file](const uint8_t* data, size_t size) { file->write(data, size); });
+    PngStream stream(
+        layout, [&file](const uint8_t* data, size_t size) { file->write(data, size); }, compressor);
     for (uint32_t y = 0; y < layout.height; ++y) {
         stream.add_row(rows(y));
     }
@@ -270,14 +323,16 @@ bool write_png_rows(const std::string& path, const PngLayout& layout, const PngR
     return file->commit(error_number);
 }
 
-bool write_png(const std::string& path, const RgbaImage& image, int& error_number) {
+bool write_png(const std::string& path, const RgbaImage& image, PngCompressor& compressor,
+               int& error_number) {
     error_number = 0;
     if (!fits(image)) {
         return false;
     }
     const PngLayout layout = layout_of(image);
     std::vector<uint8_t> row;
-    return write_png_rows(path, layout, rows_of(image, layout.colour, row), error_number);
+    return write_png_rows(path, layout, rows_of(image, layout.colour, row), compressor,
+                          error_number);
 }
 
 }  // namespace walsmith

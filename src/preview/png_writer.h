@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,12 +45,54 @@ std::span<const uint8_t> index_255_clear();
 // Receives the file's bytes in order.
 using PngOutput = std::function<void(const uint8_t* data, size_t size)>;
 
+// What a PNG stream needs besides its rows: zlib's state and the buffers, some 400 KiB, kept
+// for the next picture. Memory fresh from the system would cost a run of many workers dearly:
+// zlib reads some of it before writing it, and each such page, once written, stops every
+// other worker while the system remaps it.
+class PngCompressor {
+  public:
+    PngCompressor();
+    ~PngCompressor();
+    PngCompressor(const PngCompressor&) = delete;
+    PngCompressor& operator=(const PngCompressor&) = delete;
+
+  private:
+    friend class PngStream;
+    struct Zlib;
+    std::unique_ptr<Zlib> zlib_;
+    std::vector<uint8_t> previous_;  // the row above, unfiltered
+    std::vector<uint8_t>
+        filtered_;  // filtered rows, each after its filter byte, not yet compressed
+    std::vector<uint8_t> compressed_;
+};
+
+// Compressors lent to one texture at a time and taken back, so that a run makes no more of
+// them than it has workers.
+class PngCompressors {
+  public:
+    class Lease {
+      public:
+        explicit Lease(PngCompressors& pool);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        PngCompressor& compressor() { return *compressor_; }
+
+      private:
+        PngCompressors& pool_;
+        std::unique_ptr<PngCompressor> compressor_;
+    };
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<PngCompressor>> idle_;
+};
+
 class PngStream {
   public:
     // Writes the signature and the header chunks. Throws std::bad_alloc when the
     // compressor's memory cannot be had.
-    PngStream(const PngLayout& layout, PngOutput output);
-    ~PngStream();
+    PngStream(const PngLayout& layout, PngOutput output, PngCompressor& compressor);
     PngStream(const PngStream&) = delete;
     PngStream& operator=(const PngStream&) = delete;
 
@@ -66,15 +109,10 @@ class PngStream {
 
     PngLayout layout_;
     PngOutput output_;
+    PngCompressor& compressor_;
     size_t row_bytes_;
     PngFilter filter_;
-    std::vector<uint8_t> previous_;  // the row above, unfiltered
-    std::vector<uint8_t>
-        filtered_;  // filtered rows, each after its filter byte, not yet compressed
     size_t filled_ = 0;
-    std::vector<uint8_t> compressed_;
-    struct Compressor;
-    std::unique_ptr<Compressor> zlib_;
     uint32_t rows_ = 0;
     bool failed_ = false;
 };
@@ -90,7 +128,8 @@ using PngRows = std::function<const uint8_t*(uint32_t y)>;
 // Writes a PNG of `layout` through a temporary file beside `path`. False on failure, with
 // the reason in `error_number` (0 when the picture itself could not be encoded).
 bool write_png_rows(const std::string& path, const PngLayout& layout, const PngRows& rows,
-                    int& error_number);
-bool write_png(const std::string& path, const RgbaImage& image, int& error_number);
+                    PngCompressor& compressor, int& error_number);
+bool write_png(const std::string& path, const RgbaImage& image, PngCompressor& compressor,
+               int& error_number);
 
 }  // namespace walsmith

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <set>
 
 #include "common/atomic_file.h"
@@ -33,6 +34,19 @@ bool is_plain_file_name(std::string_view name) {
     });
 }
 
+bool is_listed_path(std::string_view path) {
+    while (true) {
+        const size_t slash = path.find('/');
+        if (!is_plain_file_name(path.substr(0, slash))) {
+            return false;
+        }
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        path.remove_prefix(slash + 1);
+    }
+}
+
 std::string render_manifest(const std::vector<std::string>& files) {
     std::string text(kHeading);
     for (const std::string& file : files) {
@@ -50,7 +64,7 @@ std::vector<std::string> parse_manifest(std::string_view text) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        if (!line.starts_with('#') && is_plain_file_name(line)) {
+        if (!line.starts_with('#') && is_listed_path(line)) {
             names.emplace_back(line);
         }
     }
@@ -80,19 +94,31 @@ std::vector<std::string> remove_stale_files(const std::string& folder,
                                             MessageSink& sink) {
     const std::set<std::string> kept(written.begin(), written.end());
     std::vector<std::string> left;
+    int error_number = 0;
+    const std::string real_folder = real_path(folder, error_number).value_or("");
     for (const std::string& name : earlier) {
-        if (kept.count(name) > 0 || name == kManifestName || !is_plain_file_name(name)) {
+        if (kept.count(name) > 0 || name == kManifestName || !is_listed_path(name)) {
             continue;
         }
         const std::string path = folder + "/" + name;
         const auto status = file_status(path);
-        if (!status || status->is_folder) {
+        // Nothing through a link that leads out of the folder.
+        if (!status || status->is_folder || !lands_inside(path, real_folder)) {
             continue;
         }
         if (!remove_file(path)) {
             sink.err(format_text("Warning: could not remove %s of an earlier preview: %s\n",
                                  path.c_str(), system_error_text(errno).c_str()));
             left.push_back(name);
+            continue;
+        }
+        // The folders it leaves empty, up to the output folder: only an empty one goes.
+        for (size_t slash = name.rfind('/'); slash != std::string::npos && slash > 0;
+             slash = name.rfind('/', slash - 1)) {
+            std::error_code error;
+            if (!std::filesystem::remove(folder + "/" + name.substr(0, slash), error)) {
+                break;
+            }
         }
     }
     return left;

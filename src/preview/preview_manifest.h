@@ -14,16 +14,17 @@ class MessageSink;
 
 inline constexpr std::string_view kManifestName = "walsmith-preview-files.txt";
 
-// A name the list may hold: a file directly in the output folder, which is all the preview
-// writes. Not empty, "." or "..", and no folder separator, drive or control character, so no
+// A name the list may hold: a path below the output folder, its parts separated by "/", each
+// a plain name (not empty, "." or "..", no backslash, drive or control character), so that no
 // list, however edited, leads a removal out of the folder.
 bool is_plain_file_name(std::string_view name);
+bool is_listed_path(std::string_view path);
 
 // The list's text: a comment line, then one name a line.
 std::string render_manifest(const std::vector<std::string>& files);
 
-// The names of a list's text that pass is_plain_file_name; comment and blank lines, and any
-// other line, are passed over. Line ends may be "\n" or "\r\n".
+// The paths of a list's text that pass is_listed_path; comment and blank lines, and any other
+// line, are passed over. Line ends may be "\n" or "\r\n".
 std::vector<std::string> parse_manifest(std::string_view text);
 
 // The list an earlier run left in `folder`, or nothing.
@@ -34,8 +35,8 @@ bool write_manifest(const std::string& folder, const std::vector<std::string>& f
                     int& error_number);
 
 // Removes from `folder` each file of `earlier` that is not in `written` (a folder of that name
-// is left alone), with a warning for each that cannot be removed. Gives those, to be listed
-// again.
+// is left alone), and the folders below `folder` that this leaves empty, with a warning for
+// each file that cannot be removed. Gives those, to be listed again.
 std::vector<std::string> remove_stale_files(const std::string& folder,
                                             const std::vector<std::string>& earlier,
                                             const std::vector<std::string>& written,

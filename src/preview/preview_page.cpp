@@ -354,16 +354,28 @@ uint32_t shown_offset(uint32_t distance, const RowScale& scale) {
                                  scale.full);
 }
 
-std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows) {
+std::string render_row(const PreviewRow& row, const std::string& game_folder) {
+    return row_html(row, game_folder + "/textures/");
+}
+
+std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
+                        const std::vector<std::string>& rendered) {
     const std::string folder = escape_html(game_folder);
     std::string page =
         format_text(kHead, folder.c_str(), folder.c_str(), static_cast<int>(rows.size()));
     page += summary_html(rows) + kTableHead;
-    const std::string textures_prefix = game_folder + "/textures/";
-    for (const PreviewRow& row : rows) {
-        page += row_html(row, textures_prefix);
+    for (const std::string& row : rendered) {
+        page += row;
     }
     return page + kTail;
+}
+
+std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows) {
+    std::vector<std::string> rendered;
+    for (const PreviewRow& row : rows) {
+        rendered.push_back(render_row(row, game_folder));
+    }
+    return render_page(game_folder, rows, rendered);
 }
 
 }  // namespace walsmith

@@ -30,4 +30,10 @@ uint32_t shown_offset(uint32_t distance, const RowScale& scale);
 // attribute once the page has loaded.
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows);
 
+// The same in two steps, so that the rows can be rendered in parallel: one row of the table,
+// then the page of rows rendered so (`rendered`, in the order of `rows`).
+std::string render_row(const PreviewRow& row, const std::string& game_folder);
+std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
+                        const std::vector<std::string>& rendered);
+
 }  // namespace walsmith

@@ -67,11 +67,18 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
     if (!probe_output_folder(options.output, earlier, sink)) {
         return 1;
     }
-    const PreviewSettings settings{options.output, palette, {is_quake2_folder(rootpath)}};
-    PreviewRows done = preview_tree(textures, settings, job_count(sink), progress, sink);
+    PngCompressors compressors;
+    const PreviewSettings settings{
+        rootpath, options.output, palette, {is_quake2_folder(rootpath)}, compressors};
+    std::optional<PreviewRows> rows =
+        preview_tree(textures, settings, job_count(sink), progress, sink);
+    if (!rows) {
+        return 1;
+    }
+    PreviewRows& done = *rows;
 
     const std::string page_path = options.output + "/" + kPageName;
-    if (!write_page(page_path, render_page(rootpath, done.rows), sink)) {
+    if (!write_page(page_path, render_page(rootpath, done.rows, done.html), sink)) {
         return 1;
     }
     done.written.push_back(kPageName);

@@ -1,11 +1,15 @@
 #include "preview/preview_tree.h"
 
+#include <algorithm>
 #include <variant>
 
+#include "common/file_system.h"
 #include "common/message_sink.h"
 #include "common/ordered_jobs.h"
+#include "common/platform.h"
 #include "common/text_format.h"
 #include "findings/texture_names.h"
+#include "game/output_folder.h"
 
 namespace walsmith {
 
@@ -16,10 +20,32 @@ uint64_t file_weight(const FoundTexture& texture) {
            (texture.wal ? texture.wal->status.size : 0);
 }
 
+// The folders the rows' pictures go into, each checked to lie in the output folder (and not
+// to lead out of it through a link put there).
+bool make_picture_folders(const std::string& output, int rows, MessageSink& sink) {
+    int error_number = 0;
+    const auto real_output = real_path(output, error_number);
+    for (int number = 1; number <= std::min(kPictureFolders, rows); ++number) {
+        const std::string folder = output + "/" + picture_folder(number);
+        if (!create_output_folder(folder, sink)) {
+            return false;
+        }
+        if (!real_output || !lands_inside(folder + "/picture.png", *real_output)) {
+            sink.err(
+                format_text("Error: %s leads out of the output folder %s; choose another "
+                            "with -o DIR.\n",
+                            folder.c_str(), output.c_str()));
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-PreviewRows preview_tree(const std::string& textures, const PreviewSettings& settings,
-                         unsigned workers, bool progress, MessageSink& sink) {
+std::optional<PreviewRows> preview_tree(const std::string& textures,
+                                        const PreviewSettings& settings, unsigned workers,
+                                        bool progress, MessageSink& sink) {
     PreviewRows done;
     const auto deliver = [&](TexturePreview& preview) {
         if (progress) {
@@ -27,11 +53,19 @@ PreviewRows preview_tree(const std::string& textures, const PreviewSettings& set
         }
         preview.messages.replay(sink);
         done.rows.push_back(std::move(preview.row));
+        done.html.push_back(std::move(preview.html));
         done.written.insert(done.written.end(), preview.written.begin(), preview.written.end());
         done.failed_writes += preview.failed_writes;
     };
-    // The survey lists the whole tree first; it only reads folders and statuses.
+    // The whole tree is listed first (folders and statuses only): with every texture queued,
+    // the heaviest start first, so that none is left to finish alone at the end.
     const TextureSurvey survey = survey_textures(textures);
+    const auto found =
+        std::count_if(survey.items.begin(), survey.items.end(),
+                      [](const auto& item) { return std::holds_alternative<FoundTexture>(item); });
+    if (!make_picture_folders(settings.output_folder, static_cast<int>(found), sink)) {
+        return std::nullopt;
+    }
     {
         OrderedJobs<TexturePreview> jobs(workers, size_t{workers} * kResultsPerWorker, deliver);
         // Collisions depend on the names before: the names' findings are made here, in walk

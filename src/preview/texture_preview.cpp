@@ -5,6 +5,7 @@
 
 #include "common/text_format.h"
 #include "preview/picture_folder.h"
+#include "preview/preview_page.h"
 #include "preview/tga_picture.h"
 #include "preview/wal_picture.h"
 
@@ -65,7 +66,11 @@ std::string picture_stem(int number, const std::string& name) {
             c = '_';
         }
     }
-    return format_text("%04d-", number) + cleaned;
+    return picture_folder(number) + format_text("/%04d-", number) + cleaned;
+}
+
+std::string picture_folder(int number) {
+    return format_text("%02d", number % kPictureFolders);
 }
 
 TexturePreview preview_texture(int number, const FoundTexture& texture,
@@ -76,7 +81,8 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
     row.number = number;
     row.name = texture.tga ? texture.tga->relative : texture.wal->relative;
     row.findings = std::move(name_findings);
-    PictureFolder folder(settings.output_folder, preview.messages);
+    PngCompressors::Lease compressor(settings.compressors);
+    PictureFolder folder(settings.output_folder, preview.messages, compressor.compressor());
     try {
         // Each file is read once: the findings and the pictures share the bytes.
         std::optional<TgaLoad> tga;
@@ -94,6 +100,7 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
     } catch (const std::bad_alloc&) {
         row.notes.push_back(std::string("not shown: ") + kOutOfMemory);
     }
+    preview.html = render_row(row, settings.game_folder);
     preview.written = std::move(folder.written());
     preview.failed_writes = folder.failures();
     return preview;

@@ -7,20 +7,24 @@
 #include "findings/file_findings.h"
 #include "findings/texture_survey.h"
 #include "palette/palette.h"
+#include "preview/png_writer.h"
 #include "preview/preview_row.h"
 
 namespace walsmith {
 
-// What every texture of a preview run shares, read-only.
+// What every texture of a preview run shares: read-only, but for the compressors it borrows.
 struct PreviewSettings {
+    std::string game_folder;
     std::string output_folder;
     const Palette& palette;
     CheckSettings checks;
+    PngCompressors& compressors;
 };
 
 // What the preview of one texture came to.
 struct TexturePreview {
     PreviewRow row;
+    std::string html;                  // the row of the page's table
     std::vector<std::string> written;  // the files written into the output folder
     BufferSink messages;               // the pictures that could not be written
     int failed_writes = 0;
@@ -33,9 +37,15 @@ struct TexturePreview {
 TexturePreview preview_texture(int number, const FoundTexture& texture,
                                std::vector<Finding> name_findings, const PreviewSettings& settings);
 
-// The base of the row's PNG names: its number, then its name without the extension and
-// with everything but letters, digits, "-" and "_" made "_" (so the page needs no URL
-// escaping).
+// The pictures lie in this many folders of the output folder, the row's number choosing one:
+// workers that write into one folder at once wait for one another (its every new name is
+// made one at a time), as they seldom do across many.
+inline constexpr int kPictureFolders = 16;
+std::string picture_folder(int number);  // "00" to "15"
+
+// The base of the row's PNG names: its folder, "/", its number, then its name without the
+// extension and with everything but letters, digits, "-" and "_" made "_" (so the page needs
+// no URL escaping).
 std::string picture_stem(int number, const std::string& name);
 
 }  // namespace walsmith

@@ -39,11 +39,24 @@ std::string page_text(const fs::path& page_folder) {
     return read_text(page_folder / "index.html");
 }
 
-// The files of a folder by name.
+// The files below a folder, by their "/"-separated paths below it.
 std::set<std::string> files_in(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            names.insert(entry.path().lexically_relative(folder).generic_string());
+        }
+    }
+    return names;
+}
+
+// The folders below a folder.
+std::set<std::string> folders_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            names.insert(entry.path().lexically_relative(folder).generic_string());
+        }
     }
     return names;
 }
@@ -112,7 +125,7 @@ void expect_every_picture_decoded(const std::string& dom, size_t pictures) {
 
 size_t png_files_in(const fs::path& folder) {
     size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         count += entry.path().extension() == ".png";
     }
     return count;
@@ -429,9 +442,12 @@ TEST(PreviewRun, ASecondRunLeavesNoFileOfTheFirstAndKeepsTheUsersFiles) {
     expected_first.insert("walsmith-preview-files.txt");
     EXPECT_EQ(first, expected_first);
     EXPECT_EQ(first.size(), 5u * 2 + 2);  // a TGA and a WAL picture each, the page, the list
+    // The pictures lie in folders by row number (01 to 05 here).
+    EXPECT_EQ(folders_in(page), (std::set<std::string>{"01", "02", "03", "04", "05"}));
 
     temp.write("page/notes.txt", std::string("my notes"));
     temp.write("page/0002-mine.png", std::string("not the preview's"));
+    temp.write("page/03/mine.png", std::string("not the preview's either"));
     temp.write("outside.txt", std::string("beside the page folder"));
     {
         std::ofstream list(page / "walsmith-preview-files.txt", std::ios::app | std::ios::binary);
@@ -446,8 +462,10 @@ TEST(PreviewRun, ASecondRunLeavesNoFileOfTheFirstAndKeepsTheUsersFiles) {
     const std::set<std::string> listed = listed_in(page);
     EXPECT_EQ(listed.size(), 4u * 2 + 1);
     std::set<std::string> expected = listed;
-    expected.insert({"walsmith-preview-files.txt", "notes.txt", "0002-mine.png"});
+    expected.insert({"walsmith-preview-files.txt", "notes.txt", "0002-mine.png", "03/mine.png"});
     EXPECT_EQ(files_in(page), expected);
+    // Four rows now: the folder of the fifth went with its pictures.
+    EXPECT_EQ(folders_in(page), (std::set<std::string>{"01", "02", "03", "04"}));
     for (const std::string& name : first) {
         if (listed.count(name) == 0 && name != "walsmith-preview-files.txt") {
             EXPECT_FALSE(fs::exists(page / name)) << name;
@@ -455,6 +473,7 @@ TEST(PreviewRun, ASecondRunLeavesNoFileOfTheFirstAndKeepsTheUsersFiles) {
     }
     EXPECT_EQ(read_text(page / "notes.txt"), "my notes");
     EXPECT_EQ(read_text(page / "0002-mine.png"), "not the preview's");
+    EXPECT_EQ(read_text(page / "03/mine.png"), "not the preview's either");
     EXPECT_EQ(read_text(temp.path() / "outside.txt"), "beside the page folder");
     EXPECT_EQ(page_text(page).find("base/floor"), std::string::npos);
 }
@@ -553,7 +572,7 @@ TEST(PreviewRun, AHugeRunLengthTextureGetsItsRowUnderAnAddressSpaceLimit) {
     std::vector<std::string> pictures;
     for (const std::string& name : files_in(temp.path() / "page")) {
         if (name.ends_with(".png")) {
-            pictures.push_back(name.substr(5));  // without the row number
+            pictures.push_back(name.substr(8));  // without the folder and the row number
         }
     }
     std::sort(pictures.begin(), pictures.end());

@@ -94,12 +94,14 @@ TEST(PngWriter, IndexedPicturesCarryTheirPaletteAndTransparency) {
         {"one entry clear", first_clear, {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}},
         {"opaque", {}, {"IHDR", "PLTE", "IDAT", "IEND"}},
     };
+    // One compressor for every picture, as a texture's pictures share one.
+    PngCompressor compressor;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string path = (folder.path() / "indexed.png").string();
         int error_number = -1;
-        ASSERT_TRUE(
-            write_png_rows(path, {5, 3, PngColour::indexed, colours, c.alpha}, rows, error_number));
+        ASSERT_TRUE(write_png_rows(path, {5, 3, PngColour::indexed, colours, c.alpha}, rows,
+                                   compressor, error_number));
         const DecodedPng png = decode_png(read_file(path));
         ASSERT_TRUE(png.ok) << png.problem;
         EXPECT_EQ(png.colour_type, 3);
@@ -116,30 +118,43 @@ TEST(PngWriter, IndexedPicturesCarryTheirPaletteAndTransparency) {
 
 TEST(PngWriter, AStreamShortOfRowsWritesNothing) {
     std::vector<uint8_t> bytes;
-    PngStream stream({2, 3, PngColour::rgb, {}, {}}, [&bytes](const uint8_t* data, size_t size) {
-        bytes.insert(bytes.end(), data, data + size);
-    });
+    PngCompressor compressor;
     const std::vector<uint8_t> row(6, 1);
-    stream.add_row(row.data());
-    stream.add_row(row.data());
-    EXPECT_FALSE(stream.finish());
+    {
+        PngStream stream(
+            {2, 3, PngColour::rgb, {}, {}},
+            [&bytes](const uint8_t* data, size_t size) {
+                bytes.insert(bytes.end(), data, data + size);
+            },
+            compressor);
+        stream.add_row(row.data());
+        stream.add_row(row.data());
+        EXPECT_FALSE(stream.finish());
+    }
 
     TempFolder folder;
     const std::string path = (folder.path() / "short.png").string();
     int error_number = -1;
+    const auto rows = [&row](uint32_t) { return row.data(); };
     // A picture of no rows at all is none.
-    EXPECT_FALSE(write_png_rows(
-        path, {4, 0, PngColour::rgb, {}, {}}, [&row](uint32_t) { return row.data(); },
-        error_number));
+    EXPECT_FALSE(
+        write_png_rows(path, {4, 0, PngColour::rgb, {}, {}}, rows, compressor, error_number));
     EXPECT_FALSE(std::filesystem::exists(path));
+    // The compressor of a stream given up serves the next picture whole.
+    ASSERT_TRUE(
+        write_png_rows(path, {2, 3, PngColour::rgb, {}, {}}, rows, compressor, error_number));
+    const DecodedPng png = decode_png(read_file(path));
+    ASSERT_TRUE(png.ok) << png.problem;
+    EXPECT_EQ(png.samples, std::vector<uint8_t>(18, 1));
 }
 
 TEST(PngWriter, WritesTheFileAndRefusesEmptyPictures) {
     TempFolder folder;
+    PngCompressor compressor;
     const RgbaImage image = make_image(5, 4, 7, true);
     int error_number = -1;
     const std::string path = (folder.path() / "picture.png").string();
-    ASSERT_TRUE(write_png(path, image, error_number));
+    ASSERT_TRUE(write_png(path, image, compressor, error_number));
     EXPECT_EQ(error_number, 0);
     const DecodedPng png = decode_png(read_file(path));
     ASSERT_TRUE(png.ok) << png.problem;
@@ -147,10 +162,12 @@ TEST(PngWriter, WritesTheFileAndRefusesEmptyPictures) {
 
     EXPECT_FALSE(encode_png(RgbaImage{0, 4, {}}).has_value());
     EXPECT_FALSE(encode_png(RgbaImage{4, 0, {}}).has_value());
-    EXPECT_FALSE(write_png((folder.path() / "empty.png").string(), RgbaImage{}, error_number));
+    EXPECT_FALSE(
+        write_png((folder.path() / "empty.png").string(), RgbaImage{}, compressor, error_number));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "empty.png"));
 
-    EXPECT_FALSE(write_png((folder.path() / "missing" / "x.png").string(), image, error_number));
+    EXPECT_FALSE(
+        write_png((folder.path() / "missing" / "x.png").string(), image, compressor, error_number));
     EXPECT_EQ(error_number, ENOENT);
 }
 

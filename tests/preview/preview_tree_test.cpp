@@ -82,9 +82,12 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrderWithTheirFindings) {
 
     Palette palette{};
     palette[3] = 250;  // entry 1: (250, 0, 0)
-    const PreviewSettings settings{output.string(), palette, {}};
+    PngCompressors compressors;
+    const PreviewSettings settings{"game", output.string(), palette, {}, compressors};
     BufferSink sink;
-    const PreviewRows done = preview_tree(textures.string(), settings, 1, true, sink);
+    const auto rows = preview_tree(textures.string(), settings, 1, true, sink);
+    ASSERT_TRUE(rows.has_value());
+    const PreviewRows& done = *rows;
 
     struct Expected {
         std::vector<std::string> findings;
@@ -187,10 +190,15 @@ TEST(PreviewTree, AnyNumberOfWorkersGivesTheSameRun) {
     for (const unsigned workers : {1u, 4u}) {
         SCOPED_TRACE(workers);
         const auto output = root.make_folder("out" + std::to_string(workers));
-        const PreviewSettings settings{output.string(), builtin_q2_palette, {}};
+        PngCompressors compressors;
+        const PreviewSettings settings{
+            "game", output.string(), builtin_q2_palette, {}, compressors};
         BufferSink sink;
-        const PreviewRows done = preview_tree(textures.string(), settings, workers, true, sink);
-        const std::string page = render_page("game", done.rows);
+        const auto rows = preview_tree(textures.string(), settings, workers, true, sink);
+        ASSERT_TRUE(rows.has_value());
+        const PreviewRows& done = *rows;
+        const std::string page = render_page("game", done.rows, done.html);
+        EXPECT_EQ(page, render_page("game", done.rows));
         if (workers == 1) {
             first_page = page;
             first_written = done.written;
@@ -200,4 +208,23 @@ TEST(PreviewTree, AnyNumberOfWorkersGivesTheSameRun) {
         }
         EXPECT_EQ(done.rows.size(), 12u);
     }
+}
+
+// A link in the output folder named like a picture folder would lead the pictures out of it:
+// the run stops before any is written.
+TEST(PreviewTree, NoPictureGoesThroughALinkOutOfTheOutputFolder) {
+    TempFolder root;
+    const auto textures = root.make_folder("textures");
+    root.write("textures/a.tga", tga_bytes(solid_tga(4, 4, {0, 0, 255})));
+    const auto output = root.make_folder("out");
+    const auto elsewhere = root.make_folder("elsewhere");
+    std::filesystem::create_directory_symlink(elsewhere, output / "01");
+    PngCompressors compressors;
+    const PreviewSettings settings{"game", output.string(), builtin_q2_palette, {}, compressors};
+    BufferSink sink;
+    EXPECT_FALSE(preview_tree(textures.string(), settings, 1, false, sink).has_value());
+    EXPECT_EQ(sink.text(Stream::err), "Error: " + output.string() +
+                                          "/01 leads out of the output folder " + output.string() +
+                                          "; choose another with -o DIR.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }

@@ -102,7 +102,8 @@ Shown show_bytes(const std::vector<uint8_t>& bytes, const std::optional<Level0>&
     const auto path = folder.write("picture.tga", bytes);
     BufferSink sink;
     const std::string output = folder.path().string();
-    PictureFolder pictures(output, sink);
+    PngCompressor compressor;
+    PictureFolder pictures(output, sink, compressor);
     Shown shown;
     shown.picture = show_tga(load_tga(path.string()), "out.png", level0, builtin_q2_palette,
                              pictures, largest_full);
@@ -186,7 +187,8 @@ TEST(TgaPicture, ShowsALoadedFileOrSaysWhyNot) {
     }
     TempFolder folder;
     BufferSink sink;
-    PictureFolder pictures(folder.path().string(), sink);
+    PngCompressor compressor;
+    PictureFolder pictures(folder.path().string(), sink, compressor);
     const SourcePicture absent = show_tga(load_tga((folder.path() / "absent.tga").string()),
                                           "out.png", std::nullopt, builtin_q2_palette, pictures);
     EXPECT_EQ(absent.notes, std::vector<std::string>{

@@ -45,7 +45,8 @@ ShownWal show_file(const std::string& path, uint64_t largest_full = kLargestFull
     TempFolder out;
     BufferSink sink;
     const std::string folder = out.path().string();
-    PictureFolder pictures(folder, sink);
+    PngCompressor compressor;
+    PictureFolder pictures(folder, sink, compressor);
     ShownWal shown;
     shown.pictures =
         show_wal(load_wal(path), "sheet.png", builtin_q2_palette, pictures, largest_full);
