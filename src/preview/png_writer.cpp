@@ -41,6 +41,24 @@ constexpr uint8_t kColourTypes[] = {2, 6, 3};  // PngColour: rgb, rgba, indexed
 // At most the system's page size, so that each page is written.
 constexpr size_t kPageBytes = 4096;
 
+// out[i] = row[i] - above[i] for every byte, eight at a time: each byte's difference in
+// its own lane, no borrow crossing into the next (a compiler at -O2 does not vectorise it).
+void subtract_bytes(const uint8_t* row, const uint8_t* above, size_t count, uint8_t* out) {
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, row + i, 8);
+        std::memcpy(&b, above + i, 8);
+        const uint64_t difference = ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+        std::memcpy(out + i, &difference, 8);
+    }
+    for (; i < count; ++i) {
+        out[i] = static_cast<uint8_t>(row[i] - above[i]);
+    }
+}
+
 void put_u32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
@@ -216,11 +234,8 @@ void PngStream::add_row(const uint8_t* samples) {
     uint8_t* __restrict out = filtered + at + 1;
     if (filter_ == PngFilter::up) {
         filtered[at] = 2;
-        const uint8_t* __restrict row = samples;
-        uint8_t* __restrict above = compressor_.previous_.data();
-        for (size_t i = 0; i < row_bytes_; ++i) {
-            out[i] = static_cast<uint8_t>(row[i] - above[i]);
-        }
+        uint8_t* above = compressor_.previous_.data();
+        subtract_bytes(samples, above, row_bytes_, out);
         std::memcpy(above, samples, row_bytes_);
     } else {
         filtered[at] = 0;
