@@ -4,10 +4,6 @@
 
 namespace walsmith {
 
-bool needs_thumbnail(uint32_t width, uint32_t height, uint32_t max_side) {
-    return width > max_side || height > max_side;
-}
-
 ThumbnailMaker::ThumbnailMaker(uint32_t width, uint32_t height, uint32_t max_side)
     : width_(width), height_(height) {
     const uint32_t longest = std::max(width, height);

@@ -7,14 +7,8 @@
 
 namespace walsmith {
 
-// The longest side a picture may have on the page; larger ones get a reduced copy.
+// The longest side of a reduced copy.
 inline constexpr uint32_t kThumbnailSide = 256;
-
-// True when a picture of these sides is larger than `max_side` on some side.
-bool needs_thumbnail(uint32_t width, uint32_t height, uint32_t max_side = kThumbnailSide);
-inline bool needs_thumbnail(const RgbaImage& image, uint32_t max_side = kThumbnailSide) {
-    return needs_thumbnail(image.width, image.height, max_side);
-}
 
 // A reduced copy of a picture made as its pixels arrive, in any order, so that a picture far
 // larger than memory can be reduced as its file streams by. It is reduced by the smallest

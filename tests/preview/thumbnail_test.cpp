@@ -21,7 +21,6 @@ TEST(Thumbnail, ReducesByAWholeFactorToFitTheSide) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         RgbaImage image{c.width, c.height,
                         std::vector<uint8_t>(uint64_t{c.width} * c.height * 4, 9)};
-        EXPECT_EQ(needs_thumbnail(image), c.width > 256 || c.height > 256);
         const RgbaImage small = make_thumbnail(image);
         EXPECT_EQ(small.width, c.small_width);
         EXPECT_EQ(small.height, c.small_height);
