@@ -80,6 +80,9 @@ std::string system_error_text(int error_number);
 
 unsigned long current_process_id();
 
+// True when standard error is a terminal (a console on Windows) rather than a file or a pipe.
+bool standard_error_is_terminal();
+
 // Asks the allocator to keep freed image-sized blocks for reuse instead of handing them
 // back to the system at once: worker threads that each allocate and free an image per
 // texture otherwise spend much of their time faulting fresh pages in.

@@ -190,6 +190,10 @@ unsigned long current_process_id() {
     return static_cast<unsigned long>(getpid());
 }
 
+bool standard_error_is_terminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
+
 std::tm local_time(std::time_t moment) {
     std::tm local{};
     localtime_r(&moment, &local);

@@ -383,6 +383,11 @@ unsigned long current_process_id() {
     return GetCurrentProcessId();
 }
 
+bool standard_error_is_terminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 std::tm local_time(std::time_t moment) {
     std::tm local{};
     localtime_s(&local, &moment);

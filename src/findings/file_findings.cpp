@@ -40,15 +40,22 @@ void check_alpha(const std::string& path, const TgaView& tga, std::vector<Findin
     if (!has_alpha_bytes(tga.header)) {
         return;
     }
-    const TgaPixels read = tga_pixels(tga);
-    if (read.outcome.fault != RleFault::none) {
+    // Counted as the pixels stream by: a huge run-length image is never held in memory.
+    uint64_t transparent = 0;
+    const auto count_stretch = [&transparent](const PixelStretch& stretch) {
+        if (stretch.repeated) {
+            transparent += stretch.values[3] < kDefaultAlphaThreshold ? stretch.count : 0;
+            return true;
+        }
+        for (uint64_t i = 0; i < stretch.count; ++i) {
+            transparent += stretch.values[i * kAlphaPixelSize + 3] < kDefaultAlphaThreshold ? 1 : 0;
+        }
+        return true;
+    };
+    if (visit_tga_pixels(tga, count_stretch).fault != RleFault::none) {
         return;
     }
     const uint64_t count = tga_pixel_count(tga.header);
-    uint64_t transparent = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        transparent += read.pixels[i * kAlphaPixelSize + 3] < kDefaultAlphaThreshold ? 1 : 0;
-    }
     if (transparent * 2 > count) {
         findings.push_back(
             {FindingCode::alpha_mostly_transparent, path, 0,

@@ -85,9 +85,8 @@ void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>&
     }
 }
 
-void check_wal_file(const FoundFile& wal, const std::string& name, const CheckSettings& settings,
-                    std::vector<Finding>& findings) {
-    const WalLoad load = load_wal(wal.path);
+void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string& name,
+                    const CheckSettings& settings, std::vector<Finding>& findings) {
     if (!load.opened) {
         findings.push_back({FindingCode::wal_unreadable, wal.path, 0,
                             "cannot be opened: " + system_error_text(load.error_number)});
@@ -107,6 +106,12 @@ TextureSurvey survey_textures(const std::string& textures_folder) {
 
 std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSettings& settings,
                                       NameBook* names) {
+    std::vector<Finding> findings = texture_name_findings(texture, names);
+    add_texture_file_findings(texture, settings, {}, findings);
+    return findings;
+}
+
+std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names) {
     std::vector<Finding> findings;
     const FoundFile& named = texture.tga ? *texture.tga : *texture.wal;
     check_texture_name(texture.name, named.relative, named.path, findings);
@@ -115,17 +120,30 @@ std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSe
             findings.push_back(std::move(*collision));
         }
     }
+    return findings;
+}
+
+void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
+                               const TextureLoads& loads, std::vector<Finding>& findings) {
     bool refused = false;
     if (texture.tga) {
         const size_t before = findings.size();
-        check_tga(texture.tga->path, load_tga_for_check(texture.tga->path), findings);
+        if (loads.tga != nullptr) {
+            check_tga(texture.tga->path, *loads.tga, findings);
+        } else {
+            check_tga(texture.tga->path, load_tga_for_check(texture.tga->path), findings);
+        }
         refused = findings.size() > before && findings[before].code == FindingCode::tga_refused;
     }
     check_pair(texture, refused, findings);
     if (texture.wal) {
-        check_wal_file(*texture.wal, texture.name, settings, findings);
+        if (loads.wal != nullptr) {
+            check_wal_file(*texture.wal, *loads.wal, texture.name, settings, findings);
+        } else {
+            check_wal_file(*texture.wal, load_wal(texture.wal->path), texture.name, settings,
+                           findings);
+        }
     }
-    return findings;
 }
 
 std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings) {

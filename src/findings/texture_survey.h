@@ -10,6 +10,7 @@
 #include "findings/file_findings.h"
 #include "findings/finding.h"
 #include "findings/texture_names.h"
+#include "wal/wal_file.h"
 
 namespace walsmith {
 
@@ -50,6 +51,19 @@ TextureSurvey survey_textures(const std::string& textures_folder);
 // before it are found when `names` is given (which the texture is then entered in).
 std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSettings& settings,
                                       NameBook* names = nullptr);
+
+// The same in two steps, for a caller that reads the files anyway and finds in parallel: the
+// name's findings, which depend on the textures before it and so are made in walk order, then
+// those of its files, appended. `loads` may hold the texture's files as the caller loaded them
+// (a TGA with at least what load_tga_for_check reads, a WAL by load_wal); a file not given is
+// loaded here.
+std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names);
+struct TextureLoads {
+    const TgaLoad* tga = nullptr;
+    const WalLoad* wal = nullptr;
+};
+void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
+                               const TextureLoads& loads, std::vector<Finding>& findings);
 
 // The findings of one ini file, loaded here.
 std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings);

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 
@@ -14,8 +12,10 @@ int main(int argc, char** argv) {
     const ConsoleCloseGuard console_close;  // made first, so it waits after every message
     StdioSink sink;
     try {
+        const ProgramArguments arguments(argc, argv);
         // Progress lines help a person watching a large pack, never a log or a pipe.
-        return preview_main(argc, argv, isatty(STDERR_FILENO) == 1, sink);
+        return preview_main(arguments.count(), arguments.values(), standard_error_is_terminal(),
+                            sink);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "Error: %s\n", failure.what());
     }

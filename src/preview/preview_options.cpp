@@ -8,7 +8,9 @@ namespace {
 constexpr ProgramCommand kPreviewCommand = {
     "walsmith-preview",
     "Writes a preview page of every texture under the game folder's textures tree into\n"
-    "the output folder: index.html and one PNG per picture (TGA and WAL levels 0-3).\n"
+    "the output folder: index.html, with what walsmith-check finds in each texture, and\n"
+    "PNG pictures of each TGA and its WAL levels 0-3. A later run into the same folder\n"
+    "removes the files of this one that it does not write again.\n"
     "The game folder is found as in a conversion run; without a palette option the\n"
     "palette is searched for as in a conversion run.\n"
     "\n"

@@ -20,11 +20,21 @@ struct RowScale {
 };
 RowScale row_scale(const PreviewRow& row);
 uint32_t shown_side(uint32_t side, const RowScale& scale);
+// The same for a distance into a picture, which may be 0.
+uint32_t shown_offset(uint32_t distance, const RowScale& scale);
 
-// The whole self-contained page: a table of the rows in walk order and a few lines of
-// script that sort them by walk order, name or colour error ("#sort=name",
-// "#sort=error" in the address sorts on load) and note each picture's natural width in a
-// data-natural-width attribute once the page has loaded.
+// The whole self-contained page: a summary of the rows' findings counted by kind, then a
+// table of the rows in walk order, each with its findings (level, code, file below the
+// textures folder, text) and notes, and a few lines of script that sort the rows by walk
+// order, name, colour error or findings ("#sort=name", "#sort=error", "#sort=findings" in
+// the address sorts on load) and note each picture's natural width in a data-natural-width
+// attribute once the page has loaded.
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows);
+
+// The same in two steps, so that the rows can be rendered in parallel: one row of the table,
+// then the page of rows rendered so (`rendered`, in the order of `rows`).
+std::string render_row(const PreviewRow& row, const std::string& game_folder);
+std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
+                        const std::vector<std::string>& rendered);
 
 }  // namespace walsmith

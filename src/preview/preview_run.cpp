@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "preview/preview_run.h"
 
+#include <algorithm>
+
 #include "common/atomic_file.h"
+#include "common/job_count.h"
 #include "common/message_sink.h"
+#include "common/platform.h"
 #include "common/text_format.h"
 #include "game/game_folder.h"
 #include "game/output_folder.h"
 #include "palette/palette_choice.h"
+#include "preview/preview_manifest.h"
 #include "preview/preview_page.h"
 #include "preview/preview_tree.h"
 
@@ -14,12 +19,27 @@ namespace walsmith {
 
 namespace {
 
+constexpr const char* kPageName = "index.html";
+
 bool write_page(const std::string& path, const std::string& page, MessageSink& sink) {
     int error_number = 0;
     if (write_whole_file(path, page, WriteMode::binary, error_number)) {
         return true;
     }
     sink.err(errno_report("write page", path, error_number));
+    return false;
+}
+
+// Rewrites the earlier run's list as it is before any picture is made: that proves the folder
+// can be written, and a run stopped half-way leaves the list for the next run to clean by.
+bool probe_output_folder(const std::string& output, const std::vector<std::string>& earlier,
+                         MessageSink& sink) {
+    int error_number = 0;
+    if (write_manifest(output, earlier, error_number)) {
+        return true;
+    }
+    sink.err(format_text("Error: cannot write into output folder %s: %s\n", output.c_str(),
+                         system_error_text(error_number).c_str()));
     return false;
 }
 
@@ -44,18 +64,38 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
     if (!create_output_folder(options.output, sink)) {
         return 1;
     }
-    PreviewRun run{options.output, palette, sink, progress};
-    PreviewWalk walk{run, {}};
-    preview_tree(textures, walk);
+    const std::vector<std::string> earlier = read_manifest(options.output);
+    if (!probe_output_folder(options.output, earlier, sink)) {
+        return 1;
+    }
+    PngCompressors compressors;
+    const PreviewSettings settings{
+        rootpath, options.output, palette, {is_quake2_folder(rootpath)}, compressors};
+    std::optional<PreviewRows> rows =
+        preview_tree(textures, settings, job_count(sink), progress, sink);
+    if (!rows) {
+        return 1;
+    }
+    PreviewRows& done = *rows;
 
-    const std::string page_path = options.output + "/index.html";
-    if (!write_page(page_path, render_page(rootpath, walk.rows), sink)) {
+    const std::string page_path = options.output + "/" + kPageName;
+    if (!write_page(page_path, render_page(rootpath, done.rows, done.html), sink)) {
+        return 1;
+    }
+    done.written.push_back(kPageName);
+    std::vector<std::string> listed =
+        remove_stale_files(options.output, earlier, done.written, sink);
+    listed.insert(listed.begin(), done.written.begin(), done.written.end());
+    int error_number = 0;
+    if (!write_manifest(options.output, listed, error_number)) {
+        sink.err(errno_report("write file list", options.output + "/" + std::string(kManifestName),
+                              error_number));
         return 1;
     }
     sink.out(format_text("Wrote %s: %d textures\n", page_path.c_str(),
-                         static_cast<int>(walk.rows.size())));
-    if (run.failed_writes > 0) {
-        sink.err(format_text("Warning: %d pictures could not be written.\n", run.failed_writes));
+                         static_cast<int>(done.rows.size())));
+    if (done.failed_writes > 0) {
+        sink.err(format_text("Warning: %d pictures could not be written.\n", done.failed_writes));
         return 1;
     }
     return 0;

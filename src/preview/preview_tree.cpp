@@ -1,65 +1,93 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "preview/preview_tree.h"
 
-#include <optional>
-#include <set>
+#include <algorithm>
+#include <variant>
 
-#include "common/folder_walk.h"
+#include "common/file_system.h"
+#include "common/message_sink.h"
+#include "common/ordered_jobs.h"
+#include "common/platform.h"
 #include "common/text_format.h"
-#include "wal/texture_tree.h"
+#include "findings/texture_names.h"
+#include "game/output_folder.h"
 
 namespace walsmith {
 
 namespace {
 
-bool is_file(const std::optional<FileStatus>& status) {
-    return status && !status->is_folder;
+uint64_t file_weight(const FoundTexture& texture) {
+    return (texture.tga ? texture.tga->status.size : 0) +
+           (texture.wal ? texture.wal->status.size : 0);
 }
 
-// Entries whose status cannot be read are passed over, as the converter does.
-struct PreviewVisitor {
-    PreviewWalk& walk;
-    // The WAL names that the TGAs of the folder being walked claim.
-    std::vector<std::set<std::string>> claimed_wals;
-
-    void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
-        std::set<std::string> claimed;
-        for (const WalkEntry& entry : entries) {
-            if (is_file(entry.status) && has_tga_extension(entry.name)) {
-                claimed.insert(wal_path(entry.name));
-            }
+// The folders the rows' pictures go into, each checked to lie in the output folder (and not
+// to lead out of it through a link put there).
+bool make_picture_folders(const std::string& output, int rows, MessageSink& sink) {
+    int error_number = 0;
+    const auto real_output = real_path(output, error_number);
+    for (int number = 1; number <= std::min(kPictureFolders, rows); ++number) {
+        const std::string folder = output + "/" + picture_folder(number);
+        if (!create_output_folder(folder, sink)) {
+            return false;
         }
-        claimed_wals.push_back(std::move(claimed));
+        if (!real_output || !lands_inside(folder + "/picture.png", *real_output)) {
+            sink.err(
+                format_text("Error: %s leads out of the output folder %s; choose another "
+                            "with -o DIR.\n",
+                            folder.c_str(), output.c_str()));
+            return false;
+        }
     }
-
-    void folder_done(const std::string&) { claimed_wals.pop_back(); }
-
-    void file(const WalkEntry& entry) {
-        if (!entry.status) {
-            return;
-        }
-        TextureFiles files{entry.relative, std::nullopt, std::nullopt};
-        if (has_tga_extension(entry.name)) {
-            files.tga_path = entry.path;
-            const std::string wal = wal_path(entry.path);
-            if (is_file(file_status(wal))) {
-                files.wal_path = wal;
-            }
-        } else if (has_wal_extension(entry.name) && claimed_wals.back().count(entry.name) == 0) {
-            files.wal_path = entry.path;
-        } else {
-            return;
-        }
-        const int number = static_cast<int>(walk.rows.size()) + 1;
-        walk.rows.push_back(preview_texture(number, files, walk.run));
-    }
-};
+    return true;
+}
 
 }  // namespace
 
-void preview_tree(const std::string& textures, PreviewWalk& walk) {
-    PreviewVisitor visitor{walk, {}};
-    walk_tree(textures, visitor);
+std::optional<PreviewRows> preview_tree(const std::string& textures,
+                                        const PreviewSettings& settings, unsigned workers,
+                                        bool progress, MessageSink& sink) {
+    PreviewRows done;
+    const auto deliver = [&](TexturePreview& preview) {
+        if (progress) {
+            sink.err(format_text("Preview %d: %s\n", preview.row.number, preview.row.name.c_str()));
+        }
+        preview.messages.replay(sink);
+        done.rows.push_back(std::move(preview.row));
+        done.html.push_back(std::move(preview.html));
+        done.written.insert(done.written.end(), preview.written.begin(), preview.written.end());
+        done.failed_writes += preview.failed_writes;
+    };
+    // The whole tree is listed first (folders and statuses only): with every texture queued,
+    // the heaviest start first, so that none is left to finish alone at the end.
+    const TextureSurvey survey = survey_textures(textures);
+    const auto found =
+        std::count_if(survey.items.begin(), survey.items.end(),
+                      [](const auto& item) { return std::holds_alternative<FoundTexture>(item); });
+    if (!make_picture_folders(settings.output_folder, static_cast<int>(found), sink)) {
+        return std::nullopt;
+    }
+    {
+        OrderedJobs<TexturePreview> jobs(workers, size_t{workers} * kResultsPerWorker, deliver);
+        // Collisions depend on the names before: the names' findings are made here, in walk
+        // order.
+        NameBook names;
+        int count = 0;
+        for (const auto& item : survey.items) {
+            const auto* texture = std::get_if<FoundTexture>(&item);
+            if (texture == nullptr) {
+                continue;
+            }
+            jobs.submit(
+                [texture, number = ++count, findings = texture_name_findings(*texture, &names),
+                 &settings]() mutable {
+                    return preview_texture(number, *texture, std::move(findings), settings);
+                },
+                file_weight(*texture));
+        }
+        jobs.finish();
+    }
+    return done;
 }
 
 }  // namespace walsmith

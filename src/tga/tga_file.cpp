@@ -53,57 +53,28 @@ RleOutcome decode_rle(std::span<const uint8_t> stream, uint64_t pixel_count, uns
             return {RleFault::short_raw_data, 0};
         }
     }
-    const uint64_t size = stream.size();
-    uint64_t at = 0;
-    uint64_t covered = 0;
-    while (covered < pixel_count) {
-        if (at >= size) {
-            return {RleFault::no_packet_byte, 0};
+    const auto store = [&](const PixelStretch& stretch) {
+        const uint64_t begin = stretch.first * pixel_size;
+        const uint64_t end = begin + stretch.count * pixel_size;
+        if (end > pixels->size() && !try_resize(*pixels, end)) {
+            return false;
         }
-        const uint8_t packet = stream[static_cast<size_t>(at++)];
-        const unsigned count = (packet & 0x7Fu) + 1;
-        if (covered + count > pixel_count) {
-            return {RleFault::run_past_end, count};
-        }
-        const bool is_run = (packet & 0x80u) != 0;
-        const uint64_t length = is_run ? pixel_size : uint64_t{count} * pixel_size;
-        if (values == RleValues::stepped_over) {
-            at += length;
-            covered += count;
-            continue;
-        }
-        const RleFault short_value = is_run ? RleFault::short_run_value : RleFault::short_raw_data;
-        // A run needs a value of at least one byte; raw packets of zero-byte pixels are only
-        // an error to a decoder that must store them.
-        if ((is_run || pixels != nullptr) && pixel_size == 0) {
-            return {short_value, count};
-        }
-        if (length > size - at) {
-            return {short_value, count};
-        }
-        if (pixels != nullptr) {
-            const uint64_t begin = covered * pixel_size;
-            const uint64_t end = begin + uint64_t{count} * pixel_size;
-            if (end > pixels->size() && !try_resize(*pixels, end)) {
-                return {short_value, count};
+        uint8_t* to = pixels->data() + begin;
+        if (stretch.repeated) {
+            for (uint64_t i = 0; i < stretch.count; ++i) {
+                std::memcpy(to + i * pixel_size, stretch.values, pixel_size);
             }
-            uint8_t* to = pixels->data() + begin;
-            const uint8_t* from = stream.data() + at;
-            if (is_run) {
-                for (unsigned i = 0; i < count; ++i) {
-                    std::memcpy(to + uint64_t{i} * pixel_size, from, pixel_size);
-                }
-            } else {
-                std::memcpy(to, from, static_cast<size_t>(length));
-            }
+        } else {
+            std::memcpy(to, stretch.values, static_cast<size_t>(end - begin));
         }
-        at += length;
-        covered += count;
-    }
-    if (pixels != nullptr) {
+        return true;
+    };
+    const RleOutcome outcome =
+        rle_detail::walk_packets(stream, pixel_count, pixel_size, values, pixels != nullptr, store);
+    if (outcome.fault == RleFault::none && pixels != nullptr) {
         pixels->resize(static_cast<size_t>(pixel_count * pixel_size));
     }
-    return {};
+    return outcome;
 }
 
 TgaPixels tga_pixels(const TgaView& tga) {

@@ -44,12 +44,79 @@ struct RleOutcome {
 // cut short then ends the stream at its next packet byte instead).
 enum class RleValues { present, stepped_over };
 
+// Pixels in stored order as a reader meets them: `count` pixels from pixel `first` on, each
+// `pixel_size` bytes, either one value repeated (a run-length packet's run) or `count` values
+// one after another.
+struct PixelStretch {
+    uint64_t first = 0;
+    uint64_t count = 0;
+    bool repeated = false;
+    const uint8_t* values = nullptr;
+};
+
+namespace rle_detail {
+
+// The packet loop of the one run-length decoder. With `stores`, each packet's values must be
+// present and go to `store(stretch)`, whose false ends the stream (the packet's value counts as
+// cut short); without, packets are only counted.
+template <typename Store>
+RleOutcome walk_packets(std::span<const uint8_t> stream, uint64_t pixel_count, unsigned pixel_size,
+                        RleValues values, bool stores, Store&& store) {
+    const uint64_t size = stream.size();
+    uint64_t at = 0;
+    uint64_t covered = 0;
+    while (covered < pixel_count) {
+        if (at >= size) {
+            return {RleFault::no_packet_byte, 0};
+        }
+        const uint8_t packet = stream[static_cast<size_t>(at++)];
+        const unsigned count = (packet & 0x7Fu) + 1;
+        if (covered + count > pixel_count) {
+            return {RleFault::run_past_end, count};
+        }
+        const bool is_run = (packet & 0x80u) != 0;
+        const uint64_t length = is_run ? pixel_size : uint64_t{count} * pixel_size;
+        if (values == RleValues::stepped_over) {
+            at += length;
+            covered += count;
+            continue;
+        }
+        const RleFault short_value = is_run ? RleFault::short_run_value : RleFault::short_raw_data;
+        // A run needs a value of at least one byte; raw packets of zero-byte pixels are only
+        // an error to a decoder that must store them.
+        if ((is_run || stores) && pixel_size == 0) {
+            return {short_value, count};
+        }
+        if (length > size - at) {
+            return {short_value, count};
+        }
+        if (stores && !store(PixelStretch{covered, count, is_run, stream.data() + at})) {
+            return {short_value, count};
+        }
+        at += length;
+        covered += count;
+    }
+    return {};
+}
+
+}  // namespace rle_detail
+
 // The one run-length decoder. Packets are taken from `stream` until they cover exactly
 // `pixel_count` pixels of `pixel_size` bytes, and with `pixels` given, the pixels are
 // stored there one after another (it is resized as the data arrives, so a huge header over a
 // short stream cannot exhaust memory). A failed allocation gives short_raw_data.
 RleOutcome decode_rle(std::span<const uint8_t> stream, uint64_t pixel_count, unsigned pixel_size,
                       std::vector<uint8_t>* pixels, RleValues values = RleValues::present);
+
+// The same decoder handing each packet to `visit(const PixelStretch&)` instead of storing
+// it, so that a reader of a picture far larger than memory holds no more than its stream;
+// a false from `visit` stops the stream as a value cut short would.
+template <typename Visit>
+RleOutcome visit_rle(std::span<const uint8_t> stream, uint64_t pixel_count, unsigned pixel_size,
+                     Visit&& visit) {
+    return rle_detail::walk_packets(stream, pixel_count, pixel_size, RleValues::present, true,
+                                    visit);
+}
 
 // The pixel data of an uncompressed (type 2 or 3) or run-length (type 10) image in stored
 // order. For uncompressed images `pixels` views the file's own bytes; for run-length ones
@@ -60,6 +127,29 @@ struct TgaPixels {
     RleOutcome outcome;
 };
 TgaPixels tga_pixels(const TgaView& tga);
+
+// The pixels of the same images handed to `visit(const PixelStretch&)` in stored order
+// without being held: an uncompressed image as one stretch of its own bytes, a run-length
+// one packet by packet. The outcome is tga_pixels' outcome.
+template <typename Visit>
+RleOutcome visit_tga_pixels(const TgaView& tga, Visit&& visit) {
+    const TgaHeader& header = tga.header;
+    const uint64_t count = tga_pixel_count(header);
+    const unsigned size = tga_pixel_size(header);
+    if (header.image_type == kTgaTrueColor || header.image_type == kTgaGreyscale) {
+        if (tga.image.size() < count * size) {
+            return {RleFault::short_raw_data, 0};
+        }
+        if (count > 0 && !visit(PixelStretch{0, count, false, tga.image.data()})) {
+            return {RleFault::short_raw_data, 0};
+        }
+        return {};
+    }
+    if (header.image_type != kTgaTrueColorRle) {
+        return {RleFault::short_raw_data, 0};
+    }
+    return visit_rle(tga.image, count, size, visit);
+}
 
 // The verdict of the gate before conversion, a rule over the header, the file's size and the
 // run-length decoder's outcome. Each mode turns it into its own text.

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +18,7 @@
 #include "palette/palette.h"
 #include "support/game_folder.h"
 #include "support/headless_browser.h"
+#include "support/memory_limit.h"
 #include "support/platform_expectations.h"
 #include "support/run_program.h"
 #include "support/run_tool.h"
@@ -22,8 +30,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ProgramResult run_preview(const fs::path& folder, const std::vector<std::string>& args) {
-    return run_program(WALSMITH_PREVIEW_BINARY, args, folder, std::chrono::seconds(120));
+// The preview under test: the native build, or the Windows one under its launcher.
+ToolResult run_preview(const fs::path& folder, const std::vector<std::string>& args,
+                       void (*setup)() = nullptr) {
+    return run_named_tool("walsmith-preview", folder, args, setup);
+}
+
+std::string page_text(const fs::path& page_folder) {
+    return read_text(page_folder / "index.html");
+}
+
+// The files below a folder, by their "/"-separated paths below it.
+std::set<std::string> files_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            names.insert(entry.path().lexically_relative(folder).generic_string());
+        }
+    }
+    return names;
+}
+
+// The folders below a folder.
+std::set<std::string> folders_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            names.insert(entry.path().lexically_relative(folder).generic_string());
+        }
+    }
+    return names;
+}
+
+// The names the preview's list in `page_folder` holds.
+std::set<std::string> listed_in(const fs::path& page_folder) {
+    std::set<std::string> names;
+    std::istringstream lines(read_text(page_folder / "walsmith-preview-files.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] != '#') {
+            names.insert(line);
+        }
+    }
+    return names;
 }
 
 std::string browser_or_fail() {
@@ -77,7 +126,7 @@ void expect_every_picture_decoded(const std::string& dom, size_t pictures) {
 
 size_t png_files_in(const fs::path& folder) {
     size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         count += entry.path().extension() == ".png";
     }
     return count;
@@ -98,7 +147,7 @@ double solid_error(const std::vector<uint8_t>& rgb, const Palette& palette) {
 }  // namespace
 
 TEST(PreviewBrowser, DemoFolderShowsEveryPictureAndTakesAScreenshot) {
-    SKIP_UNLESS_SUPPORTED(Needs::preview_program);
+    SKIP_UNLESS_SUPPORTED(Needs::page_in_browser);
     const std::string browser = browser_or_fail();
     ASSERT_FALSE(browser.empty());
     TempFolder temp;
@@ -106,7 +155,7 @@ TEST(PreviewBrowser, DemoFolderShowsEveryPictureAndTakesAScreenshot) {
              fs::copy_options::recursive);
     ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "demo"}).status, 0);
 
-    const ProgramResult preview = run_preview(temp.path(), {"-q2palette", "demo", "-o", "page"});
+    const ToolResult preview = run_preview(temp.path(), {"-q2palette", "demo", "-o", "page"});
     EXPECT_EQ(preview.status, 0);
     EXPECT_EQ(preview.out,
               "Loaded Quake II hardcoded palette\nWrote page/index.html: 6 textures\n");
@@ -114,16 +163,25 @@ TEST(PreviewBrowser, DemoFolderShowsEveryPictureAndTakesAScreenshot) {
 
     const fs::path page = temp.path() / "page/index.html";
     const std::string dom = dump_page(browser, page, "");
-    // Four converted textures with a TGA and four levels each, and the two TGA files the
-    // converter refused: sign.tga (top-left) is shown, broken.tga (cut short) is not.
+    // Four converted textures with a TGA and four levels each (one sheet of levels in a file),
+    // and the two TGA files the converter refused: sign.tga (top-left) is shown, broken.tga
+    // (cut short) is not.
     expect_every_picture_decoded(dom, 4 * 5 + 1);
-    EXPECT_EQ(png_files_in(temp.path() / "page"), 4u * 5 + 1);
+    EXPECT_EQ(png_files_in(temp.path() / "page"), 4u * 2 + 1);
     EXPECT_EQ(row_names(dom).size(), 6u);
-    EXPECT_NE(dom.find("demo/sign.tga</b><div class=\"note\">no WAL beside this TGA</div>"),
+    // The checker's findings, each in its row and counted at the top.
+    EXPECT_NE(dom.find("demo/sign.tga</b><div class=\"finding error\"><span "
+                       "class=\"level\">error</span> <code>tga-refused</code> demo/sign.tga: the "
+                       "converter refuses it: Error: demo/textures/demo/sign.tga has top-left "
+                       "origin. Only bottom-left origin supported.</div></td>"),
               std::string::npos);
-    EXPECT_NE(dom.find("demo/broken.tga</b><div class=\"note\">TGA not shown: TGA pixel data is "
-                       "cut short</div><div class=\"note\">no WAL beside this TGA</div>"),
+    EXPECT_NE(dom.find("demo/broken.tga</b><div class=\"finding error\"><span "
+                       "class=\"level\">error</span> <code>tga-refused</code> demo/broken.tga: "
+                       "the converter refuses it: Error: demo/textures/demo/broken.tga truncated: "
+                       "expected 786 bytes, got 318</div><div class=\"note\">TGA not shown: TGA "
+                       "pixel data is cut short</div></td>"),
               std::string::npos);
+    EXPECT_NE(dom.find("Findings: 2 errors and 2 warnings in 4 of 6 textures"), std::string::npos);
 
     const fs::path screenshot = fs::path(WALSMITH_BUILD_DIR) / "preview-demo.png";
     fs::remove(screenshot);
@@ -138,8 +196,8 @@ TEST(PreviewBrowser, DemoFolderShowsEveryPictureAndTakesAScreenshot) {
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
 }
 
-TEST(PreviewBrowser, SortingByErrorReordersTheRows) {
-    SKIP_UNLESS_SUPPORTED(Needs::preview_program);
+TEST(PreviewBrowser, SortingByErrorOrFindingsReordersTheRows) {
+    SKIP_UNLESS_SUPPORTED(Needs::page_in_browser);
     const std::string browser = browser_or_fail();
     ASSERT_FALSE(browser.empty());
     TempFolder temp;
@@ -167,7 +225,7 @@ TEST(PreviewBrowser, SortingByErrorReordersTheRows) {
     // A WAL without its TGA has no error and goes last.
     fs::copy_file(textures / "red.wal", textures / "lost.wal");
 
-    const ProgramResult preview = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
+    const ToolResult preview = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
     ASSERT_EQ(preview.status, 0) << preview.err;
     const fs::path page = temp.path() / "page/index.html";
 
@@ -194,10 +252,17 @@ TEST(PreviewBrowser, SortingByErrorReordersTheRows) {
     const std::string name_dom = dump_page(browser, page, "#sort=name");
     EXPECT_EQ(row_names(name_dom),
               (std::vector<std::string>{"blue.tga", "green.tga", "lost.wal", "red.tga"}));
+
+    // All four lie at the top of textures/; lost.wal has two findings more (no TGA, and the
+    // name of red.wal in its header).
+    const std::string findings_dom = dump_page(browser, page, "#sort=findings");
+    std::vector<std::string> most_first = {"lost.wal"};
+    std::copy_if(walk_order.begin(), walk_order.end(), std::back_inserter(most_first),
+                 [](const std::string& name) { return name != "lost.wal"; });
+    EXPECT_EQ(row_names(findings_dom), most_first);
 }
 
 TEST(PreviewRun, CommandLineOutcomes) {
-    SKIP_UNLESS_SUPPORTED(Needs::preview_program);
     TempFolder temp;
     temp.write("game/textures/a.tga", tga_bytes(solid_tga(2, 2, {1, 2, 3})));
     temp.make_folder("empty");
@@ -264,7 +329,7 @@ TEST(PreviewRun, CommandLineOutcomes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const ProgramResult result = run_preview(temp.path() / c.folder, c.args);
+        const ToolResult result = run_preview(temp.path() / c.folder, c.args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
@@ -273,10 +338,249 @@ TEST(PreviewRun, CommandLineOutcomes) {
     EXPECT_FALSE(fs::exists(temp.path() / "game/textures/x"));
     EXPECT_TRUE(fs::exists(temp.path() / "page/index.html"));
 
-    const ProgramResult help = run_preview(temp.path() / "empty", {"-h"});
+    const ToolResult help = run_preview(temp.path() / "empty", {"-h"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(
-                  std::string("Usage: ") + WALSMITH_PREVIEW_BINARY + " [options] [directory]\n", 0),
+                  "Usage: " + program_name("walsmith-preview") + " [options] [directory]\n", 0),
               0u);
     EXPECT_EQ(help.err, "");
+}
+
+namespace {
+
+// What a modder must see of a converted tree: a name too long for a map, two textures whose
+// stored names are one, a WAL older than its TGA, beside a texture with nothing wrong.
+void write_flagged_game(const TempFolder& temp) {
+    for (const char* stem :
+         {"trim/long_name_with_thirty_six_chars", "metal/rusted_plate_with_bolts_v1",
+          "metal/rusted_plate_with_bolts_v2", "base/floor", "base/wall"}) {
+        temp.write(std::string("game/textures/") + stem + ".tga",
+                   tga_bytes(solid_tga(8, 8, {40, 80, 120})));
+    }
+}
+
+void age_wal(const fs::path& wal, const fs::path& tga) {
+    fs::last_write_time(wal, fs::last_write_time(tga) - std::chrono::hours(2));
+}
+
+std::string finding_line(const char* level, const char* code, const std::string& file,
+                         const std::string& text) {
+    return format_text("<div class=\"finding %s\"><span class=\"level\">%s</span> <code>%s</code> ",
+                       level, level, code) +
+           file + ": " + text + "</div>";
+}
+
+std::string count_line(const char* level, const char* code, int count) {
+    return format_text(
+        "<tr class=\"%s\"><td class=\"level\">%s</td><td><code>%s</code></td><td "
+        "class=\"count\">%d</td></tr>",
+        level, level, code, count);
+}
+
+}  // namespace
+
+TEST(PreviewRun, FlagsNamesCollisionsAndStaleWalsInTheirRowsAndCountsThem) {
+    TempFolder temp;
+    write_flagged_game(temp);
+    ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "game"}).status, 0);
+    const fs::path textures = temp.path() / "game/textures";
+    age_wal(textures / "base/floor.wal", textures / "base/floor.tga");
+
+    const ToolResult result = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Loaded Quake II hardcoded palette\nWrote page/index.html: 5 textures\n");
+    EXPECT_EQ(result.err, "");
+    const std::string page = page_text(temp.path() / "page");
+    const auto shows = [&page](const std::string& text) {
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+    };
+    const std::vector<std::string> lines = {
+        finding_line("error", "name-too-long", "trim/long_name_with_thirty_six_chars.tga",
+                     "name &quot;trim/long_name_with_thirty_six_chars&quot; has 36 characters, "
+                     "more than the 31 a map can name; it is stored as "
+                     "&quot;trim/long_name_with_thirty_six_&quot;"),
+        finding_line("error", "name-too-long", "metal/rusted_plate_with_bolts_v2.tga",
+                     "name &quot;metal/rusted_plate_with_bolts_v2&quot; has 32 characters, more "
+                     "than the 31 a map can name; it is stored as "
+                     "&quot;metal/rusted_plate_with_bolts_v&quot;"),
+        finding_line("error", "name-collision", "metal/rusted_plate_with_bolts_v2.tga",
+                     "stored name &quot;metal/rusted_plate_with_bolts_v&quot; is also that of "
+                     "game/textures/metal/rusted_plate_with_bolts_v1.tga: the two become one "
+                     "texture"),
+        finding_line("warning", "wal-stale", "base/floor.wal",
+                     "is older than its TGA game/textures/base/floor.tga: convert again to ship "
+                     "the current picture"),
+    };
+    for (const std::string& line : lines) {
+        shows(line);
+    }
+    // The row of the texture that is fine has none, and the page says how many of each.
+    shows(
+        "<td class=\"name\"><b>base/wall.tga</b><div class=\"small\">WAL name "
+        "base/wall</div></td>");
+    shows("Findings: 4 errors and 1 warning in 4 of 5 textures");
+    shows(count_line("error", "name-too-long", 3));
+    shows(count_line("error", "name-collision", 1));
+    shows(count_line("warning", "wal-stale", 1));
+    // Long names wrap inside their column.
+    shows(
+        "td.name { min-width: 12em; max-width: 22em; overflow-wrap: anywhere; word-break: "
+        "break-word; }");
+}
+
+// A second run into the same folder removes what the first wrote and it does not write
+// again (the pictures of a texture removed since, and those whose row number moved), and
+// touches nothing else: not a file the user put there, not a name the list leads out of the
+// folder with.
+TEST(PreviewRun, ASecondRunLeavesNoFileOfTheFirstAndKeepsTheUsersFiles) {
+    TempFolder temp;
+    write_flagged_game(temp);
+    ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "game"}).status, 0);
+    const fs::path page = temp.path() / "page";
+    ASSERT_EQ(run_preview(temp.path(), {"-q2palette", "game", "-o", "page"}).status, 0);
+    const std::set<std::string> first = files_in(page);
+    std::set<std::string> expected_first = listed_in(page);
+    expected_first.insert("walsmith-preview-files.txt");
+    EXPECT_EQ(first, expected_first);
+    EXPECT_EQ(first.size(), 5u * 2 + 2);  // a TGA and a WAL picture each, the page, the list
+    // The pictures lie in folders by row number (01 to 05 here).
+    EXPECT_EQ(folders_in(page), (std::set<std::string>{"01", "02", "03", "04", "05"}));
+
+    temp.write("page/notes.txt", std::string("my notes"));
+    temp.write("page/0002-mine.png", std::string("not the preview's"));
+    temp.write("page/03/mine.png", std::string("not the preview's either"));
+    temp.write("outside.txt", std::string("beside the page folder"));
+    {
+        std::ofstream list(page / "walsmith-preview-files.txt", std::ios::app | std::ios::binary);
+        list << "../outside.txt\nnotes-elsewhere/../../outside.txt\n";
+    }
+    fs::remove(temp.path() / "game/textures/base/floor.tga");
+    fs::remove(temp.path() / "game/textures/base/floor.wal");
+
+    const ToolResult second = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err, "");
+    const std::set<std::string> listed = listed_in(page);
+    EXPECT_EQ(listed.size(), 4u * 2 + 1);
+    std::set<std::string> expected = listed;
+    expected.insert({"walsmith-preview-files.txt", "notes.txt", "0002-mine.png", "03/mine.png"});
+    EXPECT_EQ(files_in(page), expected);
+    // Four rows now: the folder of the fifth went with its pictures.
+    EXPECT_EQ(folders_in(page), (std::set<std::string>{"01", "02", "03", "04"}));
+    for (const std::string& name : first) {
+        if (listed.count(name) == 0 && name != "walsmith-preview-files.txt") {
+            EXPECT_FALSE(fs::exists(page / name)) << name;
+        }
+    }
+    EXPECT_EQ(read_text(page / "notes.txt"), "my notes");
+    EXPECT_EQ(read_text(page / "0002-mine.png"), "not the preview's");
+    EXPECT_EQ(read_text(page / "03/mine.png"), "not the preview's either");
+    EXPECT_EQ(read_text(temp.path() / "outside.txt"), "beside the page folder");
+    EXPECT_EQ(page_text(page).find("base/floor"), std::string::npos);
+}
+
+namespace {
+// Room for the run's messages (the captured streams are files too), not for the file list.
+void limit_to_a_few_bytes() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+}  // namespace
+
+TEST(PreviewRun, AnOutputFolderThatCannotBeWrittenIsReportedBeforeAnyWork) {
+    TempFolder temp;
+    write_flagged_game(temp);
+    const ToolResult result =
+        run_preview(temp.path(), {"-q2palette", "game", "-o", "page"}, limit_to_a_few_bytes);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "Loaded Quake II hardcoded palette\n");
+    EXPECT_EQ(result.err,
+              "Error: cannot write into output folder page: " + file_too_large_text() + "\n");
+    EXPECT_TRUE(files_in(temp.path() / "page").empty());
+}
+
+namespace {
+
+// A header of 23170 x 23170 pixels at 32 bits (just under 2^31 bytes of pixels) over runs of
+// 128 pixels: a file of about 21 MB whose picture no run holds in memory, or only its first
+// 60 runs. The colour changes every 4096 runs. Written a piece at a time, so that this
+// process stays small too (a child's resident size counts the parent's until it starts the
+// tool).
+void write_huge_run_length_tga(const fs::path& path, bool whole) {
+    const TgaHeader header = tga_header(kTgaTrueColorRle, 23170, 23170, 32);
+    const auto head = serialize_tga_header(header);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
+    const uint64_t pixels = uint64_t{23170} * 23170;
+    uint64_t covered = 0;
+    std::vector<uint8_t> piece;
+    for (uint64_t packet = 0; covered < pixels && (whole || packet < 60); ++packet) {
+        const auto count = static_cast<unsigned>(std::min<uint64_t>(128, pixels - covered));
+        const auto shade = static_cast<uint8_t>(packet >> 12);
+        append_run(piece, count, {shade, static_cast<uint8_t>(255 - shade), 90, 255});
+        covered += count;
+        if (piece.size() >= (size_t{1} << 16)) {
+            out.write(reinterpret_cast<const char*>(piece.data()),
+                      static_cast<std::streamsize>(piece.size()));
+            piece.clear();
+        }
+    }
+    out.write(reinterpret_cast<const char*>(piece.data()),
+              static_cast<std::streamsize>(piece.size()));
+}
+
+}  // namespace
+
+// The texture that aborted the whole page: each too large a picture is shown reduced, made
+// as its runs stream by, and one whose stream is cut short says so in its row, while the
+// tool's memory stays small.
+TEST(PreviewRun, AHugeRunLengthTextureGetsItsRowUnderAnAddressSpaceLimit) {
+    SKIP_UNLESS_SUPPORTED(Needs::address_space_limit);
+    TempFolder temp;
+    const fs::path big = temp.make_folder("game/textures/big");
+    write_huge_run_length_tga(big / "huge.tga", true);
+    write_huge_run_length_tga(big / "cut.tga", false);
+    temp.write("game/textures/small/ok.tga", tga_bytes(solid_tga(8, 8, {1, 2, 3})));
+
+    const ToolResult result =
+        run_preview(temp.path(), {"-q2palette", "game", "-o", "page"}, limit_tool_memory);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Loaded Quake II hardcoded palette\nWrote page/index.html: 3 textures\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_LT(peak_child_resident(), kResidentCeiling);
+    const std::string page = page_text(temp.path() / "page");
+    const auto row_of = [&page](const std::string& name) {
+        const size_t start = page.find("data-name=\"" + name + "\"");
+        return start == std::string::npos ? std::string()
+                                          : page.substr(start, page.find("</tr>", start) - start);
+    };
+    const std::string huge = row_of("big/huge.tga");
+    EXPECT_NE(huge.find("<div class=\"note\">TGA shown reduced only: its 536848900 pixels are more "
+                        "than the 16777216 shown in full</div>"),
+              std::string::npos)
+        << huge;
+    EXPECT_NE(huge.find("<code>tga-without-wal</code>"), std::string::npos);
+    EXPECT_NE(huge.find("<div class=\"small\">23170x23170</div>"), std::string::npos);
+    const std::string cut = row_of("big/cut.tga");
+    EXPECT_NE(cut.find("<div class=\"note\">TGA not shown: TGA run-length data is damaged</div>"),
+              std::string::npos)
+        << cut;
+    EXPECT_NE(cut.find("<code>tga-refused</code>"), std::string::npos);
+    EXPECT_NE(row_of("small/ok.tga").find("<img src="), std::string::npos);
+    // Two pictures, the reduced one 23170 / 91 pixels a side (at most 256).
+    std::vector<std::string> pictures;
+    for (const std::string& name : files_in(temp.path() / "page")) {
+        if (name.ends_with(".png")) {
+            pictures.push_back(name.substr(8));  // without the folder and the row number
+        }
+    }
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"big_huge-tga.png", "small_ok-tga.png"}));
+    const std::string huge_picture = matches(huge, "<img src=\"([^\"]+)\"").at(0);
+    const std::vector<uint8_t> png = read_file(temp.path() / "page" / huge_picture);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(std::vector<uint8_t>(png.begin() + 16, png.begin() + 24),
+              (std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 255}));
 }

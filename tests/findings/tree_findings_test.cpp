@@ -51,6 +51,35 @@ std::string shown(FindingCode code, const std::string& path, uint32_t line,
            text;
 }
 
+// The textures' findings as a caller that reads each file whole finds them (the preview):
+// names in walk order, then the files' findings from its own loads; ini files as the checker.
+std::vector<Finding> findings_of_whole_files(const std::filesystem::path& game) {
+    const std::string root = game.string();
+    const CheckSettings settings{is_quake2_folder(root)};
+    std::vector<Finding> findings;
+    NameBook names;
+    for (const auto& item : survey_textures(root + "/textures").items) {
+        std::vector<Finding> found;
+        if (const auto* texture = std::get_if<FoundTexture>(&item)) {
+            found = texture_name_findings(*texture, &names);
+            std::optional<TgaLoad> tga;
+            std::optional<WalLoad> wal;
+            if (texture->tga) {
+                tga = load_tga(texture->tga->path);
+            }
+            if (texture->wal) {
+                wal = load_wal(texture->wal->path);
+            }
+            add_texture_file_findings(*texture, settings,
+                                      {tga ? &*tga : nullptr, wal ? &*wal : nullptr}, found);
+        } else {
+            found = ini_file_findings(std::get<FoundIni>(item), settings);
+        }
+        findings.insert(findings.end(), found.begin(), found.end());
+    }
+    return findings;
+}
+
 std::vector<Finding> check_game(const std::filesystem::path& game) {
     const std::string root = game.string();
     return survey_findings(survey_textures(root + "/textures"), {is_quake2_folder(root)});
@@ -371,8 +400,11 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
         for (const Expected& e : c.expected) {
             expected.push_back(shown(e.code, "<game>/" + e.path, e.line, e.text));
         }
-        EXPECT_EQ(sorted(shown_findings(check_game(tree.game_path()), tree.game_path())),
-                  sorted(expected));
+        const std::vector<Finding> checked = check_game(tree.game_path());
+        EXPECT_EQ(sorted(shown_findings(checked, tree.game_path())), sorted(expected));
+        // A caller that loads the files whole and finds in two steps finds the same.
+        EXPECT_EQ(shown_findings(findings_of_whole_files(tree.game_path()), tree.game_path()),
+                  shown_findings(checked, tree.game_path()));
     }
 }
 

@@ -59,6 +59,10 @@ DecodedPng decode_png(const std::vector<uint8_t>& file) {
             if (data[8] != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) {
                 return fail(png, "unexpected IHDR fields");
             }
+        } else if (type == "PLTE") {
+            png.palette.assign(data, data + length);
+        } else if (type == "tRNS") {
+            png.alpha.assign(data, data + length);
         } else if (type == "IDAT") {
             idat.insert(idat.end(), data, data + length);
         } else if (type == "IEND") {
@@ -69,8 +73,12 @@ DecodedPng decode_png(const std::vector<uint8_t>& file) {
     if (at != file.size()) {
         return fail(png, "bytes after IEND");
     }
-    const size_t step = png.colour_type == 6 ? 4 : png.colour_type == 2 ? 3 : 0;
-    if (step == 0 || png.width == 0 || png.height == 0) {
+    const size_t step = png.colour_type == 6   ? 4
+                        : png.colour_type == 2 ? 3
+                        : png.colour_type == 3 ? 1
+                                               : 0;
+    if (step == 0 || png.width == 0 || png.height == 0 ||
+        (step == 1 && (png.palette.empty() || png.palette.size() % 3 != 0))) {
         return fail(png, "unexpected picture layout");
     }
     const size_t row = png.width * step;
@@ -84,6 +92,7 @@ DecodedPng decode_png(const std::vector<uint8_t>& file) {
     png.samples.resize(row * png.height);
     for (uint32_t y = 0; y < png.height; ++y) {
         const uint8_t filter = raw[y * (row + 1)];
+        png.filters.push_back(filter);
         const uint8_t* in = &raw[y * (row + 1) + 1];
         uint8_t* out = &png.samples[y * row];
         const uint8_t* up = y > 0 ? out - row : nullptr;
@@ -100,4 +109,24 @@ DecodedPng decode_png(const std::vector<uint8_t>& file) {
     }
     png.ok = true;
     return png;
+}
+
+std::vector<uint8_t> png_rgba(const DecodedPng& png) {
+    std::vector<uint8_t> rgba;
+    const size_t step = png.colour_type == 6 ? 4 : png.colour_type == 2 ? 3 : 1;
+    for (size_t at = 0; at < png.samples.size(); at += step) {
+        const uint8_t* px = &png.samples[at];
+        if (step == 1) {
+            const size_t index = px[0];
+            const bool listed = index * 3 + 2 < png.palette.size();
+            for (size_t c = 0; c < 3; ++c) {
+                rgba.push_back(listed ? png.palette[index * 3 + c] : 0);
+            }
+            rgba.push_back(index < png.alpha.size() ? png.alpha[index] : 255);
+        } else {
+            rgba.insert(rgba.end(), px, px + 3);
+            rgba.push_back(step == 4 ? px[3] : 255);
+        }
+    }
+    return rgba;
 }

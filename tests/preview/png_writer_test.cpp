@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "preview/png_writer.h"
 
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -69,15 +70,92 @@ TEST(PngWriter, DecodesBackToTheSamePixels) {
         EXPECT_EQ(png.chunk_types.front(), "IHDR");
         EXPECT_EQ(png.chunk_types.back(), "IEND");
         EXPECT_EQ(png.samples, expected_samples(image, c.transparent));
+        // One filter for the whole picture: Up, against the row above (zeros for the first).
+        EXPECT_EQ(png.filters, std::vector<uint8_t>(c.height, 2));
     }
+}
+
+TEST(PngWriter, IndexedPicturesCarryTheirPaletteAndTransparency) {
+    TempFolder folder;
+    std::vector<uint8_t> colours;
+    for (int i = 0; i < 256 * 3; ++i) {
+        colours.push_back(static_cast<uint8_t>(i * 7));
+    }
+    // 5 x 3 indices, 255 among them.
+    const std::vector<uint8_t> indices = {0, 1, 2, 3, 255, 9, 9, 9, 9, 9, 255, 254, 7, 6, 5};
+    const auto rows = [&indices](uint32_t y) { return indices.data() + y * 5; };
+    struct Case {
+        const char* label;
+        std::span<const uint8_t> alpha;
+        std::vector<std::string> chunks;
+    };
+    const std::vector<uint8_t> first_clear = {0};
+    const std::vector<Case> cases = {
+        {"index 255 clear", index_255_clear(), {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}},
+        {"one entry clear", first_clear, {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}},
+        {"opaque", {}, {"IHDR", "PLTE", "IDAT", "IEND"}},
+    };
+    // One compressor for every picture, as a texture's pictures share one.
+    PngCompressor compressor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = (folder.path() / "indexed.png").string();
+        int error_number = -1;
+        ASSERT_TRUE(write_png_rows(path, {5, 3, PngColour::indexed, colours, c.alpha}, rows,
+                                   compressor, error_number));
+        const DecodedPng png = decode_png(read_file(path));
+        ASSERT_TRUE(png.ok) << png.problem;
+        EXPECT_EQ(png.colour_type, 3);
+        EXPECT_EQ(png.chunk_types, c.chunks);
+        EXPECT_EQ(png.palette, colours);
+        EXPECT_EQ(png.alpha, std::vector<uint8_t>(c.alpha.begin(), c.alpha.end()));
+        EXPECT_EQ(png.samples, indices);
+        EXPECT_EQ(png.filters, std::vector<uint8_t>(3, 0));  // no filter predicts indices
+    }
+    const std::vector<uint8_t> alpha(index_255_clear().begin(), index_255_clear().end());
+    EXPECT_EQ(std::count(alpha.begin(), alpha.end(), 255), 255);
+    EXPECT_EQ(alpha[255], 0);
+}
+
+TEST(PngWriter, AStreamShortOfRowsWritesNothing) {
+    std::vector<uint8_t> bytes;
+    PngCompressor compressor;
+    const std::vector<uint8_t> row(6, 1);
+    {
+        PngStream stream(
+            {2, 3, PngColour::rgb, {}, {}},
+            [&bytes](const uint8_t* data, size_t size) {
+                bytes.insert(bytes.end(), data, data + size);
+            },
+            compressor);
+        stream.add_row(row.data());
+        stream.add_row(row.data());
+        EXPECT_FALSE(stream.finish());
+    }
+
+    TempFolder folder;
+    const std::string path = (folder.path() / "short.png").string();
+    int error_number = -1;
+    const auto rows = [&row](uint32_t) { return row.data(); };
+    // A picture of no rows at all is none.
+    EXPECT_FALSE(
+        write_png_rows(path, {4, 0, PngColour::rgb, {}, {}}, rows, compressor, error_number));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // The compressor of a stream given up serves the next picture whole.
+    ASSERT_TRUE(
+        write_png_rows(path, {2, 3, PngColour::rgb, {}, {}}, rows, compressor, error_number));
+    const DecodedPng png = decode_png(read_file(path));
+    ASSERT_TRUE(png.ok) << png.problem;
+    EXPECT_EQ(png.samples, std::vector<uint8_t>(18, 1));
 }
 
 TEST(PngWriter, WritesTheFileAndRefusesEmptyPictures) {
     TempFolder folder;
+    PngCompressor compressor;
     const RgbaImage image = make_image(5, 4, 7, true);
     int error_number = -1;
     const std::string path = (folder.path() / "picture.png").string();
-    ASSERT_TRUE(write_png(path, image, error_number));
+    ASSERT_TRUE(write_png(path, image, compressor, error_number));
     EXPECT_EQ(error_number, 0);
     const DecodedPng png = decode_png(read_file(path));
     ASSERT_TRUE(png.ok) << png.problem;
@@ -85,10 +163,12 @@ TEST(PngWriter, WritesTheFileAndRefusesEmptyPictures) {
 
     EXPECT_FALSE(encode_png(RgbaImage{0, 4, {}}).has_value());
     EXPECT_FALSE(encode_png(RgbaImage{4, 0, {}}).has_value());
-    EXPECT_FALSE(write_png((folder.path() / "empty.png").string(), RgbaImage{}, error_number));
+    EXPECT_FALSE(
+        write_png((folder.path() / "empty.png").string(), RgbaImage{}, compressor, error_number));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "empty.png"));
 
-    EXPECT_FALSE(write_png((folder.path() / "missing" / "x.png").string(), image, error_number));
+    EXPECT_FALSE(
+        write_png((folder.path() / "missing" / "x.png").string(), image, compressor, error_number));
     EXPECT_EQ(error_number, ENOENT);
 }
 

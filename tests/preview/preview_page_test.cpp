@@ -36,10 +36,9 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
     PreviewRow first;
     first.number = 1;
     first.name = "odd/<b>&\"name\".tga";
-    first.notes = {"no WAL beside this TGA"};
+    first.notes = {"no WAL beside this TGA"};  // a note of any text
     first.tga_size = std::array<uint32_t, 2>{16, 16};
-    first.source =
-        PictureLink{"0001-odd__b___name_-tga.png", "0001-odd__b___name_-tga.png", 16, 16};
+    first.source = PictureLink{"0001-odd__b___name_-tga.png", 16, 16, 0, 0, 16, 16};
     PreviewRow second;
     second.number = 2;
     second.name = "big.tga";
@@ -49,7 +48,8 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
     header.contents = 0x20;
     header.value = 3;
     second.wal_header = header;
-    second.levels[0] = PictureLink{"0002-big-wal0.png", "0002-big-wal0-thumb.png", 1024, 1024};
+    second.levels[0] = PictureLink{"0002-big-wal.png", 1024, 1024, 0, 0, 1536, 1024};
+    second.levels[2] = PictureLink{"0002-big-wal.png", 256, 256, 1024, 512, 1536, 1024};
     second.cutout = 1024;
     second.level0_pixels = 1024 * 1024;
     second.error = ColourError{1024 * 1024, 12.26, 40.5};
@@ -61,20 +61,90 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
     EXPECT_TRUE(contains("<title>walsmith preview: q2 &amp; co/baseq2</title>"));
     EXPECT_TRUE(
         contains("<tr data-walk=\"1\" data-name=\"odd/&lt;b&gt;&amp;&quot;name&quot;.tga\" "
-                 "data-error=\"\" data-max=\"\">"));
+                 "data-error=\"\" data-max=\"\" data-errors=\"0\" data-warnings=\"0\">"));
     EXPECT_TRUE(contains("<div class=\"note\">no WAL beside this TGA</div>"));
+    EXPECT_TRUE(contains("<td class=\"name\"><b>odd/&lt;b&gt;&amp;&quot;name&quot;.tga</b>"));
     EXPECT_TRUE(
         contains("<tr data-walk=\"2\" data-name=\"big.tga\" data-error=\"12.2600\" "
-                 "data-max=\"40.5000\">"));
+                 "data-max=\"40.5000\" data-errors=\"0\" data-warnings=\"0\">"));
     EXPECT_TRUE(contains("<div>flags 1032 <span class=\"bits\">WARP 0x400</span></div>"));
     EXPECT_TRUE(contains("<div>contents 32 <span class=\"bits\">WATER</span></div>"));
     EXPECT_TRUE(contains("<div>value 3</div>"));
-    // The thumbnail is shown and links to the full picture.
+    // A level is cut out of the sheet by a frame of its shown size, the sheet scaled as the
+    // row and drawn smooth when reduced.
     EXPECT_TRUE(
-        contains("<a href=\"0002-big-wal0.png\"><img src=\"0002-big-wal0-thumb.png\" "
-                 "width=\"256\" height=\"256\""));
+        contains("<a href=\"0002-big-wal.png\"><span class=\"part\" style=\"width:256px;"
+                 "height:256px\"><img src=\"0002-big-wal.png\" width=\"384\" height=\"256\" "
+                 "alt=\"WAL level 0\" style=\"margin:-0px 0 0 -0px\" class=\"smooth\"></span></a>"
+                 "<div class=\"small\">1024x1024</div>"));
+    EXPECT_TRUE(
+        contains("<span class=\"part\" style=\"width:64px;height:64px\"><img "
+                 "src=\"0002-big-wal.png\" width=\"384\" height=\"256\" alt=\"WAL "
+                 "level 2\" style=\"margin:-128px 0 0 -256px\" class=\"smooth\">"));
+    // A whole picture is shown as it is; an enlarged one has square pixels.
+    EXPECT_TRUE(
+        contains("<a href=\"0001-odd__b___name_-tga.png\"><img "
+                 "src=\"0001-odd__b___name_-tga.png\" width=\"128\" height=\"128\" "
+                 "alt=\"TGA\"></a>"));
     EXPECT_TRUE(contains("0.1%<div class=\"small\">1024 of 1048576</div>"));
     EXPECT_TRUE(contains("mean 12.3<div class=\"small\">max 40.5</div>"));
     EXPECT_LT(page.find("data-walk=\"1\""), page.find("data-walk=\"2\""));
     EXPECT_EQ(page.find("<b>&"), std::string::npos);
+}
+
+// Each row shows its findings as the checker words them, its files named below the textures
+// folder; the summary counts them by kind, in the checker's order of kinds.
+TEST(PreviewPage, ShowsEachRowsFindingsAndCountsThemByKind) {
+    const std::string textures = "q2/baseq2/textures/";
+    PreviewRow first;
+    first.number = 1;
+    first.name = "walls/a_name_of_thirty_six_characters.tga";
+    first.findings = {
+        {FindingCode::name_too_long, textures + first.name, 0, "name \"x\" is <long>"},
+        {FindingCode::wal_stale, textures + "walls/a.wal", 0, "is older than its TGA"},
+    };
+    PreviewRow second;
+    second.number = 2;
+    second.name = "b.tga";
+    second.findings = {{FindingCode::name_too_long, "elsewhere/b.tga", 0, "too long"},
+                       {FindingCode::name_collision, textures + "b.tga", 0, "same stored name"}};
+    second.notes = {"TGA not shown: TGA header is cut short"};
+    PreviewRow clean;
+    clean.number = 3;
+    clean.name = "c.tga";
+
+    const std::string page = render_page("q2/baseq2", {first, second, clean});
+    const auto contains = [&](const std::string& text) {
+        return page.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(contains(
+        "<div class=\"finding error\"><span class=\"level\">error</span> "
+        "<code>name-too-long</code> walls/a_name_of_thirty_six_characters.tga: name &quot;x&quot; "
+        "is &lt;long&gt;</div>"));
+    EXPECT_TRUE(
+        contains("<div class=\"finding warning\"><span class=\"level\">warning</span> "
+                 "<code>wal-stale</code> walls/a.wal: is older than its TGA</div>"));
+    EXPECT_TRUE(contains("<code>name-too-long</code> elsewhere/b.tga: too long</div>"));
+    EXPECT_TRUE(contains("data-errors=\"1\" data-warnings=\"1\" class=\"has-error\">"));
+    EXPECT_TRUE(contains("data-errors=\"2\" data-warnings=\"0\" class=\"has-error\">"));
+    EXPECT_TRUE(contains("data-errors=\"0\" data-warnings=\"0\"><td"));
+    EXPECT_TRUE(contains(
+        "<p>Findings: 3 errors and 1 warning in 2 of 3 textures, as <code>walsmith-check</code> "
+        "reports them; each is shown in its row.</p>"));
+    EXPECT_TRUE(contains(
+        "<tbody>\n"
+        "<tr class=\"error\"><td class=\"level\">error</td><td><code>name-too-long</code></td>"
+        "<td class=\"count\">2</td></tr>\n"
+        "<tr class=\"error\"><td class=\"level\">error</td><td><code>name-collision</code></td>"
+        "<td class=\"count\">1</td></tr>\n"
+        "<tr class=\"warning\"><td class=\"level\">warning</td><td><code>wal-stale</code></td>"
+        "<td class=\"count\">1</td></tr>\n"
+        "</tbody>"));
+    EXPECT_TRUE(contains("<p class=\"note\">1 texture with notes on what could not be shown.</p>"));
+    // The summary comes before the table.
+    EXPECT_LT(page.find("id=\"summary\""), page.find("id=\"textures\""));
+
+    const std::string quiet = render_page("q2/baseq2", {clean});
+    EXPECT_NE(quiet.find("<p>No findings.</p>"), std::string::npos);
+    EXPECT_EQ(quiet.find("with notes"), std::string::npos);
 }

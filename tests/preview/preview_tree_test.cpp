@@ -2,13 +2,16 @@
 #include "preview/preview_tree.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "palette/palette.h"
 #include "preview/png_decode.h"
+#include "preview/preview_page.h"
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
 #include "wal/wal_texture.h"
@@ -50,7 +53,15 @@ std::vector<std::string> listed_order(const std::filesystem::path& top,
 
 }  // namespace
 
-TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrder) {
+std::vector<std::string> codes(const PreviewRow& row) {
+    std::vector<std::string> names;
+    for (const Finding& finding : row.findings) {
+        names.push_back(finding_kind(finding.code).name);
+    }
+    return names;
+}
+
+TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrderWithTheirFindings) {
     TempFolder root;
     const auto textures = root.make_folder("textures");
     // Opaque red, so the shown picture can be checked after the PNG round trip.
@@ -64,56 +75,79 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrder) {
     write_wal_file(textures / "sub/d.wal", 4, 3);
     root.write("textures/folder.tga/inner.wal", std::vector<uint8_t>(10, 0));
     root.write("textures/notes.txt", std::string("not a texture"));
+    // Older than its TGA.
+    std::filesystem::last_write_time(
+        textures / "x.wal",
+        std::filesystem::last_write_time(textures / "x.TGA") - std::chrono::hours(1));
     const auto output = root.make_folder("out");
 
     Palette palette{};
     palette[3] = 250;  // entry 1: (250, 0, 0)
+    PngCompressors compressors;
+    const PreviewSettings settings{"game", output.string(), palette, {}, compressors};
     BufferSink sink;
-    PreviewRun run{output.string(), palette, sink, true};
-    PreviewWalk walk{run, {}};
-    preview_tree(textures.string(), walk);
+    const auto rows = preview_tree(textures.string(), settings, 1, true, sink);
+    ASSERT_TRUE(rows.has_value());
+    const PreviewRows& done = *rows;
 
     struct Expected {
+        std::vector<std::string> findings;
         std::vector<std::string> notes;
         bool source;
         bool level0;
     };
+    // The WALs written here are all named "x"; only x.wal has its own name.
     const std::map<std::string, Expected> expected = {
-        {"a.tga", {{}, true, true}},
-        {"b.TGA", {{"no WAL beside this TGA"}, true, false}},
-        {"orphan.wal", {{"no TGA for this WAL"}, false, true}},
-        {"x.TGA", {{}, true, true}},
-        {"sub/d.tga", {{"TGA is 2x2 but WAL is 4x4: colour error not measured"}, true, true}},
+        {"a.tga", {{"texture-at-top", "wal-name-mismatch"}, {}, true, true}},
+        {"b.TGA", {{"texture-at-top", "tga-without-wal"}, {}, true, false}},
+        {"orphan.wal",
+         {{"texture-at-top", "wal-without-tga", "wal-name-mismatch"}, {}, false, true}},
+        {"x.TGA", {{"texture-at-top", "wal-stale"}, {}, true, true}},
+        {"sub/d.tga",
+         {{"wal-name-mismatch"},
+          {"TGA is 2x2 but WAL is 4x4: colour error not measured"},
+          true,
+          true}},
         {"folder.tga/inner.wal",
-         {{"no TGA for this WAL", "WAL not shown: WAL header is cut short"}, false, false}},
+         {{"name-characters", "wal-without-tga", "wal-short"},
+          {"WAL not shown: WAL header is cut short"},
+          false,
+          false}},
     };
     std::vector<std::string> names;
     for (const auto& [name, unused] : expected) {
         names.push_back(name);
     }
     const auto order = listed_order(textures, names);
-    ASSERT_EQ(walk.rows.size(), order.size());
-    for (size_t i = 0; i < walk.rows.size(); ++i) {
-        const PreviewRow& row = walk.rows[i];
+    ASSERT_EQ(done.rows.size(), order.size());
+    for (size_t i = 0; i < done.rows.size(); ++i) {
+        const PreviewRow& row = done.rows[i];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.number, static_cast<int>(i) + 1);
         EXPECT_EQ(row.name, order[i]);
         const Expected& want = expected.at(row.name);
+        EXPECT_EQ(codes(row), want.findings);
         EXPECT_EQ(row.notes, want.notes);
         EXPECT_EQ(row.source.has_value(), want.source);
         EXPECT_EQ(row.levels[0].has_value(), want.level0);
         EXPECT_EQ(row.error.has_value(), want.source && want.level0 && want.notes.empty());
     }
-    // Only the progress lines, one per row as it is made.
+    // Only the progress lines, one per row in walk order.
     std::string progress;
-    for (const PreviewRow& row : walk.rows) {
+    for (const PreviewRow& row : done.rows) {
         progress += "Preview " + std::to_string(row.number) + ": " + row.name + "\n";
     }
     EXPECT_EQ(sink.text(Stream::err), progress);
+    EXPECT_EQ(done.failed_writes, 0);
+    // Two pictures for a texture with both files, one for one with either.
+    EXPECT_EQ(done.written.size(), 3u * 2 + 2);
+    for (const std::string& file : done.written) {
+        EXPECT_TRUE(std::filesystem::exists(output / file)) << file;
+    }
 
-    const auto a = std::find_if(walk.rows.begin(), walk.rows.end(),
+    const auto a = std::find_if(done.rows.begin(), done.rows.end(),
                                 [](const PreviewRow& row) { return row.name == "a.tga"; });
-    ASSERT_NE(a, walk.rows.end());
+    ASSERT_NE(a, done.rows.end());
     ASSERT_TRUE(a->error.has_value());
     EXPECT_DOUBLE_EQ(a->error->mean, 5.0);  // (255, 0, 0) against (250, 0, 0)
     EXPECT_EQ(a->cutout, 0u);
@@ -126,10 +160,72 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrder) {
         SCOPED_TRACE(picture.file);
         const DecodedPng png = decode_png(read_file(output / picture.file));
         ASSERT_TRUE(png.ok) << png.problem;
-        std::vector<uint8_t> expected_samples;
-        for (int i = 0; i < 16; ++i) {
-            expected_samples.insert(expected_samples.end(), {picture.red, 0, 0});
+        const std::vector<uint8_t> rgba = png_rgba(png);
+        ASSERT_GE(png.width, 4u);
+        for (uint32_t y = 0; y < 4; ++y) {
+            for (uint32_t x = 0; x < 4; ++x) {
+                const uint8_t* px = &rgba[(uint64_t{y} * png.width + x) * 4];
+                EXPECT_EQ(std::vector<uint8_t>(px, px + 4),
+                          (std::vector<uint8_t>{picture.red, 0, 0, 255}));
+            }
         }
-        EXPECT_EQ(png.samples, expected_samples);
     }
+}
+
+// Parallel workers change nothing that comes out: rows, files written and messages.
+TEST(PreviewTree, AnyNumberOfWorkersGivesTheSameRun) {
+    TempFolder root;
+    const auto textures = root.make_folder("textures");
+    for (int i = 0; i < 12; ++i) {
+        const std::string stem = "set" + std::to_string(i % 3) + "/t" + std::to_string(i);
+        root.write("textures/" + stem + ".tga",
+                   tga_bytes(solid_tga(static_cast<uint16_t>(4 + i), 4,
+                                       {static_cast<uint8_t>(i * 20), 9, 9})));
+        if (i % 4 != 0) {
+            write_wal_file(textures / (stem + ".wal"), 4 + static_cast<uint32_t>(i % 2) * 4,
+                           static_cast<uint8_t>(i));
+        }
+    }
+    std::string first_page;
+    std::vector<std::string> first_written;
+    for (const unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(workers);
+        const auto output = root.make_folder("out" + std::to_string(workers));
+        PngCompressors compressors;
+        const PreviewSettings settings{
+            "game", output.string(), builtin_q2_palette, {}, compressors};
+        BufferSink sink;
+        const auto rows = preview_tree(textures.string(), settings, workers, true, sink);
+        ASSERT_TRUE(rows.has_value());
+        const PreviewRows& done = *rows;
+        const std::string page = render_page("game", done.rows, done.html);
+        EXPECT_EQ(page, render_page("game", done.rows));
+        if (workers == 1) {
+            first_page = page;
+            first_written = done.written;
+        } else {
+            EXPECT_EQ(page, first_page);
+            EXPECT_EQ(done.written, first_written);
+        }
+        EXPECT_EQ(done.rows.size(), 12u);
+    }
+}
+
+// A link in the output folder named like a picture folder would lead the pictures out of it:
+// the run stops before any is written.
+TEST(PreviewTree, NoPictureGoesThroughALinkOutOfTheOutputFolder) {
+    TempFolder root;
+    const auto textures = root.make_folder("textures");
+    root.write("textures/a.tga", tga_bytes(solid_tga(4, 4, {0, 0, 255})));
+    const auto output = root.make_folder("out");
+    const auto elsewhere = root.make_folder("elsewhere");
+    std::filesystem::create_directory_symlink(elsewhere, output / "01");
+    PngCompressors compressors;
+    const PreviewSettings settings{"game", output.string(), builtin_q2_palette, {}, compressors};
+    BufferSink sink;
+    EXPECT_FALSE(preview_tree(textures.string(), settings, 1, false, sink).has_value());
+    EXPECT_EQ(sink.text(Stream::err), "Error: " + output.string() +
+                                          "/01 leads out of the output folder " + output.string() +
+                                          "; choose another with -o DIR.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }

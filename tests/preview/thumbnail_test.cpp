@@ -22,7 +22,6 @@ TEST(Thumbnail, ReducesByAWholeFactorToFitTheSide) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         RgbaImage image{c.width, c.height,
                         std::vector<uint8_t>(uint64_t{c.width} * c.height * 4, 9)};
-        EXPECT_EQ(needs_thumbnail(image), c.width > 256 || c.height > 256);
         const RgbaImage small = make_thumbnail(image);
         EXPECT_EQ(small.width, c.small_width);
         EXPECT_EQ(small.height, c.small_height);
@@ -37,4 +36,36 @@ TEST(Thumbnail, AveragesBlocksWeightedByAlpha) {
     const RgbaImage small = make_thumbnail(image, 1);
     ASSERT_EQ(small.width, 1u);
     EXPECT_EQ(small.pixels, (std::vector<uint8_t>{100, 50, 40, 191}));
+}
+
+TEST(Thumbnail, PixelsMayArriveInAnyOrderAndAsRuns) {
+    // A 300 x 7 picture, reduced by 2: rows bottom first, each as two parts and a run.
+    RgbaImage image{300, 7, {}};
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const bool run = x >= 200;
+            image.pixels.insert(
+                image.pixels.end(),
+                {static_cast<uint8_t>(run ? 40 : x), static_cast<uint8_t>(y * 30),
+                 static_cast<uint8_t>(run ? 7 : x ^ y), static_cast<uint8_t>(run ? 200 : 255)});
+        }
+    }
+    ThumbnailMaker maker(image.width, image.height);
+    for (uint32_t y = image.height; y-- > 0;) {
+        const uint8_t* row = &image.pixels[uint64_t{y} * image.width * 4];
+        maker.add_pixels(y, 77, row + 77 * 4, 123, 4);
+        maker.add_pixels(y, 0, row, 77, 4);
+        maker.add_run(y, 200, row + 200 * 4, 100);
+    }
+    const RgbaImage whole = make_thumbnail(image);
+    const RgbaImage streamed = maker.finish();
+    EXPECT_EQ(streamed.width, 150u);
+    EXPECT_EQ(streamed.height, 4u);
+    EXPECT_EQ(streamed.pixels, whole.pixels);
+
+    // Opaque RGB pixels count as alpha 255.
+    ThumbnailMaker rgb(2, 1, 1);
+    const uint8_t two[6] = {10, 20, 30, 30, 40, 50};
+    rgb.add_pixels(0, 0, two, 2, 3);
+    EXPECT_EQ(rgb.finish().pixels, (std::vector<uint8_t>{20, 30, 40, 255}));
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "palette/palette.h"
+#include "preview/picture_folder.h"
+#include "preview/png_decode.h"
 #include "support/game_folder.h"
 #include "wal/wal_texture.h"
 
@@ -11,7 +14,7 @@ using namespace walsmith;
 
 namespace {
 
-// A 8 x 4 WAL whose every level byte differs, written by the converter's own writer.
+// Levels whose every byte differs, written by the converter's own writer.
 MipChain numbered_levels(const WalHeader& header) {
     MipChain levels;
     const auto sizes = mip_level_sizes(header.width, header.height);
@@ -32,7 +35,34 @@ void put_u32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 
 }  // namespace
 
-TEST(WalPicture, ReadsBackWhatTheConverterWrites) {
+namespace {
+
+struct ShownWal {
+    WalPictures pictures;
+    DecodedPng png;
+};
+
+ShownWal show_file(const std::string& path, uint64_t largest_full = kLargestFullPicture) {
+    TempFolder out;
+    BufferSink sink;
+    const std::string folder = out.path().string();
+    PngCompressor compressor;
+    PictureFolder pictures(folder, sink, compressor);
+    ShownWal shown;
+    shown.pictures =
+        show_wal(load_wal(path), "sheet.png", builtin_q2_palette, pictures, largest_full);
+    if (shown.pictures.levels[0]) {
+        shown.png = decode_png(read_file(out.path() / "sheet.png"));
+    }
+    EXPECT_EQ(sink.text(Stream::err), "");
+    return shown;
+}
+
+}  // namespace
+
+// The levels side by side in one 8-bit sheet: level 0 on the left, levels 1 to 3 below one
+// another to its right, index 255 (transparent) around them.
+TEST(WalPicture, WritesTheLevelsAsOneSheetOfPaletteIndices) {
     TempFolder folder;
     WalHeader header = make_wal_header("metal/plate", 8, 4);
     header.flags = 0x18;
@@ -43,22 +73,70 @@ TEST(WalPicture, ReadsBackWhatTheConverterWrites) {
     const std::string path = (folder.path() / "plate.wal").string();
     ASSERT_TRUE(write_wal(path, header, levels, sink));
 
-    std::string problem;
-    const auto picture = read_wal_picture(path, problem);
-    ASSERT_TRUE(picture.has_value()) << problem;
-    EXPECT_EQ(std::string(picture->header.name.data()), "metal/plate");
-    EXPECT_EQ(picture->header.flags, 0x18u);
-    EXPECT_EQ(picture->header.contents, 2u);
-    EXPECT_EQ(picture->header.value, 7u);
-    // Level k is (8 >> k) x (4 >> k): 32, 8, 2 and 0 pixels, at the start of each area.
-    const size_t counts[kMipLevels] = {32, 8, 2, 0};
-    for (size_t level = 0; level < kMipLevels; ++level) {
+    const ShownWal shown = show_file(path);
+    ASSERT_TRUE(shown.pictures.header.has_value());
+    EXPECT_EQ(std::string(shown.pictures.header->name.data()), "metal/plate");
+    EXPECT_EQ(shown.pictures.header->flags, 0x18u);
+    EXPECT_EQ(shown.pictures.header->value, 7u);
+    ASSERT_TRUE(shown.png.ok) << shown.png.problem;
+    EXPECT_EQ(shown.png.colour_type, 3);
+    EXPECT_EQ(shown.png.palette,
+              std::vector<uint8_t>(builtin_q2_palette.begin(), builtin_q2_palette.end()));
+    const auto clear = index_255_clear();
+    EXPECT_EQ(shown.png.alpha, std::vector<uint8_t>(clear.begin(), clear.end()));
+    // Levels of 8x4, 4x2, 2x1 and 1x0 pixels: the last has none.
+    const uint8_t o = 255;
+    const std::vector<uint8_t> sheet = {
+        0,  1,  2,  3,  4,  5,  6,  7,  32, 33, 34, 35,  //
+        8,  9,  10, 11, 12, 13, 14, 15, 36, 37, 38, 39,  //
+        16, 17, 18, 19, 20, 21, 22, 23, 40, 41, o,  o,   //
+        24, 25, 26, 27, 28, 29, 30, 31, o,  o,  o,  o,
+    };
+    EXPECT_EQ(shown.png.width, 12u);
+    EXPECT_EQ(shown.png.samples, sheet);
+    struct Place {
+        uint32_t width, height, x, y;
+    };
+    const Place places[] = {{8, 4, 0, 0}, {4, 2, 8, 0}, {2, 1, 8, 2}};
+    for (size_t level = 0; level < 3; ++level) {
         SCOPED_TRACE(level);
-        const auto& stored = levels[level];
-        EXPECT_EQ(picture->levels[level],
-                  std::vector<uint8_t>(stored.begin(),
-                                       stored.begin() + static_cast<long>(counts[level])));
+        const auto& link = shown.pictures.levels[level];
+        ASSERT_TRUE(link.has_value());
+        EXPECT_EQ(link->file, "sheet.png");
+        EXPECT_EQ((std::array<uint32_t, 6>{link->width, link->height, link->x, link->y,
+                                           link->file_width, link->file_height}),
+                  (std::array<uint32_t, 6>{places[level].width, places[level].height,
+                                           places[level].x, places[level].y, 12, 4}));
     }
+    EXPECT_FALSE(shown.pictures.levels[3].has_value());
+    EXPECT_EQ(shown.pictures.level0_pixels, 32u);
+    EXPECT_EQ(shown.pictures.cutout, 0u);
+}
+
+TEST(WalPicture, ASheetTooLargeIsWrittenReduced) {
+    TempFolder folder;
+    const WalHeader header = make_wal_header("big", 16, 16);
+    const MipChain levels = numbered_levels(header);
+    BufferSink sink;
+    const std::string path = (folder.path() / "big.wal").string();
+    ASSERT_TRUE(write_wal(path, header, levels, sink));
+    const ShownWal full = show_file(path);
+    const ShownWal reduced = show_file(path, 100);
+    EXPECT_EQ(reduced.pictures.notes,
+              std::vector<std::string>{
+                  "WAL shown reduced only: its levels' 384 pixels are more than the 100 shown in "
+                  "full"});
+    ASSERT_TRUE(reduced.png.ok) << reduced.png.problem;
+    // Within 256 pixels a reduced copy is the picture itself, in RGBA (a clear pixel black).
+    EXPECT_EQ(reduced.png.colour_type, 6);
+    std::vector<uint8_t> expected = png_rgba(full.png);
+    for (size_t at = 0; at < expected.size(); at += 4) {
+        if (expected[at + 3] == 0) {
+            std::fill_n(expected.begin() + static_cast<long>(at), 3, 0);
+        }
+    }
+    EXPECT_EQ(png_rgba(reduced.png), expected);
+    EXPECT_EQ(reduced.pictures.levels[1]->x, 16u);
 }
 
 TEST(WalPicture, RefusesDamagedFilesWithoutReadingPastThem) {
@@ -77,7 +155,7 @@ TEST(WalPicture, RefusesDamagedFilesWithoutReadingPastThem) {
             "cut.wal",
             std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(length)));
         std::string problem;
-        EXPECT_FALSE(read_wal_picture(path.string(), problem).has_value());
+        EXPECT_FALSE(read_wal_view(load_wal(path.string()), problem).has_value());
         EXPECT_FALSE(problem.empty());
     }
 
@@ -102,7 +180,7 @@ TEST(WalPicture, RefusesDamagedFilesWithoutReadingPastThem) {
         }
         const auto path = folder.write("bad.wal", bytes);
         std::string problem;
-        EXPECT_FALSE(read_wal_picture(path.string(), problem).has_value());
+        EXPECT_FALSE(read_wal_view(load_wal(path.string()), problem).has_value());
         EXPECT_EQ(problem, c.problem);
     }
 }

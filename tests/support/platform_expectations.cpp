@@ -91,8 +91,8 @@ const char* unsupported_reason(Needs need) {
             // Windows refuses such a listing with ERROR_ACCESS_DENIED.
             return "Wine lists a folder it may not read as an empty one (FindFirstFile gives "
                    "ERROR_FILE_NOT_FOUND)";
-        case Needs::preview_program:
-            return "walsmith-preview is not cross-built: the preview is tested natively only";
+        case Needs::page_in_browser:
+            return "the page is loaded in Chromium against the native build only";
         case Needs::address_space_limit:
             return "Wine cannot start a program under a lowered address-space limit";
         case Needs::killed_mid_write:

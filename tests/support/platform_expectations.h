@@ -48,7 +48,7 @@ enum class Needs {
     symbolic_links,       // links are followed as the tool's own platform does
     permission_bits,      // POSIX permission bits are kept by a rewrite
     unreadable_folders,   // a folder the test makes unreadable cannot be listed by the tool
-    preview_program,      // walsmith-preview is built for the platform of the binary under test
+    page_in_browser,      // the page the preview wrote is loaded in a browser of this machine
     address_space_limit,  // the tool runs under a lowered RLIMIT_AS
     killed_mid_write,     // the test can SIGKILL the tool process itself at any moment
     named_pipes,          // a FIFO in the tree is a named pipe to the tool too

@@ -148,3 +148,62 @@ TEST(DecodeRle, FaultsOfShortStreams) {
         }
     }
 }
+
+namespace {
+
+// The pixels a visit hands over, laid out one after another.
+Decoded visit(const Bytes& stream, uint64_t pixel_count, unsigned pixel_size) {
+    Decoded d;
+    d.outcome = visit_rle(stream, pixel_count, pixel_size, [&](const PixelStretch& stretch) {
+        EXPECT_EQ(stretch.first * pixel_size, d.pixels.size());
+        for (uint64_t i = 0; i < stretch.count; ++i) {
+            const uint8_t* value = stretch.values + (stretch.repeated ? 0 : i * pixel_size);
+            d.pixels.insert(d.pixels.end(), value, value + pixel_size);
+        }
+        return true;
+    });
+    return d;
+}
+
+}  // namespace
+
+// Visiting is the same decoder: the same pixels in order and the same outcome for every cut,
+// with no buffer for the image.
+TEST(DecodeRle, VisitingTheStreamGivesWhatDecodingStores) {
+    uint64_t pixel_count = 0;
+    const Bytes full = long_stream(4, 4000, pixel_count);
+    expect_same(visit(full, pixel_count, 4), decode(full, pixel_count, 4));
+    for (size_t cut = 0; cut < full.size(); cut += 7) {
+        SCOPED_TRACE(testing::Message() << "cut at " << cut);
+        const Bytes stream(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
+        expect_same(visit(stream, pixel_count, 4), decode(stream, pixel_count, 4));
+    }
+    // A visitor that stops ends the stream as a value cut short would.
+    const Bytes two_packets = {0x81, 1, 2, 3, 0x00, 4, 5, 6};
+    int seen = 0;
+    const RleOutcome stopped =
+        visit_rle(two_packets, 3, 3, [&seen](const PixelStretch&) { return ++seen < 2; });
+    EXPECT_EQ(stopped.fault, RleFault::short_raw_data);
+    EXPECT_EQ(stopped.packet_pixels, 1u);
+
+    // An uncompressed image is one stretch of its own bytes.
+    TgaView plain;
+    plain.header.image_type = kTgaTrueColor;
+    plain.header.width = 2;
+    plain.header.height = 1;
+    plain.header.pixel_depth = 24;
+    const Bytes pixels = {1, 2, 3, 4, 5, 6};
+    plain.image = pixels;
+    std::vector<PixelStretch> stretches;
+    const auto keep = [&stretches](const PixelStretch& stretch) {
+        stretches.push_back(stretch);
+        return true;
+    };
+    EXPECT_EQ(visit_tga_pixels(plain, keep).fault, RleFault::none);
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_EQ(stretches[0].count, 2u);
+    EXPECT_EQ(stretches[0].values, pixels.data());
+    plain.image = std::span<const uint8_t>(pixels).first(5);
+    EXPECT_EQ(visit_tga_pixels(plain, keep).fault, RleFault::short_raw_data);
+    EXPECT_EQ(stretches.size(), 1u);
+}
