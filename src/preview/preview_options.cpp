@@ -19,7 +19,8 @@ constexpr ProgramCommand kPreviewCommand = {
     "  -kppalette            : Use hardcoded Kingpin palette\n"
     "  -o <DIR>              : output folder (default walsmith-preview in the current folder;\n"
     "                          it must not lie inside the game folder)\n"
-    "  -h, --help            : show this help message\n",
+    "  -h, --help            : show this help message\n"
+    "  --version             : show the version\n",
     "walsmith-preview",
 };
 
