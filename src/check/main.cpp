@@ -1,22 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include <cstdio>
-#include <exception>
-
 #include "check/check_options.h"
 #include "check/check_run.h"
-#include "common/message_sink.h"
-#include "common/platform.h"
-
-using namespace walsmith;
+#include "common/program_main.h"
 
 int main(int argc, char** argv) {
-    const ConsoleCloseGuard console_close;  // made first, so it waits after every message
-    StdioSink sink;
-    try {
-        const ProgramArguments arguments(argc, argv);
-        return check_main(arguments.count(), arguments.values(), sink);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "Error: %s\n", failure.what());
-    }
-    return kCheckCannotRun;
+    return walsmith::run_program_main(argc, argv, walsmith::check_main, walsmith::kCheckCannotRun);
 }

@@ -1,21 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include <cstdio>
-#include <exception>
-
-#include "common/message_sink.h"
-#include "common/platform.h"
+#include "common/program_main.h"
 #include "export/export_run.h"
 
-using namespace walsmith;
-
 int main(int argc, char** argv) {
-    const ConsoleCloseGuard console_close;  // made first, so it waits after every message
-    StdioSink sink;
-    try {
-        const ProgramArguments arguments(argc, argv);
-        return export_main(arguments.count(), arguments.values(), sink);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "Error: %s\n", failure.what());
-    }
-    return 1;
+    return walsmith::run_program_main(argc, argv, walsmith::export_main);
 }
