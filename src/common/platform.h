@@ -56,7 +56,6 @@ std::optional<std::string> real_path(const std::string& path, int& error_number)
 
 // 64-bit positions and sizes of an open stream.
 bool seek_stream(std::FILE* file, uint64_t offset);
-std::optional<uint64_t> stream_position(std::FILE* file);
 std::optional<uint64_t> stream_size(std::FILE* file);
 
 // The permission bits of a file, where the platform keeps them (nothing on Windows).

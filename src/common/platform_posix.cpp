@@ -119,14 +119,6 @@ bool seek_stream(std::FILE* file, uint64_t offset) {
     return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
-std::optional<uint64_t> stream_position(std::FILE* file) {
-    const off_t at = ftello(file);
-    if (at < 0) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(at);
-}
-
 std::optional<uint64_t> stream_size(std::FILE* file) {
     struct stat status {};
     if (fstat(fileno(file), &status) != 0 || status.st_size < 0) {

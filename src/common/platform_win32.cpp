@@ -336,14 +336,6 @@ bool seek_stream(std::FILE* file, uint64_t offset) {
     return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
 }
 
-std::optional<uint64_t> stream_position(std::FILE* file) {
-    const __int64 at = _ftelli64(file);
-    if (at < 0) {
-        return std::nullopt;
-    }
-    return static_cast<uint64_t>(at);
-}
-
 std::optional<uint64_t> stream_size(std::FILE* file) {
     const __int64 size = _filelengthi64(_fileno(file));
     if (size < 0) {
