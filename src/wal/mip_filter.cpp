@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <algorithm>
+#include <optional>
 
 #include "palette/match_cache.h"
 #include "wal/gamma_steps.h"
@@ -134,7 +135,7 @@ void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t h
 // The same filter: the same sums in the same order, the channel values through the gamma
 // steps, the match through the grid and a cache, and a block met before reuses its result.
 void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
-                     const ColorMatcher& matcher, MipAlpha alpha) {
+                     const ColorMatcher& matcher, MipAlpha alpha, MatchCache* matches) {
     if (matcher.method() == MatchMethod::reference) {
         build_mip_level_reference(source, width, height, destination, matcher.palette(), alpha);
         return;
@@ -144,10 +145,12 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
     }
     const GammaSteps& steps = gamma_steps();
     const LinearPalette linear = make_linear_palette(matcher.palette());
-    MatchCache matches(matcher, uint64_t{width / 2} * (height / 2));
+    std::optional<MatchCache> own;
+    MatchCache& cache =
+        matches != nullptr ? *matches : own.emplace(matcher, uint64_t{width / 2} * (height / 2));
     BlockCache blocks;
     const auto to_index = [&](double r, double g, double b) {
-        return matches.nearest(gamma_value(r, steps), gamma_value(g, steps), gamma_value(b, steps));
+        return cache.nearest(gamma_value(r, steps), gamma_value(g, steps), gamma_value(b, steps));
     };
     build_level(source, width, height, destination, alpha, [&](const Block& block) {
         return blocks.colour(block, [&](const Block& missed) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "wal/quantise.h"
 
+#include <optional>
+
 #include "palette/match_cache.h"
 
 namespace walsmith {
@@ -31,14 +33,16 @@ std::vector<uint8_t> quantise_with(std::span<const uint8_t> pixels, unsigned pix
 
 std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned pixel_size,
                                      PixelRule rule, int alpha_threshold,
-                                     const ColorMatcher& matcher) {
+                                     const ColorMatcher& matcher, MatchCache* matches) {
     if (matcher.method() == MatchMethod::reference) {
         const Palette& palette = matcher.palette();
         return quantise_with(pixels, pixel_size, rule, alpha_threshold, [&](const uint8_t* px) {
             return nearest_palette_index(px[2], px[1], px[0], palette);
         });
     }
-    MatchCache cache(matcher, pixels.size() / pixel_size);
+    std::optional<MatchCache> own;
+    MatchCache& cache =
+        matches != nullptr ? *matches : own.emplace(matcher, pixels.size() / pixel_size);
     return quantise_with(pixels, pixel_size, rule, alpha_threshold,
                          [&](const uint8_t* px) { return cache.nearest(px[2], px[1], px[0]); });
 }
