@@ -102,11 +102,20 @@ void build_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t
 // slot holds the block (low 32 bits), its index (next 8) and a mark that it is filled (bit 40).
 class BlockCache {
   public:
+    // From 64 slots up to 4096 (32 KiB), about four per block of the level, so that a small
+    // level does not clear a large table.
+    explicit BlockCache(uint64_t blocks) {
+        while (bits_ < 12 && (uint64_t{1} << bits_) < 4 * blocks) {
+            ++bits_;
+        }
+        slots_.assign(size_t{1} << bits_, 0);
+    }
+
     template <typename Colour>
     uint8_t colour(const Block& block, Colour&& compute) {
         const uint32_t key = uint32_t{block[0]} | uint32_t{block[1]} << 8 |
                              uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
-        uint64_t& slot = slots_[(key * 0x9E3779B1u) >> (32 - kBits)];
+        uint64_t& slot = slots_[(key * 0x9E3779B1u) >> (32 - bits_)];
         if ((slot & kFilled) == 0 || static_cast<uint32_t>(slot) != key) {
             slot = kFilled | uint64_t{compute(block)} << 32 | key;
         }
@@ -114,9 +123,9 @@ class BlockCache {
     }
 
   private:
-    static constexpr unsigned kBits = 12;
     static constexpr uint64_t kFilled = uint64_t{1} << 40;
-    std::vector<uint64_t> slots_ = std::vector<uint64_t>(size_t{1} << kBits, 0);
+    unsigned bits_ = 6;
+    std::vector<uint64_t> slots_;
 };
 
 }  // namespace
@@ -148,7 +157,7 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
     std::optional<MatchCache> own;
     MatchCache& cache =
         matches != nullptr ? *matches : own.emplace(matcher, uint64_t{width / 2} * (height / 2));
-    BlockCache blocks;
+    BlockCache blocks(uint64_t{width / 2} * (height / 2));
     const auto to_index = [&](double r, double g, double b) {
         return cache.nearest(gamma_value(r, steps), gamma_value(g, steps), gamma_value(b, steps));
     };
