@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <new>
 
 #include "common/file_system.h"
 #include "common/platform.h"
@@ -50,9 +51,23 @@ std::optional<AtomicFile> AtomicFile::create(const std::string& target, int& err
     return std::nullopt;
 }
 
+// Large enough for most textures in one write; larger files go out in a few.
+constexpr size_t kWriteBuffer = 64 * 1024;
+
+AtomicFile::AtomicFile(std::string target, std::string temporary, std::FILE* file)
+    : target_(std::move(target)),
+      temporary_(std::move(temporary)),
+      buffer_(new (std::nothrow) char[kWriteBuffer]),
+      file_(file) {
+    if (buffer_) {
+        std::setvbuf(file_, buffer_.get(), _IOFBF, kWriteBuffer);
+    }
+}
+
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
+      buffer_(std::move(other.buffer_)),
       file_(other.file_),
       write_error_(other.write_error_),
       mode_(other.mode_),

@@ -51,12 +51,12 @@ class AtomicFile {
     bool commit(int& error_number);
 
   private:
-    AtomicFile(std::string target, std::string temporary, std::FILE* file)
-        : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {}
+    AtomicFile(std::string target, std::string temporary, std::FILE* file);
     void discard();
 
     std::string target_;
     std::string temporary_;
+    std::unique_ptr<char[]> buffer_;  // the stream's, freed after it is closed
     std::FILE* file_ = nullptr;
     int write_error_ = 0;
     std::optional<unsigned> mode_;

@@ -8,6 +8,13 @@
 
 namespace walsmith {
 
+InputFile::InputFile(std::FILE* file) : file_(file) {
+    // Every read goes into a buffer of the caller's and most are large: through a stream
+    // buffer they would be copied twice and split into several system calls.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    size_ = stream_size(file);
+}
+
 std::optional<InputFile> InputFile::open(const std::string& path, int& error_number) {
     errno = 0;
     std::FILE* file = open_for_reading(path, "rb");
@@ -53,7 +60,7 @@ uint64_t InputFile::position() {
 }
 
 std::optional<uint64_t> InputFile::size() {
-    return stream_size(file_.get());
+    return size_;
 }
 
 uint64_t InputFile::remaining() {

@@ -32,8 +32,10 @@ class InputFile {
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
-    explicit InputFile(std::FILE* file) : file_(file) {}
+    explicit InputFile(std::FILE* file);
     std::unique_ptr<std::FILE, Closer> file_;
+    // Asked once, at the opening: each query costs a system call.
+    std::optional<uint64_t> size_;
     // Kept here rather than asked of the stream: a stream's position costs a system call.
     uint64_t position_ = 0;
 };

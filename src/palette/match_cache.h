@@ -26,6 +26,23 @@ class MatchCache {
         return static_cast<uint8_t>(slot);
     }
 
+    // The remembered match of a colour, without changing the table: its index in the low 8
+    // bits, and kMissed set when the table does not hold the colour. Lookups of this kind
+    // do not wait on one another's outcome, so a loop over many overlaps them.
+    static constexpr uint32_t kMissed = 0x100;
+    uint32_t look_up(uint32_t colour) const {
+        const uint32_t slot = slots_[(colour * 0x9E3779B1u) >> shift_];
+        return (slot & 0xFF) | ((slot >> 8) != colour ? kMissed : 0);
+    }
+    // Matches a colour that look_up did not find and remembers it.
+    uint8_t match(uint32_t colour) {
+        const uint8_t index = matcher_.nearest_in_grid(static_cast<uint8_t>(colour >> 16),
+                                                       static_cast<uint8_t>(colour >> 8),
+                                                       static_cast<uint8_t>(colour));
+        slots_[(colour * 0x9E3779B1u) >> shift_] = colour << 8 | index;
+        return index;
+    }
+
   private:
     const ColorMatcher& matcher_;
     unsigned shift_ = 0;

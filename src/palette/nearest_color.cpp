@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace walsmith {
 
@@ -25,6 +26,12 @@ uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette) {
 
 ColorMatcher::ColorMatcher(const Palette& palette, MatchMethod method)
     : palette_(palette), method_(method) {
+#ifdef __SSE2__
+    for (size_t entry = 0; entry < lanes_.size(); ++entry) {
+        lanes_[entry] = uint64_t{palette_[entry * 3]} | uint64_t{palette_[entry * 3 + 1]} << 16 |
+                        uint64_t{palette_[entry * 3 + 2]} << 32;
+    }
+#endif
     if (method_ == MatchMethod::fast) {
         grid_ = std::make_unique<PaletteGrid>(palette_);
     }
@@ -32,11 +39,22 @@ ColorMatcher::ColorMatcher(const Palette& palette, MatchMethod method)
 
 uint8_t ColorMatcher::nearest_in_list(const uint8_t* list, int r, int g, int b) const {
     const size_t count = size_t{list[0]} + 1;
+#ifdef __SSE2__
+    const __m128i pixel = pixel_lanes(r, g, b);
+    __m128i best = _mm_set1_epi32(0x7FFFFFFF);
+    for (size_t i = 1; i <= count; i += 4) {
+        uint32_t four = 0;
+        std::memcpy(&four, list + i, sizeof four);
+        best = least_key(best, keys_of_four(four, pixel));
+    }
+    return least_of(best);
+#else
     uint32_t best = 0xFFFFFFFFu;
     for (size_t i = 1; i <= count; ++i) {
         best = std::min(best, key(list[i], r, g, b));
     }
     return static_cast<uint8_t>(best);
+#endif
 }
 
 }  // namespace walsmith

@@ -209,6 +209,9 @@ void PaletteGrid::make_slab(size_t red_cell) const {
         words[cell] = kListCell | static_cast<uint32_t>(bytes.size());
         bytes.push_back(static_cast<uint8_t>(size - 1));
         bytes.insert(bytes.end(), list, list + size);
+        // Filled up to a multiple of four with the last entry, so that a search can take
+        // four entries at a time; a repeated entry never changes the nearest one.
+        bytes.insert(bytes.end(), (4 - size % 4) % 4, list[size - 1]);
     }
     slab_made_[red_cell].store(true, std::memory_order_release);
 }

@@ -35,7 +35,7 @@ class PaletteGrid {
     // A cell word with a zero top byte holds up to three candidates in its low bytes, the last
     // one repeated to fill all three. Otherwise its low 24 bits are the offset, in the list
     // bytes of its red slab, of a longer list: its length less one (a cell can hold all 256),
-    // then the entries.
+    // then the entries, the last one repeated up to a multiple of four.
     static constexpr uint32_t kListCell = 0xFF000000u;
 
     explicit PaletteGrid(const Palette& palette);

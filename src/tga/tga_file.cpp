@@ -26,6 +26,32 @@ bool stores_true_colour_layout(uint8_t type) {
     return type == kTgaTrueColor || type == kTgaGreyscale;
 }
 
+// `count` copies of the pixel at `value`; the common sizes get loops with a fixed size, which
+// the compiler turns into plain stores instead of a library call per pixel.
+template <size_t kSize>
+void fill_fixed(uint8_t* to, uint64_t count, const uint8_t* value) {
+    uint8_t pixel[kSize];
+    std::memcpy(pixel, value, kSize);
+    for (uint64_t i = 0; i < count; ++i) {
+        std::memcpy(to + i * kSize, pixel, kSize);
+    }
+}
+
+void fill_pixels(uint8_t* to, uint64_t count, unsigned pixel_size, const uint8_t* value) {
+    switch (pixel_size) {
+        case 3:
+            fill_fixed<3>(to, count, value);
+            return;
+        case 4:
+            fill_fixed<4>(to, count, value);
+            return;
+        default:
+            for (uint64_t i = 0; i < count; ++i) {
+                std::memcpy(to + i * pixel_size, value, pixel_size);
+            }
+    }
+}
+
 }  // namespace
 
 std::optional<TgaView> parse_tga(std::span<const uint8_t> bytes) {
@@ -61,9 +87,7 @@ RleOutcome decode_rle(std::span<const uint8_t> stream, uint64_t pixel_count, uns
         }
         uint8_t* to = pixels->data() + begin;
         if (stretch.repeated) {
-            for (uint64_t i = 0; i < stretch.count; ++i) {
-                std::memcpy(to + i * pixel_size, stretch.values, pixel_size);
-            }
+            fill_pixels(to, stretch.count, pixel_size, stretch.values);
         } else {
             std::memcpy(to, stretch.values, static_cast<size_t>(end - begin));
         }

@@ -14,14 +14,19 @@ struct AlphaFacts {
 };
 
 AlphaFacts read_alpha(std::span<const uint8_t> pixels, const AlphaSettings& alpha) {
-    AlphaFacts facts;
+    // Semi-transparent: 0 < value < threshold, that is value - 1 below threshold - 1 when
+    // taken unsigned (value 0 wraps round). Accumulated without branches, which makes one
+    // pass over a large image cheap.
+    const int threshold = alpha.semi_threshold.value_or(0);
+    const unsigned limit = threshold > 0 ? static_cast<unsigned>(threshold) - 1 : 0;
+    unsigned not_opaque = 0;
+    bool semi = false;
     for (size_t i = 3; i < pixels.size(); i += 4) {
-        const int value = pixels[i];
-        facts.has_alpha = facts.has_alpha || value != 255;
-        facts.semi_transparent = facts.semi_transparent || (alpha.semi_threshold && value > 0 &&
-                                                            value < *alpha.semi_threshold);
+        const unsigned value = pixels[i];
+        not_opaque |= value ^ 255u;
+        semi |= value - 1u < limit;
     }
-    return facts;
+    return {not_opaque != 0, semi};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "wal/convert_texture.h"
 
+#include <optional>
 #include <vector>
 
 #include "common/file_system.h"
@@ -8,6 +9,7 @@
 #include "common/platform.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
+#include "palette/match_cache.h"
 #include "wal/alpha_rule.h"
 #include "wal/quantise.h"
 #include "wal/surface_bits.h"
@@ -94,8 +96,14 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
                                  static_cast<int>(header.width), static_cast<int>(header.height)));
         return false;
     }
-    std::vector<uint8_t> indices =
-        quantise_pixels(pixels.pixels, pixel_size, *rule, settings.alpha.threshold, run.matcher);
+    // One cache of matches for the texture: its levels meet many of its colours again.
+    std::optional<MatchCache> matches;
+    if (run.matcher.method() == MatchMethod::fast) {
+        matches.emplace(run.matcher, count);
+    }
+    MatchCache* const shared = matches ? &*matches : nullptr;
+    std::vector<uint8_t> indices = quantise_pixels(pixels.pixels, pixel_size, *rule,
+                                                   settings.alpha.threshold, run.matcher, shared);
     pixels = {};
 
     WalHeader wal = make_wal_header(name, header.width, header.height);
@@ -130,8 +138,8 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
         return false;
     }
     const MipAlpha alpha = *rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
-    const auto levels =
-        build_mip_chain(std::move(indices), header.width, header.height, run.matcher, alpha);
+    const auto levels = build_mip_chain(std::move(indices), header.width, header.height,
+                                        run.matcher, alpha, shared);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
     }

@@ -23,7 +23,8 @@ struct GammaSteps {
     // kGammaThresholds, then infinity.
     std::array<double, 257> threshold;
     // Buckets by the top bits of a (exponent and 8 mantissa bits): the value at the bucket's
-    // lowest a; the search then steps past any threshold inside the bucket (rarely one).
+    // lowest a. No bucket holds more than one threshold above its lowest a (the thresholds
+    // are far enough apart), so one comparison finishes the search.
     std::vector<uint8_t> start;
 };
 
@@ -40,11 +41,8 @@ inline uint8_t gamma_value(double average, const GammaSteps& steps) {
     if (index >= steps.start.size()) {
         return 255;  // past 1.0, which no average of values up to 1.0 exceeds
     }
-    unsigned k = steps.start[index];
-    while (average >= steps.threshold[k + 1]) {
-        ++k;
-    }
-    return static_cast<uint8_t>(k);
+    const unsigned k = steps.start[index];
+    return static_cast<uint8_t>(k + (average >= steps.threshold[k + 1] ? 1 : 0));
 }
 
 }  // namespace walsmith

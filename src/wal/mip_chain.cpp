@@ -29,7 +29,7 @@ void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height) {
 
 std::optional<MipChain> build_mip_chain(std::vector<uint8_t> level0, uint32_t width,
                                         uint32_t height, const ColorMatcher& matcher,
-                                        MipAlpha alpha) {
+                                        MipAlpha alpha, MatchCache* matches) {
     const auto sizes = mip_level_sizes(width, height);
     if (level0.size() != sizes[0]) {
         return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<MipChain> build_mip_chain(std::vector<uint8_t> level0, uint32_t wi
     for (size_t level = 1; level < chain.size(); ++level) {
         const uint32_t shift = static_cast<uint32_t>(level - 1);
         build_mip_level(chain[level - 1].data(), width >> shift, height >> shift,
-                        chain[level].data(), matcher, alpha);
+                        chain[level].data(), matcher, alpha, matches);
     }
     for (size_t level = 0; level < chain.size(); ++level) {
         const uint32_t shift = static_cast<uint32_t>(level);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "wal/quantise.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "palette/match_cache.h"
 
 namespace walsmith {
@@ -27,20 +31,62 @@ std::vector<uint8_t> quantise_with(std::span<const uint8_t> pixels, unsigned pix
     return indices;
 }
 
+// The fast method, a batch of pixels at a time: each is first looked up in the cache with no
+// branch on the outcome, so that the lookups overlap; the few that missed are matched after,
+// in order. (A colour that misses twice in one batch is matched twice, to the same index.)
+template <unsigned kPixelSize, bool kCutout>
+void quantise_fast(std::span<const uint8_t> pixels, int alpha_threshold, MatchCache& cache,
+                   std::span<uint8_t> indices) {
+    constexpr size_t kBatch = 256;
+    std::array<uint16_t, kBatch> missed;
+    for (size_t start = 0; start < indices.size(); start += kBatch) {
+        const size_t size = std::min(kBatch, indices.size() - start);
+        const uint8_t* batch = pixels.data() + start * kPixelSize;
+        uint8_t* out = indices.data() + start;
+        size_t misses = 0;
+        for (size_t i = 0; i < size; ++i) {
+            const uint8_t* px = batch + i * kPixelSize;
+            const uint32_t colour = uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0];
+            const uint32_t found = cache.look_up(colour);
+            const bool clear = kCutout && px[3] < alpha_threshold;
+            out[i] = clear ? kCutoutIndex : static_cast<uint8_t>(found);
+            missed[misses] = static_cast<uint16_t>(i);
+            misses += (found & MatchCache::kMissed) != 0 && !clear ? 1 : 0;
+        }
+        for (size_t m = 0; m < misses; ++m) {
+            const uint8_t* px = batch + size_t{missed[m]} * kPixelSize;
+            out[missed[m]] = cache.match(uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0]);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned pixel_size,
                                      PixelRule rule, int alpha_threshold,
-                                     const ColorMatcher& matcher) {
+                                     const ColorMatcher& matcher, MatchCache* matches) {
     if (matcher.method() == MatchMethod::reference) {
         const Palette& palette = matcher.palette();
         return quantise_with(pixels, pixel_size, rule, alpha_threshold, [&](const uint8_t* px) {
             return nearest_palette_index(px[2], px[1], px[0], palette);
         });
     }
-    MatchCache cache(matcher, pixels.size() / pixel_size);
-    return quantise_with(pixels, pixel_size, rule, alpha_threshold,
-                         [&](const uint8_t* px) { return cache.nearest(px[2], px[1], px[0]); });
+    std::optional<MatchCache> own;
+    MatchCache& cache =
+        matches != nullptr ? *matches : own.emplace(matcher, pixels.size() / pixel_size);
+    if (rule == PixelRule::mask) {
+        return quantise_with(pixels, pixel_size, rule, alpha_threshold,
+                             [](const uint8_t*) -> uint8_t { return 0; });
+    }
+    std::vector<uint8_t> indices(pixels.size() / pixel_size);
+    if (pixel_size == 3) {
+        quantise_fast<3, false>(pixels, alpha_threshold, cache, indices);
+    } else if (rule == PixelRule::colour) {
+        quantise_fast<4, false>(pixels, alpha_threshold, cache, indices);
+    } else {
+        quantise_fast<4, true>(pixels, alpha_threshold, cache, indices);
+    }
+    return indices;
 }
 
 }  // namespace walsmith

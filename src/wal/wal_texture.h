@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "palette/match_cache.h"
 #include "palette/nearest_color.h"
 #include "wal/wal_format.h"
 
@@ -44,9 +45,10 @@ void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t h
 
 // The same level by the matcher's method: the reference filter, or one that avoids pow and
 // the full palette search and gives the Linux bytes on every platform (on Linux the bytes of
-// the reference).
+// the reference). The fast filter remembers matches in `matches` (the texture's), or in a
+// cache of its own when that is null.
 void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
-                     const ColorMatcher& matcher, MipAlpha alpha);
+                     const ColorMatcher& matcher, MipAlpha alpha, MatchCache* matches = nullptr);
 
 // Reverses the order of the rows of a width x height image in place.
 void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height);
@@ -56,7 +58,7 @@ void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height);
 using MipChain = std::array<std::vector<uint8_t>, kMipLevels>;
 std::optional<MipChain> build_mip_chain(std::vector<uint8_t> level0, uint32_t width,
                                         uint32_t height, const ColorMatcher& matcher,
-                                        MipAlpha alpha);
+                                        MipAlpha alpha, MatchCache* matches = nullptr);
 
 // Writes header and levels to `wal_path` through a temporary file. On failure prints the
 // error-number report ("open WAL" or "write WAL") and gives false; no partial file remains.

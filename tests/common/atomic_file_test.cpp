@@ -89,3 +89,26 @@ TEST(AtomicFile, AFolderInTheTargetsPlaceIsRefusedAtOnce) {
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"out.wal"});
 }
+
+TEST(AtomicFile, PiecesAroundTheBufferSizeArriveInOrderAfterAMove) {
+    // The writer buffers what it is given; pieces smaller than, as large as and larger than
+    // its buffer must come out whole and in order, also from a writer that was moved.
+    TempFolder folder;
+    const auto target = folder.path() / "out.bin";
+    int error = 0;
+    auto created = AtomicFile::create(target.string(), error);
+    ASSERT_TRUE(created);
+    AtomicFile file(std::move(*created));
+    created.reset();
+    std::vector<uint8_t> expected;
+    for (const size_t size : {100u, 65536u, 1u, 200000u, 65535u, 3u}) {
+        std::vector<uint8_t> piece(size);
+        for (size_t i = 0; i < size; ++i) {
+            piece[i] = static_cast<uint8_t>((expected.size() + i) * 7 + size);
+        }
+        file.write(piece.data(), piece.size());
+        expected.insert(expected.end(), piece.begin(), piece.end());
+    }
+    ASSERT_TRUE(file.commit(error));
+    EXPECT_EQ(read_file(target), expected);
+}
