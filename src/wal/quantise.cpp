@@ -71,14 +71,15 @@ std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned p
             return nearest_palette_index(px[2], px[1], px[0], palette);
         });
     }
-    std::optional<MatchCache> own;
-    MatchCache& cache =
-        matches != nullptr ? *matches : own.emplace(matcher, pixels.size() / pixel_size);
     if (rule == PixelRule::mask) {
         return quantise_with(pixels, pixel_size, rule, alpha_threshold,
                              [](const uint8_t*) -> uint8_t { return 0; });
     }
+    std::optional<MatchCache> own;
+    MatchCache& cache =
+        matches != nullptr ? *matches : own.emplace(matcher, pixels.size() / pixel_size);
     std::vector<uint8_t> indices(pixels.size() / pixel_size);
+    // A 24-bit image has no alpha: every pixel is matched.
     if (pixel_size == 3) {
         quantise_fast<3, false>(pixels, alpha_threshold, cache, indices);
     } else if (rule == PixelRule::colour) {
