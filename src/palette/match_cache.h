@@ -8,10 +8,10 @@
 
 namespace walsmith {
 
-// Remembers the matches of recent colours for one image: most pictures use a few thousand
-// colours over and over. Built per image (one allocation), for a matcher of the fast method,
-// whose grid it makes first if no image has yet; `pixels` sizes it, so that small images do
-// not pay for a large table.
+// Remembers the matches of recent colours for one texture, its level 0 and then its mip
+// levels: most pictures use a few thousand colours over and over. Built per texture (one
+// allocation), for a matcher of the fast method, whose grid it makes first if no texture has
+// yet; `pixels` sizes it, so that small textures do not pay for a large table.
 class MatchCache {
   public:
     MatchCache(const ColorMatcher& matcher, uint64_t pixels);
