@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "common/byte_order.h"
 #include "palette/match_cache.h"
 
 namespace walsmith {
@@ -34,29 +35,38 @@ std::vector<uint8_t> quantise_with(std::span<const uint8_t> pixels, unsigned pix
 // The fast method, a batch of pixels at a time: each is first looked up in the cache with no
 // branch on the outcome, so that the lookups overlap; the few that missed are matched after,
 // in order. (A colour that misses twice in one batch is matched twice, to the same index.)
+// A pixel's blue, green and red bytes, read as a little-endian word, are the colour as the
+// cache takes it; the last pixel of a 24-bit image is matched alone, since a word read there
+// would reach past the end.
 template <unsigned kPixelSize, bool kCutout>
 void quantise_fast(std::span<const uint8_t> pixels, int alpha_threshold, MatchCache& cache,
                    std::span<uint8_t> indices) {
+    const auto colour_at = [](const uint8_t* px) {
+        return load_le32(std::span<const uint8_t>(px, 4), 0) & 0xFFFFFF;
+    };
+    const size_t by_word = kPixelSize == 4 || indices.empty() ? indices.size() : indices.size() - 1;
     constexpr size_t kBatch = 256;
     std::array<uint16_t, kBatch> missed;
-    for (size_t start = 0; start < indices.size(); start += kBatch) {
-        const size_t size = std::min(kBatch, indices.size() - start);
+    for (size_t start = 0; start < by_word; start += kBatch) {
+        const size_t size = std::min(kBatch, by_word - start);
         const uint8_t* batch = pixels.data() + start * kPixelSize;
         uint8_t* out = indices.data() + start;
         size_t misses = 0;
         for (size_t i = 0; i < size; ++i) {
             const uint8_t* px = batch + i * kPixelSize;
-            const uint32_t colour = uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0];
-            const uint32_t found = cache.look_up(colour);
+            const uint32_t found = cache.look_up(colour_at(px));
             const bool clear = kCutout && px[3] < alpha_threshold;
             out[i] = clear ? kCutoutIndex : static_cast<uint8_t>(found);
             missed[misses] = static_cast<uint16_t>(i);
             misses += (found & MatchCache::kMissed) != 0 && !clear ? 1 : 0;
         }
         for (size_t m = 0; m < misses; ++m) {
-            const uint8_t* px = batch + size_t{missed[m]} * kPixelSize;
-            out[missed[m]] = cache.match(uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0]);
+            out[missed[m]] = cache.match(colour_at(batch + size_t{missed[m]} * kPixelSize));
         }
+    }
+    if (by_word < indices.size()) {
+        const uint8_t* px = pixels.data() + by_word * kPixelSize;
+        indices[by_word] = cache.nearest(px[2], px[1], px[0]);
     }
 }
 
