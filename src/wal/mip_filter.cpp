@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include <algorithm>
 #include <optional>
 
+#include "common/byte_order.h"
 #include "palette/match_cache.h"
 #include "wal/gamma_steps.h"
 #include "wal/wal_texture.h"
@@ -23,22 +23,37 @@ LinearPalette make_linear_palette(const Palette& palette) {
     return entries;
 }
 
-// The 2x2 block of destination pixel x, in the order of its additions (part of the result).
-using Block = std::array<uint8_t, 4>;
+// The 2x2 block of destination pixel x as one word: its four indices from the low byte up in
+// the order of their additions (part of the result), upper left, upper right, lower left,
+// lower right.
+using Block = uint32_t;
 
 Block source_block(const uint8_t* upper, const uint8_t* lower, uint64_t x) {
-    return {upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]};
+    return uint32_t{load_le16(std::span<const uint8_t>(upper + 2 * x, 2), 0)} |
+           uint32_t{load_le16(std::span<const uint8_t>(lower + 2 * x, 2), 0)} << 16;
+}
+
+uint8_t pixel_of(Block block, unsigned at) {
+    return static_cast<uint8_t>(block >> (8 * at));
+}
+
+int transparent_pixels(Block block) {
+    int count = 0;
+    for (unsigned at = 0; at < 4; ++at) {
+        count += pixel_of(block, at) == kCutoutIndex ? 1 : 0;
+    }
+    return count;
 }
 
 // The colour of a block: per channel the linear values of the pixels that count (all four
 // for the colour rule; the opaque ones, at least one, for transparent255) summed in block
 // order, averaged, and turned back into channel values and an index by `to_index`.
 template <typename ToIndex>
-uint8_t block_colour(const Block& block, MipAlpha alpha, const LinearPalette& linear,
-                     ToIndex&& to_index) {
+uint8_t block_colour(Block block, MipAlpha alpha, const LinearPalette& linear, ToIndex&& to_index) {
     double sums[3] = {0.0, 0.0, 0.0};
     int counted = 0;
-    for (const uint8_t pixel : block) {
+    for (unsigned at = 0; at < 4; ++at) {
+        const uint8_t pixel = pixel_of(block, at);
         if (alpha == MipAlpha::transparent255 && pixel == kCutoutIndex) {
             continue;
         }
@@ -83,9 +98,7 @@ void build_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t
         for (uint64_t step = 0; step < half_width; ++step) {
             const uint64_t x = y % 2 == 0 ? step : half_width - 1 - step;
             const Block block = source_block(upper, lower, x);
-            const int transparent =
-                static_cast<int>(std::count(block.begin(), block.end(), kCutoutIndex));
-            const int share = transparent + carried;
+            const int share = transparent_pixels(block) + carried;
             if (share >= 2) {
                 out[x] = kCutoutIndex;
                 carried = share - 4;
@@ -112,12 +125,10 @@ class BlockCache {
     }
 
     template <typename Colour>
-    uint8_t colour(const Block& block, Colour&& compute) {
-        const uint32_t key = uint32_t{block[0]} | uint32_t{block[1]} << 8 |
-                             uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
-        uint64_t& slot = slots_[(key * 0x9E3779B1u) >> (32 - bits_)];
-        if ((slot & kFilled) == 0 || static_cast<uint32_t>(slot) != key) {
-            slot = kFilled | uint64_t{compute(block)} << 32 | key;
+    uint8_t colour(Block block, Colour&& compute) {
+        uint64_t& slot = slots_[(block * 0x9E3779B1u) >> (32 - bits_)];
+        if ((slot & kFilled) == 0 || static_cast<uint32_t>(slot) != block) {
+            slot = kFilled | uint64_t{compute(block)} << 32 | block;
         }
         return static_cast<uint8_t>(slot >> 32);
     }
@@ -133,7 +144,7 @@ class BlockCache {
 void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t height,
                                uint8_t* destination, const Palette& palette, MipAlpha alpha) {
     const LinearPalette linear = make_linear_palette(palette);
-    build_level(source, width, height, destination, alpha, [&](const Block& block) {
+    build_level(source, width, height, destination, alpha, [&](Block block) {
         return block_colour(block, alpha, linear, [&](double r, double g, double b) {
             return nearest_palette_index(gamma_value_by_pow(r), gamma_value_by_pow(g),
                                          gamma_value_by_pow(b), palette);
@@ -161,10 +172,9 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
     const auto to_index = [&](double r, double g, double b) {
         return cache.nearest(gamma_value(r, steps), gamma_value(g, steps), gamma_value(b, steps));
     };
-    build_level(source, width, height, destination, alpha, [&](const Block& block) {
-        return blocks.colour(block, [&](const Block& missed) {
-            return block_colour(missed, alpha, linear, to_index);
-        });
+    build_level(source, width, height, destination, alpha, [&](Block block) {
+        return blocks.colour(
+            block, [&](Block missed) { return block_colour(missed, alpha, linear, to_index); });
     });
 }
 
