@@ -117,6 +117,8 @@ bool take_flag(std::string_view arg, RunOptions& options, MessageSink& sink) {
          "wal_json mode: will write per-texture .wal_json files for textures with "
          "textureinfo.ini metadata\n"},
         {"-skipoverwrite", &RunOptions::skipoverwrite, nullptr},
+        {"-perceptual", &RunOptions::perceptual,
+         "Perceptual mode: each colour takes the palette entry it looks nearest to (CIEDE2000)\n"},
     };
     for (const Flag& flag : kFlags) {
         if (arg == flag.option) {
@@ -140,12 +142,32 @@ bool take_flag(std::string_view arg, RunOptions& options, MessageSink& sink) {
     return false;
 }
 
+// -dither N: the share of each pixel's colour error carried on, in percent.
+std::optional<int> take_dither(const char* value, RunOptions& options, MessageSink& sink) {
+    if (value == nullptr) {
+        sink.err("Error: -dither requires a numeric value 1-100.\n");
+        return 1;
+    }
+    if (!starts_with_digit(value)) {
+        sink.err(format_text("Error: -dither requires a numeric value 1-100, got '%s'.\n", value));
+        return 1;
+    }
+    const int32_t number = leading_number(value);
+    if (number < 1 || number > 100) {
+        sink.err(format_text("Error: -dither value %d is out of range 1-100.\n", number));
+        return 1;
+    }
+    options.dither = number;
+    sink.out(format_text("Dithering: %d%% of each pixel's colour error is carried on\n", number));
+    return std::nullopt;
+}
+
 bool is_scan(std::string_view arg) {
     return arg == "-scantga" || arg == "-scanini" || arg == "-scanalpha";
 }
 
 bool takes_value(std::string_view arg) {
-    return arg == "-alphathresh" || arg == "-alphathreshsemi";
+    return arg == "-alphathresh" || arg == "-alphathreshsemi" || arg == "-dither";
 }
 
 }  // namespace
@@ -157,7 +179,8 @@ std::optional<int> parse_options(int argc, const char* const* argv, const std::s
         const std::string_view arg = argv[i];
         if (takes_value(arg)) {
             const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-            if (auto status = take_threshold(arg, value, options, sink)) {
+            if (auto status = arg == "-dither" ? take_dither(value, options, sink)
+                                               : take_threshold(arg, value, options, sink)) {
                 return status;
             }
             ++i;

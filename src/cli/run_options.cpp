@@ -17,6 +17,8 @@ ConversionSettings conversion_settings(const RunOptions& options) {
     settings.power_of_two = options.powerof2;
     settings.q2_flags = options.q2flags;
     settings.skip_overwrite = options.skipoverwrite;
+    settings.match = options.perceptual ? MatchRule::perceptual : MatchRule::rgb;
+    settings.dither = options.dither;
     return settings;
 }
 

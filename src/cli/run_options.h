@@ -27,6 +27,8 @@ struct RunOptions {
     bool wal_json = false;
     bool skipoverwrite = false;
     bool fixtga = false;
+    bool perceptual = false;
+    std::optional<int32_t> dither;  // -dither N, 1 to 100
     std::optional<ScanMode> scan;  // -scantga, -scanini or -scanalpha
     DeleteTargets deleted;         // -deletedwal, -deletedwal_json
 };

@@ -5,16 +5,28 @@
 #include <vector>
 
 #include "palette/nearest_color.h"
+#include "palette/perceptual_matcher.h"
 
 namespace walsmith {
 
 // Remembers the matches of recent colours for one texture, its level 0 and then its mip
 // levels: most pictures use a few thousand colours over and over. Built per texture (one
-// allocation), for a matcher of the fast method, whose grid it makes first if no texture has
-// yet; `pixels` sizes it, so that small textures do not pay for a large table.
-class MatchCache {
+// allocation); `pixels` sizes it, so that small textures do not pay for a large table.
+// `Match` is the search a miss falls back on: uint8_t(uint8_t r, uint8_t g, uint8_t b).
+template <typename Match>
+class ColourCache {
   public:
-    MatchCache(const ColorMatcher& matcher, uint64_t pixels);
+    ColourCache(Match search, uint64_t pixels) : search_(search) {
+        // From 256 slots up to 16384 (64 KiB), about one slot per pixel.
+        unsigned bits = 8;
+        while (bits < 14 && (uint64_t{1} << bits) < pixels) {
+            ++bits;
+        }
+        shift_ = 32 - bits;
+        // Every slot starts out holding white with its true match, so no slot is ever wrong.
+        const uint32_t white = 0xFFFFFFu << 8 | search_(255, 255, 255);
+        slots_.assign(size_t{1} << bits, white);
+    }
 
     uint8_t nearest(uint8_t r, uint8_t g, uint8_t b) {
         const uint32_t colour = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
@@ -22,7 +34,7 @@ class MatchCache {
         // every new block, that is measurably quicker than look_up and match.
         uint32_t& slot = slots_[slot_of(colour)];
         if ((slot >> 8) != colour) {
-            slot = colour << 8 | matcher_.nearest_in_grid(r, g, b);
+            slot = colour << 8 | search_(r, g, b);
         }
         return static_cast<uint8_t>(slot);
     }
@@ -38,9 +50,9 @@ class MatchCache {
     }
     // Matches a colour that look_up did not find and remembers it.
     uint8_t match(uint32_t colour) {
-        const uint8_t index = matcher_.nearest_in_grid(static_cast<uint8_t>(colour >> 16),
-                                                       static_cast<uint8_t>(colour >> 8),
-                                                       static_cast<uint8_t>(colour));
+        const uint8_t index =
+            search_(static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                    static_cast<uint8_t>(colour));
         slots_[slot_of(colour)] = colour << 8 | index;
         return index;
     }
@@ -49,9 +61,41 @@ class MatchCache {
     // A slot holds a colour (high 24 bits) and its index (low 8 bits).
     size_t slot_of(uint32_t colour) const { return (colour * 0x9E3779B1u) >> shift_; }
 
-    const ColorMatcher& matcher_;
+    Match search_;
     unsigned shift_ = 0;
     std::vector<uint32_t> slots_;
 };
+
+// The RGB matcher's search through its grid, made before the first search.
+struct GridSearch {
+    const ColorMatcher* matcher;
+    uint8_t operator()(uint8_t r, uint8_t g, uint8_t b) const {
+        return matcher->nearest_in_grid(r, g, b);
+    }
+};
+
+// The cache of the RGB rule, for a matcher of the fast method, whose grid it makes first if
+// no texture has yet.
+class MatchCache : public ColourCache<GridSearch> {
+  public:
+    MatchCache(const ColorMatcher& matcher, uint64_t pixels)
+        : ColourCache(made_grid(matcher), pixels) {}
+
+  private:
+    static GridSearch made_grid(const ColorMatcher& matcher) {
+        matcher.make_grid();
+        return {&matcher};
+    }
+};
+
+// The perceptual rule's search, over all entries or those below the cutout index.
+struct PerceptualSearch {
+    const PerceptualMatcher* matcher;
+    EntryRange range;
+    uint8_t operator()(uint8_t r, uint8_t g, uint8_t b) const {
+        return matcher->nearest(r, g, b, range);
+    }
+};
+using PerceptualCache = ColourCache<PerceptualSearch>;
 
 }  // namespace walsmith

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "palette/colour_rule.h"
+
 namespace walsmith {
 
 // What a conversion run is asked to do, built once by a program and read-only afterwards.
@@ -24,6 +26,8 @@ struct ConversionSettings {
     bool power_of_two = false;    // other sizes are skipped
     bool q2_flags = false;        // flags and contents keep the Quake II bits alone
     bool skip_overwrite = false;  // an existing WAL is left as it is
+    MatchRule match = MatchRule::rgb;  // how a colour finds its palette entry
+    std::optional<int> dither;         // percent of the error carried on, when asked for
 };
 
 // What deleted mode removes beside each TGA.

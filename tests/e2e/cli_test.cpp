@@ -50,6 +50,10 @@ std::string help_block(const std::string& date) {
         "  -fixtga               : attempt to repair TGA and overwrite file.",
         "  -skipoverwrite        : skip if .wal exists (default: overwrite existing .wal files)",
         "  -h, --help            : show this help message",
+        "  -perceptual           : match colours by perceived difference (CIEDE2000), not RGB "
+        "distance",
+        "  -dither <N>           : error diffusion: carry N% (1-100) of each pixel's colour error "
+        "on",
         "\nBy default, the tool auto-detects the textures folder:",
         "      Kingpin   main/textures",
         "      Quake II  baseq2/textures",
@@ -174,6 +178,28 @@ TEST(CliParse, ErrorsEndTheRunBeforeTheGameFolderIsLookedAt) {
             {"scanini second", {"-scanalpha", "-scanini"}, "", scanini, 1},
             {"scanalpha second", {"-scantga", "-scanalpha", "-scanini"}, "", scanalpha, 1},
             {"first error wins", {"-bogus", "-alphathresh"}, "", unknown_option("-bogus"), 1},
+            {"dither last", {"-dither"}, "", "Error: -dither requires a numeric value 1-100.\n", 1},
+            {"dither letters",
+             {"-dither", "lots"},
+             "",
+             "Error: -dither requires a numeric value 1-100, got 'lots'.\n",
+             1},
+            {"dither 0",
+             {"-dither", "0"},
+             "",
+             "Error: -dither value 0 is out of range 1-100.\n",
+             1},
+            {"dither 101",
+             {"-dither", "101", "-h"},
+             "",
+             "Error: -dither value 101 is out of range 1-100.\n",
+             1},
+            {"dither and perceptual say so",
+             {"-perceptual", "-dither", "50", "-y"},
+             "Perceptual mode: each colour takes the palette entry it looks nearest to "
+             "(CIEDE2000)\nDithering: 50% of each pixel's colour error is carried on\n",
+             unknown_option("-y"),
+             1},
             {"earlier messages stay on stdout",
              {"-skipini", "-alphathresh", "5", "-deletedwal", "-deletedwal", "-nope"},
              "Skipping textureinfo.ini\nAlpha threshold set to 5\n"
@@ -280,6 +306,8 @@ TEST(CliCombinations, FirstRefusalInOrderIsTheOnlyMessage) {
     const std::string skipalpha = "Alpha channel will be ignored (RGB only)\n";
     const std::string onlyalpha = "Using alpha channel only (ignoring RGB)\n";
     const std::string delwal = "Deleted mode: WALs corresponding to TGAs will be removed\n";
+    const std::string perceptual =
+        "Perceptual mode: each colour takes the palette entry it looks nearest to (CIEDE2000)\n";
     expect_runs(
         folder.path(),
         {
@@ -321,6 +349,17 @@ TEST(CliCombinations, FirstRefusalInOrderIsTheOnlyMessage) {
             {"7 scan with fix", {"-fixtga", "-scantga"}, "", scan, 1},
             {"8 fix with a conversion option", {"-fixtga", "-powerof2"}, "", fix, 1},
             {"8 fix with a palette", {"-kppalette", "-fixtga"}, "", fix, 1},
+            {"8 fix with perceptual matching", {"-fixtga", "-perceptual"}, perceptual, fix, 1},
+            {"7 scan with dithering",
+             {"-dither", "20", "-scanini"},
+             "Dithering: 20% of each pixel's colour error is carried on\n",
+             scan,
+             1},
+            {"6 deleted with perceptual matching",
+             {"-perceptual", "-deletedwal"},
+             perceptual + delwal,
+             deleted,
+             1},
         });
 }
 

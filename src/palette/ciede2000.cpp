@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "palette/ciede2000.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "palette/portable_math.h"
+
+namespace walsmith {
+
+namespace {
+
+constexpr double kPow25To7 = 6103515625.0;  // 25^7
+
+// The share c^7 / (c^7 + 25^7) of the chroma terms, rooted.
+double chroma_weight(double c) {
+    const double c2 = c * c;
+    const double c7 = c2 * c2 * c2 * c;
+    return std::sqrt(c7 / (c7 + kPow25To7));
+}
+
+// The mean hue, in degrees from 0 to 360 with its cosine and sine, and the signed hue
+// difference of two a'b' vectors of chroma c1 and c2.
+struct HueTerms {
+    double mean_degrees = 0.0;
+    double cos_mean = 1.0;
+    double sin_mean = 0.0;
+    double difference = 0.0;  // delta H'
+};
+
+double to_turn(double degrees) {
+    return degrees < 0.0 ? degrees + 360.0 : degrees;
+}
+
+HueTerms hue_terms(double a1, double b1, double c1, double a2, double b2, double c2) {
+    HueTerms hue;
+    // A colour without chroma has hue 0 by convention, and the mean hue is then the sum:
+    // the other colour's hue.
+    if (c1 == 0.0 || c2 == 0.0) {
+        const double a = c1 == 0.0 ? a2 : a1;
+        const double b = c1 == 0.0 ? b2 : b1;
+        const double c = c1 == 0.0 ? c2 : c1;
+        if (c != 0.0) {
+            hue.mean_degrees = to_turn(portable_atan2_degrees(b, a));
+            hue.cos_mean = a / c;
+            hue.sin_mean = b / c;
+        }
+        return hue;
+    }
+    const double cross = a1 * b2 - b1 * a2;
+    const double dot = a1 * a2 + b1 * b2;
+    // The mean hue halves the shorter arc: it points along the sum of the unit vectors.
+    const double sx = a1 / c1 + a2 / c2;
+    const double sy = b1 / c1 + b2 / c2;
+    if (cross == 0.0 && dot < 0.0) {
+        // Opposite hues: the angle form's own rule, the mean of the two angles in [0, 360)
+        // and the difference of 180 degrees signed by their order.
+        const double h1 = to_turn(portable_atan2_degrees(b1, a1));
+        const double h2 = to_turn(portable_atan2_degrees(b2, a2));
+        hue.mean_degrees = (h1 + h2) / 2.0;
+        hue.cos_mean = portable_cos_degrees(hue.mean_degrees);
+        hue.sin_mean = portable_sin_degrees(hue.mean_degrees);
+        hue.difference = (h2 >= h1 ? 2.0 : -2.0) * std::sqrt(c1 * c2);
+        return hue;
+    }
+    const double length = std::sqrt(sx * sx + sy * sy);
+    hue.cos_mean = sx / length;
+    hue.sin_mean = sy / length;
+    hue.mean_degrees = to_turn(portable_atan2_degrees(sy, sx));
+    // delta H' = 2 sqrt(c1 c2) sin(dh / 2), and 2 sin(dh / 2) is the length of the
+    // difference of the unit vectors; its sign is that of dh.
+    const double dx = a1 / c1 - a2 / c2;
+    const double dy = b1 / c1 - b2 / c2;
+    const double size = std::sqrt(c1 * c2) * std::sqrt(dx * dx + dy * dy);
+    hue.difference = cross < 0.0 ? -size : size;
+    return hue;
+}
+
+// T of the hue weighting, from the cosine and sine of the mean hue by the multiple-angle
+// identities: 1 - 0.17 cos(h - 30) + 0.24 cos 2h + 0.32 cos(3h + 6) - 0.20 cos(4h - 63).
+double hue_weighting(double c, double s) {
+    constexpr double kCos30 = 0.8660254037844387;
+    constexpr double kCos6 = 0.9945218953682733;
+    constexpr double kSin6 = 0.10452846326765347;
+    constexpr double kCos63 = 0.45399049973954675;
+    constexpr double kSin63 = 0.8910065241883679;
+    const double cos2 = c * c - s * s;
+    const double sin2 = 2.0 * s * c;
+    const double cos3 = c * (4.0 * c * c - 3.0);
+    const double sin3 = s * (3.0 - 4.0 * s * s);
+    const double cos4 = cos2 * cos2 - sin2 * sin2;
+    const double sin4 = 2.0 * sin2 * cos2;
+    return 1.0 - 0.17 * (c * kCos30 + s * 0.5) + 0.24 * cos2 +
+           0.32 * (cos3 * kCos6 - sin3 * kSin6) - 0.20 * (cos4 * kCos63 + sin4 * kSin63);
+}
+
+}  // namespace
+
+LabPoint lab_point(const LabColour& lab) {
+    return {lab, std::sqrt(lab.a * lab.a + lab.b * lab.b)};
+}
+
+double ciede2000_squared(const LabPoint& x, const LabPoint& y) {
+    const double g = 0.5 * (1.0 - chroma_weight((x.chroma + y.chroma) / 2.0));
+    const double a1 = (1.0 + g) * x.lab.a;
+    const double a2 = (1.0 + g) * y.lab.a;
+    const double b1 = x.lab.b;
+    const double b2 = y.lab.b;
+    const double c1 = std::sqrt(a1 * a1 + b1 * b1);
+    const double c2 = std::sqrt(a2 * a2 + b2 * b2);
+    const HueTerms hue = hue_terms(a1, b1, c1, a2, b2, c2);
+
+    const double l_offset = (x.lab.l + y.lab.l) / 2.0 - 50.0;
+    const double l_offset2 = l_offset * l_offset;
+    const double sl = 1.0 + 0.015 * l_offset2 / std::sqrt(20.0 + l_offset2);
+    const double c_mean = (c1 + c2) / 2.0;
+    const double sc = 1.0 + 0.045 * c_mean;
+    const double sh = 1.0 + 0.015 * c_mean * hue_weighting(hue.cos_mean, hue.sin_mean);
+    const double hue_offset = (hue.mean_degrees - 275.0) / 25.0;
+    const double rotation = 30.0 * portable_exp(-hue_offset * hue_offset);
+    const double rt = -portable_sin_degrees(2.0 * rotation) * 2.0 * chroma_weight(c_mean);
+
+    const double dl = (y.lab.l - x.lab.l) / sl;
+    const double dc = (c2 - c1) / sc;
+    const double dh = hue.difference / sh;
+    return dl * dl + dc * dc + dh * dh + rt * dc * dh;
+}
+
+double ciede2000(const LabColour& x, const LabColour& y) {
+    return std::sqrt(std::max(0.0, ciede2000_squared(lab_point(x), lab_point(y))));
+}
+
+}  // namespace walsmith
