@@ -68,7 +68,8 @@ void check_number(const std::string& path, const IniLine& line, const KeyLine& k
         findings.push_back({FindingCode::ini_number, path, line.number,
                             format_text("\"%s\": %s", text, problem.c_str())});
     }
-    if (number.value && settings.quake2 && key.key != TextureKey::value) {
+    if (number.value && settings.quake2 &&
+        (key.key == TextureKey::flags || key.key == TextureKey::contents)) {
         check_quake2_bits(
             path, line.number, format_text("\"%s\"", text),
             key.key == TextureKey::flags ? SurfaceField::flags : SurfaceField::contents,

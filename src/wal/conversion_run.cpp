@@ -36,8 +36,12 @@ int run_conversion(const ConversionSettings& settings, PaletteSource palette_sou
         return 1;
     }
     const ColorMatcher matcher(palette, kProductMatchMethod);
+    std::optional<PerceptualMatcher> perceptual;
+    if (settings.match == MatchRule::perceptual) {
+        perceptual.emplace(palette);
+    }
     const GameFolder game = locate_game_folder(rootpath);
-    ConversionRun run{settings, matcher, sink, game};
+    ConversionRun run{settings, matcher, sink, game, false, perceptual ? &*perceptual : nullptr};
     TextureWalk walk{run, {}, job_count(sink), {}};
     if (textures_folder_present(rootpath, sink)) {
         convert_tree(game.textures, walk);

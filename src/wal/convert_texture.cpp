@@ -11,6 +11,7 @@
 #include "common/text_format.h"
 #include "palette/match_cache.h"
 #include "wal/alpha_rule.h"
+#include "wal/colour_choice.h"
 #include "wal/quantise.h"
 #include "wal/surface_bits.h"
 #include "wal/texture_info.h"
@@ -96,16 +97,6 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
                                  static_cast<int>(header.width), static_cast<int>(header.height)));
         return false;
     }
-    // One cache of matches for the texture: its levels meet many of its colours again.
-    std::optional<MatchCache> matches;
-    if (run.matcher.method() == MatchMethod::fast) {
-        matches.emplace(run.matcher, count);
-    }
-    MatchCache* const shared = matches ? &*matches : nullptr;
-    std::vector<uint8_t> indices = quantise_pixels(pixels.pixels, pixel_size, *rule,
-                                                   settings.alpha.threshold, run.matcher, shared);
-    pixels = {};
-
     WalHeader wal = make_wal_header(name, header.width, header.height);
     TextureInfo info;
     bool listed = false;
@@ -117,6 +108,36 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     if (settings.only_ini && !listed) {
         return false;
     }
+    // One cache of matches for the texture: its levels meet many of its colours again.
+    std::optional<MatchCache> matches;
+    if (run.matcher.method() == MatchMethod::fast) {
+        matches.emplace(run.matcher, count);
+    }
+    MatchCache* const shared = matches ? &*matches : nullptr;
+    const MipAlpha alpha = *rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
+    ColourChoice choice{settings.match, settings.dither.value_or(0)};
+    if (info.dither) {
+        choice.dither = static_cast<int>(*info.dither);
+    }
+    // A caller that gives no perceptual matcher for a perceptual run gets one for the texture.
+    std::optional<PerceptualMatcher> own_perceptual;
+    const PerceptualMatcher* perceptual = run.perceptual;
+    if (choice.match == MatchRule::perceptual && perceptual == nullptr) {
+        perceptual = &own_perceptual.emplace(run.matcher.palette());
+    }
+    std::optional<TextureColours> colours;
+    std::vector<uint8_t> indices;
+    // The reference build, which times the plain default, makes the default only.
+    if (is_default(choice) || !matches) {
+        indices = quantise_pixels(pixels.pixels, pixel_size, *rule, settings.alpha.threshold,
+                                  run.matcher, shared);
+    } else {
+        colours.emplace(run.matcher, perceptual, choice, alpha, *matches, count);
+        indices = choose_level0(pixels.pixels, pixel_size, header.width, header.height, *rule,
+                                settings.alpha.threshold, *colours);
+    }
+    pixels = {};
+
     if (settings.wal_json && listed) {
         if (const std::string sidecar = wal_json_path(tga_path);
             lands_inside(sidecar, run.game.real_path)) {
@@ -137,9 +158,10 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
         run.sink.err(outside_game_report(wal_path, "written"));
         return false;
     }
-    const MipAlpha alpha = *rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
-    const auto levels = build_mip_chain(std::move(indices), header.width, header.height,
-                                        run.matcher, alpha, shared);
+    const auto levels = colours ? build_chosen_mip_chain(std::move(indices), header.width,
+                                                         header.height, *colours, *matches)
+                                : build_mip_chain(std::move(indices), header.width,
+                                                  header.height, run.matcher, alpha, shared);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
     }

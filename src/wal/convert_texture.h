@@ -7,6 +7,7 @@
 
 #include "ini/ini_file.h"
 #include "palette/nearest_color.h"
+#include "palette/perceptual_matcher.h"
 #include "tga/tga_file.h"
 #include "wal/conversion_settings.h"
 
@@ -40,6 +41,8 @@ struct ConversionRun {
     MessageSink& sink;
     const GameFolder& game;
     bool ini_found = false;  // some textureinfo.ini could be opened during the run
+    // The perceptual matcher of a run that may match by it (-perceptual), built once.
+    const PerceptualMatcher* perceptual = nullptr;
 };
 
 // Turns one TGA, loaded (its bytes handed over, and let go as soon as the pixels are

@@ -179,3 +179,61 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
 }
 
 }  // namespace walsmith
+
+namespace walsmith {
+
+LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t height,
+                               const Palette& palette, MipAlpha alpha, MatchCache& defaults) {
+    LevelTargets targets;
+    if (width <= 1 || height <= 1) {
+        return targets;
+    }
+    targets.width = width / 2;
+    targets.height = height / 2;
+    const size_t count = size_t{targets.width} * targets.height;
+    targets.colours.assign(count * 3, 0);
+    targets.indices.assign(count, 0);
+    targets.free.assign(count, 0);
+    // The holes where the default's serpentine path puts them; every other block marked 0.
+    build_level(source, width, height, targets.indices.data(), alpha,
+                [](Block) -> uint8_t { return 0; });
+    const GammaSteps& steps = gamma_steps();
+    const LinearPalette linear = make_linear_palette(palette);
+    for (uint32_t y = 0; y < targets.height; ++y) {
+        const uint8_t* upper = source + 2 * uint64_t{y} * width;
+        const uint8_t* lower = upper + width;
+        for (uint32_t x = 0; x < targets.width; ++x) {
+            const size_t i = size_t{y} * targets.width + x;
+            if (alpha == MipAlpha::transparent255 && targets.indices[i] == kCutoutIndex) {
+                continue;
+            }
+            const Block block = source_block(upper, lower, x);
+            uint8_t* colour = &targets.colours[i * 3];
+            block_colour(block, alpha, linear, [&](double r, double g, double b) {
+                colour[0] = gamma_value(r, steps);
+                colour[1] = gamma_value(g, steps);
+                colour[2] = gamma_value(b, steps);
+                return uint8_t{0};
+            });
+            // A block of one index (its counted pixels) keeps the default's index.
+            bool uniform = true;
+            int first = -1;
+            for (unsigned at = 0; at < 4; ++at) {
+                const uint8_t pixel = pixel_of(block, at);
+                if (alpha == MipAlpha::transparent255 && pixel == kCutoutIndex) {
+                    continue;
+                }
+                uniform = uniform && (first < 0 || pixel == first);
+                first = pixel;
+            }
+            if (uniform) {
+                targets.indices[i] = defaults.nearest(colour[0], colour[1], colour[2]);
+            } else {
+                targets.free[i] = 1;
+            }
+        }
+    }
+    return targets;
+}
+
+}  // namespace walsmith

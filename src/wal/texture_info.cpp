@@ -21,24 +21,30 @@ bool is_white_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-uint32_t TextureInfo::*field_of(TextureKey key) {
+// A key's number as the texture takes it: the surface numbers whole, the dithering share
+// from 0 to 100 (a negative one is 0).
+uint32_t apply_number(TextureKey key, const IniNumber& number, TextureInfo& info) {
     switch (key) {
         case TextureKey::flags:
-            return &TextureInfo::flags;
+            return info.flags = *number.value;
         case TextureKey::value:
-            return &TextureInfo::value;
+            return info.value = *number.value;
         case TextureKey::contents:
+            return info.contents = *number.value;
+        case TextureKey::dither:
             break;
     }
-    return &TextureInfo::contents;
+    info.dither = number.negative ? 0u : std::min<uint32_t>(*number.value, 100);
+    return *info.dither;
 }
 
 void apply_key_line(const std::string& line, TextureInfo& info, MessageSink& sink) {
     if (const auto key = match_key_line(line)) {
-        if (const auto number = read_ini_number(key->number).value) {
-            info.*field_of(key->key) = *number;
+        const IniNumber number = read_ini_number(key->number);
+        if (number.value) {
+            const uint32_t applied = apply_number(key->key, number, info);
             sink.out(format_text("  -> %.*s = %u\n", static_cast<int>(key->name.size()),
-                                 key->name.data(), *number));
+                                 key->name.data(), applied));
         }
     }
 }

@@ -12,11 +12,17 @@ namespace walsmith {
 
 class MessageSink;
 
-// The surface numbers of a texture, in WAL header order.
+// What a texture's textureinfo.ini section gives it: the surface numbers, in WAL header
+// order, and the conversion's own settings that a section may make. Made from the three
+// numbers alone where only they matter.
 struct TextureInfo {
-    uint32_t flags = 0;
-    uint32_t contents = 0;
-    uint32_t value = 0;
+    TextureInfo(uint32_t flags_ = 0, uint32_t contents_ = 0, uint32_t value_ = 0)
+        : flags(flags_), contents(contents_), value(value_) {}
+
+    uint32_t flags;
+    uint32_t contents;
+    uint32_t value;
+    std::optional<uint32_t> dither;  // percent, 0 to 100, when the section sets it
 };
 
 // The section a texture is looked up under: the part of its name (at most its first 31
@@ -24,13 +30,15 @@ struct TextureInfo {
 std::string texture_section_name(const std::string& texture_name);
 
 // The keys of a section, in the order the converter tries them on each line.
-enum class TextureKey { flags, value, contents };
+enum class TextureKey { flags, value, contents, dither };
 struct TextureKeyName {
     TextureKey key;
     std::string_view name;  // as a line must start, followed by "="
 };
-inline constexpr TextureKeyName kTextureKeys[] = {
-    {TextureKey::flags, "Flags"}, {TextureKey::value, "Value"}, {TextureKey::contents, "Contents"}};
+inline constexpr TextureKeyName kTextureKeys[] = {{TextureKey::flags, "Flags"},
+                                                  {TextureKey::value, "Value"},
+                                                  {TextureKey::contents, "Contents"},
+                                                  {TextureKey::dither, "Dither"}};
 
 // A section line the converter applies: one that starts exactly with a key and "=".
 struct KeyLine {

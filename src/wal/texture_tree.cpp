@@ -51,7 +51,8 @@ TextureOutcome convert_one(const std::string& path, const std::string& wal, cons
                            const ConversionRun& shared) {
     TextureOutcome outcome;
     outcome.tga_path = path;
-    ConversionRun run{shared.settings, shared.matcher, outcome.messages, shared.game};
+    ConversionRun run{shared.settings, shared.matcher, outcome.messages,
+                      shared.game,     false,          shared.perceptual};
     TgaLoad load = load_tga(path);
     bool converted = validate_tga(load, path, run.sink);
     if (converted) {

@@ -9,6 +9,7 @@
 
 #include "palette/match_cache.h"
 #include "palette/nearest_color.h"
+#include "wal/level_targets.h"
 #include "wal/wal_format.h"
 
 namespace walsmith {
@@ -49,6 +50,12 @@ void build_mip_level_reference(const uint8_t* source, uint32_t width, uint32_t h
 // cache of its own when that is null.
 void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
                      const ColorMatcher& matcher, MipAlpha alpha, MatchCache* matches = nullptr);
+
+// What build_mip_level decides for the level below `source`, for a choice other than the
+// default's to finish: the blocks that become holes, those of one index (decided as the
+// default decides them, through `defaults`), and the colour every other block averages to.
+LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t height,
+                               const Palette& palette, MipAlpha alpha, MatchCache& defaults);
 
 // Reverses the order of the rows of a width x height image in place.
 void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height);

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "wal/colour_choice.h"
+
+#include "common/input_file.h"
+#include "wal/error_diffusion.h"
+
+namespace walsmith {
+
+TextureColours::TextureColours(const ColorMatcher& rgb, const PerceptualMatcher* perceptual,
+                               ColourChoice choice, MipAlpha alpha, MatchCache& defaults,
+                               uint64_t pixels)
+    : rgb_(rgb),
+      perceptual_matcher_(perceptual),
+      own_colours_(rgb.palette()),
+      choice_(choice),
+      alpha_(alpha),
+      defaults_(defaults),
+      pixels_(pixels) {}
+
+uint8_t TextureColours::BelowCutout::operator()(uint8_t r, uint8_t g, uint8_t b) const {
+    int best_distance = 1 << 30;
+    uint8_t best = 0;
+    for (int entry = 0; entry < kCutoutIndex; ++entry) {
+        const int dr = r - (*palette)[static_cast<size_t>(entry) * 3];
+        const int dg = g - (*palette)[static_cast<size_t>(entry) * 3 + 1];
+        const int db = b - (*palette)[static_cast<size_t>(entry) * 3 + 2];
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = static_cast<uint8_t>(entry);
+        }
+    }
+    return best;
+}
+
+uint8_t TextureColours::chosen(uint8_t r, uint8_t g, uint8_t b) {
+    if (choice_.match == MatchRule::perceptual) {
+        if (!perceptual_) {
+            perceptual_.emplace(
+                PerceptualSearch{perceptual_matcher_,
+                                 holes() ? EntryRange::below_cutout : EntryRange::all},
+                pixels_);
+        }
+        return perceptual_->nearest(r, g, b);
+    }
+    const uint8_t index = defaults_.nearest(r, g, b);
+    if (index != kCutoutIndex || !holes()) {
+        return index;
+    }
+    // Few colours are nearest to the cutout's own: a small cache of their second choice.
+    if (!below_cutout_) {
+        below_cutout_.emplace(BelowCutout{&palette()}, 256);
+    }
+    return below_cutout_->nearest(r, g, b);
+}
+
+std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                   uint32_t width, uint32_t height, PixelRule rule,
+                                   int alpha_threshold, TextureColours& colours) {
+    LevelTargets targets;
+    targets.width = width;
+    targets.height = height;
+    const size_t count = pixels.size() / pixel_size;
+    targets.colours.resize(count * 3);
+    targets.indices.resize(count);
+    targets.free.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* px = &pixels[i * pixel_size];
+        uint8_t* colour = &targets.colours[i * 3];
+        colour[0] = px[2];
+        colour[1] = px[1];
+        colour[2] = px[0];
+        if (rule != PixelRule::colour && px[3] < alpha_threshold) {
+            targets.indices[i] = kCutoutIndex;
+        } else if (rule == PixelRule::mask) {
+            targets.indices[i] = 0;
+        } else if (const auto own = colours.palette_index(colour[0], colour[1], colour[2])) {
+            targets.indices[i] = *own;
+        } else {
+            targets.free[i] = 1;
+        }
+    }
+    return choose_level(std::move(targets), colours);
+}
+
+std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,
+                                               uint32_t height, TextureColours& colours,
+                                               MatchCache& defaults) {
+    const auto sizes = mip_level_sizes(width, height);
+    if (level0.size() != sizes[0]) {
+        return std::nullopt;
+    }
+    const MipAlpha alpha = colours.holes() ? MipAlpha::transparent255 : MipAlpha::colour;
+    MipChain chain;
+    chain[0] = std::move(level0);
+    for (size_t level = 1; level < chain.size(); ++level) {
+        const uint32_t shift = static_cast<uint32_t>(level - 1);
+        const std::vector<uint8_t> indices =
+            choose_level(mip_level_targets(chain[level - 1].data(), width >> shift,
+                                           height >> shift, colours.palette(), alpha, defaults),
+                         colours);
+        // Zero-filled, so the surplus bytes of an area that the filter leaves are zero.
+        if (!try_resize(chain[level], sizes[level])) {
+            return std::nullopt;
+        }
+        std::copy(indices.begin(), indices.end(), chain[level].begin());
+    }
+    for (size_t level = 0; level < chain.size(); ++level) {
+        const uint32_t shift = static_cast<uint32_t>(level);
+        flip_rows(chain[level].data(), width >> shift, height >> shift);
+    }
+    return chain;
+}
+
+}  // namespace walsmith
