@@ -2,6 +2,7 @@
 #include "palette/ciede2000.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "palette/portable_math.h"
@@ -19,10 +20,9 @@ double chroma_weight(double c) {
     return std::sqrt(c7 / (c7 + kPow25To7));
 }
 
-// The mean hue, in degrees from 0 to 360 with its cosine and sine, and the signed hue
-// difference of two a'b' vectors of chroma c1 and c2.
+// The mean hue's cosine and sine, and the signed hue difference, of two a'b' vectors of
+// chroma c1 and c2.
 struct HueTerms {
-    double mean_degrees = 0.0;
     double cos_mean = 1.0;
     double sin_mean = 0.0;
     double difference = 0.0;  // delta H'
@@ -41,7 +41,6 @@ HueTerms hue_terms(double a1, double b1, double c1, double a2, double b2, double
         const double b = c1 == 0.0 ? b2 : b1;
         const double c = c1 == 0.0 ? c2 : c1;
         if (c != 0.0) {
-            hue.mean_degrees = to_turn(portable_atan2_degrees(b, a));
             hue.cos_mean = a / c;
             hue.sin_mean = b / c;
         }
@@ -49,31 +48,75 @@ HueTerms hue_terms(double a1, double b1, double c1, double a2, double b2, double
     }
     const double cross = a1 * b2 - b1 * a2;
     const double dot = a1 * a2 + b1 * b2;
-    // The mean hue halves the shorter arc: it points along the sum of the unit vectors.
-    const double sx = a1 / c1 + a2 / c2;
-    const double sy = b1 / c1 + b2 / c2;
+    const double inverse1 = 1.0 / c1;
+    const double inverse2 = 1.0 / c2;
     if (cross == 0.0 && dot < 0.0) {
         // Opposite hues: the angle form's own rule, the mean of the two angles in [0, 360)
         // and the difference of 180 degrees signed by their order.
         const double h1 = to_turn(portable_atan2_degrees(b1, a1));
         const double h2 = to_turn(portable_atan2_degrees(b2, a2));
-        hue.mean_degrees = (h1 + h2) / 2.0;
-        hue.cos_mean = portable_cos_degrees(hue.mean_degrees);
-        hue.sin_mean = portable_sin_degrees(hue.mean_degrees);
+        const double mean = (h1 + h2) / 2.0;
+        hue.cos_mean = portable_cos_degrees(mean);
+        hue.sin_mean = portable_sin_degrees(mean);
         hue.difference = (h2 >= h1 ? 2.0 : -2.0) * std::sqrt(c1 * c2);
         return hue;
     }
-    const double length = std::sqrt(sx * sx + sy * sy);
-    hue.cos_mean = sx / length;
-    hue.sin_mean = sy / length;
-    hue.mean_degrees = to_turn(portable_atan2_degrees(sy, sx));
+    // The mean hue halves the shorter arc: it points along the sum of the unit vectors.
+    const double sx = a1 * inverse1 + a2 * inverse2;
+    const double sy = b1 * inverse1 + b2 * inverse2;
+    const double inverse_length = 1.0 / std::sqrt(sx * sx + sy * sy);
+    hue.cos_mean = sx * inverse_length;
+    hue.sin_mean = sy * inverse_length;
     // delta H' = 2 sqrt(c1 c2) sin(dh / 2), and 2 sin(dh / 2) is the length of the
     // difference of the unit vectors; its sign is that of dh.
-    const double dx = a1 / c1 - a2 / c2;
-    const double dy = b1 / c1 - b2 / c2;
-    const double size = std::sqrt(c1 * c2) * std::sqrt(dx * dx + dy * dy);
+    const double dx = a1 * inverse1 - a2 * inverse2;
+    const double dy = b1 * inverse1 - b2 * inverse2;
+    const double size = std::sqrt(c1 * c2 * (dx * dx + dy * dy));
     hue.difference = cross < 0.0 ? -size : size;
     return hue;
+}
+
+// sin(2 delta theta) of the blue region's rotation term, delta theta = 30 exp(-(d / 25)^2)
+// degrees for the mean hue d degrees from 275, from a table of it a sixteenth of a degree
+// apart, interpolated by the cubic through four neighbours (within 2e-11 of the formula).
+// Below d = -156 (mean hues under 119 degrees) it is under 1e-16, and taken as 0.
+class RotationTable {
+  public:
+    static constexpr double kFirst = -156.0;
+    static constexpr double kLast = 85.0;
+    static constexpr double kSteps = 16.0;  // per degree
+
+    RotationTable() {
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const double d = kFirst + (static_cast<double>(i) - 1.0) / kSteps;
+            const double x = d / 25.0;
+            values_[i] = portable_sin_degrees(60.0 * portable_exp(-x * x));
+        }
+    }
+    double at(double d) const {
+        const double position = (d - kFirst) * kSteps;
+        const double whole = std::floor(position);
+        const double u = position - whole;
+        const double* p = &values_[static_cast<size_t>(whole)];  // p[1] is at `whole`
+        const double w0 = -u * (u - 1.0) * (u - 2.0) / 6.0;
+        const double w1 = (u + 1.0) * (u - 1.0) * (u - 2.0) / 2.0;
+        const double w2 = -(u + 1.0) * u * (u - 2.0) / 2.0;
+        const double w3 = (u + 1.0) * u * (u - 1.0) / 6.0;
+        return w0 * p[0] + w1 * p[1] + w2 * p[2] + w3 * p[3];
+    }
+
+  private:
+    std::array<double, static_cast<size_t>((kLast - kFirst) * kSteps) + 4> values_{};
+};
+
+double rotation_sine(double cos_mean, double sin_mean) {
+    constexpr double kCos119 = -0.48480962024633706;
+    if (sin_mean >= 0.0 && cos_mean > kCos119) {
+        return 0.0;
+    }
+    static const RotationTable table;
+    const double degrees = to_turn(portable_atan2_degrees(sin_mean, cos_mean));
+    return table.at(std::clamp(degrees - 275.0, RotationTable::kFirst, RotationTable::kLast));
 }
 
 // T of the hue weighting, from the cosine and sine of the mean hue by the multiple-angle
@@ -116,9 +159,7 @@ double ciede2000_squared(const LabPoint& x, const LabPoint& y) {
     const double c_mean = (c1 + c2) / 2.0;
     const double sc = 1.0 + 0.045 * c_mean;
     const double sh = 1.0 + 0.015 * c_mean * hue_weighting(hue.cos_mean, hue.sin_mean);
-    const double hue_offset = (hue.mean_degrees - 275.0) / 25.0;
-    const double rotation = 30.0 * portable_exp(-hue_offset * hue_offset);
-    const double rt = -portable_sin_degrees(2.0 * rotation) * 2.0 * chroma_weight(c_mean);
+    const double rt = -rotation_sine(hue.cos_mean, hue.sin_mean) * 2.0 * chroma_weight(c_mean);
 
     const double dl = (y.lab.l - x.lab.l) / sl;
     const double dc = (c2 - c1) / sc;

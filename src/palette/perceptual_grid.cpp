@@ -344,8 +344,21 @@ Span quadratic_range(Span x, Span y, Span rho) {
     return {least, most};
 }
 
-// Bounds of ciede2000_squared(x, entry) over the colours x of the box.
-Span difference_bounds(const LabBox& box, Span box_chroma, const LabPoint& entry) {
+// Bounds of ciede2000_squared(x, entry) over the colours x of the box, and the weights of
+// the lower bound that a search for one colour of the box computes cheaply (see
+// CellCandidate).
+struct EntryBounds {
+    Span difference;
+    std::array<float, 3> weights;
+};
+
+// A float no greater than the value, for a weight of a lower bound: 1e-6 below covers the
+// conversion and the rounding of the terms the bound leaves out.
+float weight_below(double value) {
+    return static_cast<float>(value * (1.0 - 1e-6));
+}
+
+EntryBounds difference_bounds(const LabBox& box, Span box_chroma, const LabPoint& entry) {
     const LabColour& e = entry.lab;
     // G of the mean chroma falls as the chroma grows; a' = (1 + G) a.
     const Span c_mean = {(box_chroma.low + entry.chroma) / 2.0,
@@ -399,13 +412,20 @@ Span difference_bounds(const LabBox& box, Span box_chroma, const LabPoint& entry
     // Far wider than any rounding of the terms above or of the exact difference.
     constexpr double kRelative = 1e-9;
     constexpr double kAbsolute = 1e-9;
-    return {(zl.low * zl.low + q.low) * (1.0 - kRelative) - kAbsolute,
-            (zl.high * zl.high + q.high) * (1.0 + kRelative) + kAbsolute};
+    EntryBounds bounds;
+    bounds.difference = {(zl.low * zl.low + q.low) * (1.0 - kRelative) - kAbsolute,
+                         (zl.high * zl.high + q.high) * (1.0 + kRelative) + kAbsolute};
+    // x^2 + y^2 + rho x y >= (1 - |rho| / 2)(x^2 + y^2), and with SC >= SH,
+    // dC'^2 / SC^2 + dH'^2 / SH^2 >= (dC'^2 + dH'^2) / SC^2 = ((1 + G)^2 da^2 + db^2) / SC^2.
+    bounds.weights = {weight_below(1.0 / (sl.high * sl.high)),
+                      weight_below((1.0 + rt.low / 2.0) / (sc.high * sc.high)),
+                      weight_below(stretch.low * stretch.low)};
+    return bounds;
 }
 
 }  // namespace
 
-PerceptualGrid::PerceptualGrid(const Palette& palette) {
+PerceptualGrid::PerceptualGrid(const Palette& palette) : exact_(exact_cell_lists(palette)) {
     for (size_t entry = 0; entry < entries_.size(); ++entry) {
         entries_[entry] = lab_point(
             lab_from_srgb(palette[entry * 3], palette[entry * 3 + 1], palette[entry * 3 + 2]));
@@ -416,8 +436,13 @@ PerceptualGrid::PerceptualGrid(const Palette& palette) {
     }
     for (int level = 0; level < kLevels; ++level) {
         const size_t side = size_t{2} << level;
-        levels_[static_cast<size_t>(level)] =
-            std::make_unique<std::atomic<const uint8_t*>[]>(side * side * side);
+        const size_t cells = side * side * side;
+        if (level == kFinest) {
+            finest_ = std::make_unique<std::atomic<const std::vector<CellCandidate>*>[]>(cells);
+        } else {
+            levels_[static_cast<size_t>(level)] =
+                std::make_unique<std::atomic<const uint8_t*>[]>(cells);
+        }
     }
 }
 
@@ -425,22 +450,35 @@ PerceptualGrid::~PerceptualGrid() {
     for (int level = 0; level < kLevels; ++level) {
         const size_t side = size_t{2} << level;
         for (size_t cell = 0; cell < side * side * side; ++cell) {
-            delete[] levels_[static_cast<size_t>(level)][cell].load(std::memory_order_relaxed);
+            if (level == kFinest) {
+                delete finest_[cell].load(std::memory_order_relaxed);
+            } else {
+                delete[] levels_[static_cast<size_t>(level)][cell].load(std::memory_order_relaxed);
+            }
         }
     }
 }
 
-const uint8_t* PerceptualGrid::make(int level, int r, int g, int b) const {
-    const uint8_t* parent = whole_.data();
-    if (level > 0) {
-        parent = levels_[static_cast<size_t>(level - 1)][cell_index(level - 1, r / 2, g / 2, b / 2)]
-                     .load(std::memory_order_acquire);
-        if (parent == nullptr) {
-            parent = make(level - 1, r / 2, g / 2, b / 2);
-        }
+const uint8_t* PerceptualGrid::coarse(int level, int r, int g, int b) const {
+    if (level < 0) {
+        return whole_.data();
     }
-    const size_t count = size_t{parent[0]} + 1;
-    const uint8_t* candidates = parent + 1;
+    const uint8_t* list =
+        levels_[static_cast<size_t>(level)][cell_index(level, r, g, b)].load(
+            std::memory_order_acquire);
+    return list != nullptr ? list : make_coarse(level, r, g, b);
+}
+
+std::vector<CellCandidate> PerceptualGrid::winners(int level, int r, int g, int b) const {
+    std::span<const uint8_t> candidates;
+    const bool exact = exact_ && level == kFinest;
+    if (exact) {
+        candidates = exact_->cell(cell_index(level, r, g, b));
+    } else {
+        const uint8_t* parent = coarse(level - 1, r / 2, g / 2, b / 2);
+        candidates = {parent + 1, size_t{parent[0]} + 1};
+    }
+    const size_t count = candidates.size();
 
     const int width = 128 >> level;
     const std::array<uint8_t, 3> low = {static_cast<uint8_t>(r * width),
@@ -454,28 +492,33 @@ const uint8_t* PerceptualGrid::make(int level, int r, int g, int b) const {
 
     // An entry is kept while its least difference is no more than the greatest of some
     // entry: of any entry for the cutout index itself, of one below it for every other.
-    std::array<Span, kPaletteEntries> bounds;
+    std::array<EntryBounds, kPaletteEntries> bounds;
     double best = 1e300;
     double best_below_cutout = 1e300;
     for (size_t i = 0; i < count; ++i) {
         bounds[i] = difference_bounds(box, chroma, entries_[candidates[i]]);
-        best = std::min(best, bounds[i].high);
+        best = std::min(best, bounds[i].difference.high);
         if (candidates[i] != kCutoutIndex) {
-            best_below_cutout = std::min(best_below_cutout, bounds[i].high);
+            best_below_cutout = std::min(best_below_cutout, bounds[i].difference.high);
         }
     }
-    std::array<uint8_t, kPaletteEntries> kept;
-    size_t size = 0;
+    std::vector<CellCandidate> kept;
     for (size_t i = 0; i < count; ++i) {
         const double limit = candidates[i] == kCutoutIndex ? best : best_below_cutout;
-        if (bounds[i].low <= limit) {
-            kept[size++] = candidates[i];
+        if (exact || bounds[i].difference.low <= limit) {
+            kept.push_back({bounds[i].weights, candidates[i]});
         }
     }
-    auto list = std::make_unique<uint8_t[]>(size + 1);
-    list[0] = static_cast<uint8_t>(size - 1);
-    std::copy(kept.begin(), kept.begin() + static_cast<ptrdiff_t>(size), list.get() + 1);
+    return kept;
+}
 
+const uint8_t* PerceptualGrid::make_coarse(int level, int r, int g, int b) const {
+    const std::vector<CellCandidate> kept = winners(level, r, g, b);
+    auto list = std::make_unique<uint8_t[]>(kept.size() + 1);
+    list[0] = static_cast<uint8_t>(kept.size() - 1);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        list[i + 1] = kept[i].entry;
+    }
     std::atomic<const uint8_t*>& slot =
         levels_[static_cast<size_t>(level)][cell_index(level, r, g, b)];
     const uint8_t* expected = nullptr;
@@ -483,6 +526,16 @@ const uint8_t* PerceptualGrid::make(int level, int r, int g, int b) const {
         return list.release();
     }
     return expected;  // another thread's, the same list
+}
+
+const std::vector<CellCandidate>* PerceptualGrid::make_finest(int r, int g, int b) const {
+    auto cell = std::make_unique<const std::vector<CellCandidate>>(winners(kFinest, r, g, b));
+    std::atomic<const std::vector<CellCandidate>*>& slot = finest_[cell_index(kFinest, r, g, b)];
+    const std::vector<CellCandidate>* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, cell.get(), std::memory_order_acq_rel)) {
+        return cell.release();
+    }
+    return expected;
 }
 
 }  // namespace walsmith

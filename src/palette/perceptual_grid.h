@@ -8,9 +8,11 @@
 #include <memory>
 #include <span>
 #include <vector>
+#include <vector>
 
 #include "palette/ciede2000.h"
 #include "palette/palette.h"
+#include "palette/perceptual_cells.h"
 
 namespace walsmith {
 
@@ -28,6 +30,17 @@ namespace walsmith {
 //
 // Cells are refined coarse to fine, each from the list of the cell above it, and made when a
 // colour first needs them, by whichever thread asks first; a list, once made, never changes.
+// For the built-in palettes the finest cells' entries are the committed exact lists instead
+// (perceptual_cells.h), and only their bound weights are made.
+// A candidate of a finest cell, with the weights of a lower bound of its squared difference
+// from any colour x of the cell: lightness * dL^2 + chroma * (stretch * da^2 + db^2), the
+// differences taken between the entry's L*a*b* and the colour's. A search measures the
+// difference itself only for candidates whose bound does not rule them out.
+struct CellCandidate {
+    std::array<float, 3> weights;  // lightness, chroma, stretch
+    uint8_t entry;
+};
+
 class PerceptualGrid {
   public:
     explicit PerceptualGrid(const Palette& palette);
@@ -35,20 +48,20 @@ class PerceptualGrid {
     PerceptualGrid(const PerceptualGrid&) = delete;
     PerceptualGrid& operator=(const PerceptualGrid&) = delete;
 
-    // The entries, in index order, of the finest cell holding (r, g, b).
-    std::span<const uint8_t> cell(uint8_t r, uint8_t g, uint8_t b) const {
-        const uint8_t* list = levels_[kFinest][cell_index(kFinest, r >> 3, g >> 3, b >> 3)].load(
-            std::memory_order_acquire);
-        if (list == nullptr) [[unlikely]] {
-            list = make(kFinest, r >> 3, g >> 3, b >> 3);
+    // The candidates, in index order, of the finest cell holding (r, g, b).
+    std::span<const CellCandidate> cell(uint8_t r, uint8_t g, uint8_t b) const {
+        const size_t index = cell_index(kFinest, r >> 3, g >> 3, b >> 3);
+        const std::vector<CellCandidate>* cell = finest_[index].load(std::memory_order_acquire);
+        if (cell == nullptr) [[unlikely]] {
+            cell = make_finest(r >> 3, g >> 3, b >> 3);
         }
-        return {list + 1, size_t{list[0]} + 1};
+        return *cell;
     }
 
     const std::array<LabPoint, kPaletteEntries>& entries() const { return entries_; }
 
   private:
-    // Level n has 2^(n+1) cells a side: 2, 4, 8, 16 and 32.
+    // Level n has 2^(n+1) cells a side: 2, 4, 8, 16 and 32, the last the finest.
     static constexpr int kLevels = 5;
     static constexpr int kFinest = kLevels - 1;
 
@@ -57,13 +70,20 @@ class PerceptualGrid {
         return (static_cast<size_t>(r) * side + static_cast<size_t>(g)) * side +
                static_cast<size_t>(b);
     }
-    // Makes the list of a cell (its parent's first), or takes the one another thread made
-    // at the same time: a list is its length less one, then the entries.
-    const uint8_t* make(int level, int r, int g, int b) const;
+    // The entries of a cell of a coarser level: its length less one, then the entries.
+    const uint8_t* coarse(int level, int r, int g, int b) const;
+    // The entries of the cell's parent that can win in the cell, with their bound weights.
+    std::vector<CellCandidate> winners(int level, int r, int g, int b) const;
+    // Makes a cell's list (its parent's first), or takes the one another thread made at the
+    // same time; a list, once made, never changes.
+    const uint8_t* make_coarse(int level, int r, int g, int b) const;
+    const std::vector<CellCandidate>* make_finest(int r, int g, int b) const;
 
     std::array<LabPoint, kPaletteEntries> entries_;
+    std::optional<CellLists> exact_;  // a built-in palette's finest cells
     std::array<uint8_t, kPaletteEntries + 1> whole_;
-    std::array<std::unique_ptr<std::atomic<const uint8_t*>[]>, kLevels> levels_;
+    std::array<std::unique_ptr<std::atomic<const uint8_t*>[]>, kFinest> levels_;
+    std::unique_ptr<std::atomic<const std::vector<CellCandidate>*>[]> finest_;
 };
 
 }  // namespace walsmith

@@ -41,14 +41,50 @@ uint8_t nearest_perceptual_index(uint8_t r, uint8_t g, uint8_t b, const Palette&
 }
 
 uint8_t PerceptualMatcher::nearest(uint8_t r, uint8_t g, uint8_t b, EntryRange range) const {
-    const std::span<const uint8_t> cell = grid_.cell(r, g, b);
+    const std::span<const CellCandidate> cell = grid_.cell(r, g, b);
     // A cell of one entry holds the winner of either range: no colour difference to measure.
     if (cell.size() == 1) {
-        return cell[0];
+        return cell[0].entry;
     }
     const auto& entries = grid_.entries();
-    return least_difference(lab_point(lab_from_srgb(r, g, b)), cell, range,
-                            [&](uint8_t entry) -> const LabPoint& { return entries[entry]; });
+    const LabPoint colour = lab_point(lab_from_srgb(r, g, b));
+    // Every candidate's lower bound first; the difference itself is measured for the most
+    // promising one, then only for those whose bound it does not beat.
+    std::array<double, kPaletteEntries> bounds;
+    size_t first = cell.size();
+    double least = 1e300;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        const CellCandidate& candidate = cell[i];
+        if (range == EntryRange::below_cutout && candidate.entry == kCutoutIndex) {
+            bounds[i] = 1e300;
+            continue;
+        }
+        const LabColour& lab = entries[candidate.entry].lab;
+        const double dl = lab.l - colour.lab.l;
+        const double da = lab.a - colour.lab.a;
+        const double db = lab.b - colour.lab.b;
+        bounds[i] = candidate.weights[0] * dl * dl +
+                    candidate.weights[1] * (candidate.weights[2] * da * da + db * db);
+        if (bounds[i] < least) {
+            least = bounds[i];
+            first = i;
+        }
+    }
+    uint8_t winner = cell[first].entry;
+    double best = ciede2000_squared(colour, entries[winner]);
+    for (size_t i = 0; i < cell.size(); ++i) {
+        const uint8_t entry = cell[i].entry;
+        // Equal differences go to the lower index.
+        if (i == first || bounds[i] > best || (bounds[i] == best && entry > winner)) {
+            continue;
+        }
+        const double difference = ciede2000_squared(colour, entries[entry]);
+        if (difference < best || (difference == best && entry < winner)) {
+            best = difference;
+            winner = entry;
+        }
+    }
+    return winner;
 }
 
 }  // namespace walsmith
