@@ -53,6 +53,10 @@ class TextureColours {
     // The index of an opaque colour by the choice's rule.
     uint8_t chosen(uint8_t r, uint8_t g, uint8_t b);
 
+    // The perceptual rule's matches of the texture, made at the first call.
+    PerceptualCache& perceptual_matches();
+    MatchCache& default_matches() { return defaults_; }
+
   private:
     const ColorMatcher& rgb_;
     const PerceptualMatcher* perceptual_matcher_;
