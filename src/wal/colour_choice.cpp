@@ -34,24 +34,13 @@ uint8_t TextureColours::BelowCutout::operator()(uint8_t r, uint8_t g, uint8_t b)
     return best;
 }
 
-PerceptualCache& TextureColours::perceptual_matches() {
-    if (!perceptual_) {
-        perceptual_.emplace(
-            PerceptualSearch{perceptual_matcher_,
-                             holes() ? EntryRange::below_cutout : EntryRange::all},
-            pixels_);
-    }
-    return *perceptual_;
+void TextureColours::make_perceptual_matches() {
+    perceptual_.emplace(
+        PerceptualSearch{perceptual_matcher_, holes() ? EntryRange::below_cutout : EntryRange::all},
+        pixels_);
 }
 
-uint8_t TextureColours::chosen(uint8_t r, uint8_t g, uint8_t b) {
-    if (choice_.match == MatchRule::perceptual) {
-        return perceptual_matches().nearest(r, g, b);
-    }
-    const uint8_t index = defaults_.nearest(r, g, b);
-    if (index != kCutoutIndex || !holes()) {
-        return index;
-    }
+uint8_t TextureColours::below_cutout(uint8_t r, uint8_t g, uint8_t b) {
     // Few colours are nearest to the cutout's own: a small cache of their second choice.
     if (!below_cutout_) {
         below_cutout_.emplace(BelowCutout{&palette()}, 256);
