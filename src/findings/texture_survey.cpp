@@ -10,6 +10,7 @@
 #include "common/text_format.h"
 #include "findings/ini_findings.h"
 #include "findings/texture_names.h"
+#include "wal/texture_info.h"
 #include "wal/texture_tree.h"
 #include "wal/wal_file.h"
 #include "wal/wal_texture.h"
@@ -27,14 +28,19 @@ bool is_file(const std::optional<FileStatus>& status) {
 struct SurveyWalk {
     TextureSurvey& survey;
     const std::string& textures_folder;
-    // For each folder being walked, the WAL names its TGAs claim.
+    // For each folder being walked, the WAL names its TGAs claim and the sections the
+    // converter looks them up by.
     std::vector<std::set<std::string>> claimed;
+    std::vector<std::set<std::string>> sections;
 
     void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
         std::set<std::string>& wals = claimed.emplace_back();
+        std::set<std::string>& applied = sections.emplace_back();
         for (const WalkEntry& entry : entries) {
             if (is_file(entry.status) && has_tga_extension(entry.name)) {
                 wals.insert(wal_path(entry.name));
+                applied.insert(
+                    texture_section_name(derive_texture_name(entry.path, textures_folder)));
             }
         }
     }
@@ -60,9 +66,11 @@ struct SurveyWalk {
 
     void folder_done(const std::string& folder) {
         claimed.pop_back();
+        std::set<std::string> applied = std::move(sections.back());
+        sections.pop_back();
         std::string path = folder + "/" + kIniName;
         if (is_file(file_status(path))) {
-            survey.items.emplace_back(FoundIni{folder, std::move(path)});
+            survey.items.emplace_back(FoundIni{folder, std::move(path), std::move(applied)});
         }
     }
 };
@@ -99,7 +107,7 @@ void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string
 
 TextureSurvey survey_textures(const std::string& textures_folder) {
     TextureSurvey survey;
-    SurveyWalk walk{survey, textures_folder, {}};
+    SurveyWalk walk{survey, textures_folder, {}, {}};
     walk_tree(textures_folder, walk);
     return survey;
 }
@@ -155,7 +163,7 @@ std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings&
                             "cannot be opened: " + system_error_text(error_number)});
         return findings;
     }
-    check_ini(ini.folder, ini.path, parse_ini(*bytes), settings, findings);
+    check_ini(ini.folder, ini.path, parse_ini(*bytes), ini.applied, settings, findings);
     return findings;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,6 +38,7 @@ struct FoundTexture {
 struct FoundIni {
     std::string folder;
     std::string path;
+    std::set<std::string> applied;  // the sections the converter looks the folder's TGAs up by
 };
 
 struct TextureSurvey {

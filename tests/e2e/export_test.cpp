@@ -439,3 +439,51 @@ TEST(Export, ConvertingTheExportGivesTheTexturesBack) {
         }
     }
 }
+
+TEST(Export, TexturesThatShareASectionAreNamedAndGetTheNumbersTheConverterWillGive) {
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    // Their names share the first 31 characters, "stone_walls/cobblestone_dark_mo": the
+    // converter looks all three up as [cobblestone_dark_mo].
+    const std::string folder = "textures/stone_walls/cobblestone_dark_mossy_";
+    const std::vector<Numbers> numbers = {{8, 0, 0}, {16, 2, 5}, {8, 0, 0}};
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        temp.write("game/" + folder + std::to_string(i + 1) + ".wal",
+                   wal(2, 2, static_cast<uint8_t>(10 * i), numbers[i]));
+    }
+    // A texture of its own section beside them keeps its numbers.
+    temp.write("game/textures/stone_walls/moss.wal", wal(2, 2, 40, {4, 0, 0}));
+
+    const ToolResult exported = run_export(temp, {});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.err,
+              "Warning: 3 textures share the section [cobblestone_dark_mo] of "
+              "out/textures/stone_walls/textureinfo.ini, since the converter looks a texture up "
+              "by the last part of its name's first 31 characters; converted back, they all get "
+              "Flags=8 Contents=0 Value=0:\n"
+              "  textures/stone_walls/cobblestone_dark_mossy_1.wal\n"
+              "  textures/stone_walls/cobblestone_dark_mossy_2.wal, which has Flags=16 "
+              "Contents=2 Value=5\n"
+              "  textures/stone_walls/cobblestone_dark_mossy_3.wal\n");
+    EXPECT_EQ(read_file(temp.path() / "out/textures/stone_walls/textureinfo.ini"),
+              text_file_bytes("[cobblestone_dark_mo]\nFlags=8\nContents=0\nValue=0\n"
+                              "\n[moss]\nFlags=4\nContents=0\nValue=0\n"));
+
+    // The converter gives them what the warning said.
+    const ToolResult converted = run_tool(temp.path(), {"out"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    const std::vector<std::pair<std::string, Numbers>> expected = {
+        {folder + "1.wal", {8, 0, 0}},
+        {folder + "2.wal", {8, 0, 0}},
+        {folder + "3.wal", {8, 0, 0}},
+        {"textures/stone_walls/moss.wal", {4, 0, 0}},
+    };
+    for (const auto& [path, want] : expected) {
+        SCOPED_TRACE(path);
+        const WalParse back = parse_wal(read_file(temp.path() / "out" / path));
+        ASSERT_TRUE(back.view);
+        const WalHeader& header = back.view->header;
+        EXPECT_EQ(std::make_tuple(header.flags, header.contents, header.value),
+                  std::make_tuple(want.flags, want.contents, want.value));
+    }
+}

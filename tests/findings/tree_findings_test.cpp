@@ -331,6 +331,15 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          },
          {{ini_missing_tga, "textures/base/textureinfo.ini", 2,
            "[gone] names no TGA (expected <game>/textures/base/gone.tga)"}}},
+        {"no ini-missing-tga for the cut section the converter looks a long name up by",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/abcdefghijklmnopqrstuvwxyz0123");
+             t.write("base/textureinfo.ini", "[abcdefghijklmnopqrstuvwxyz]\nFlags=1\n");
+         },
+         {{name_too_long, "textures/base/abcdefghijklmnopqrstuvwxyz0123.tga", 0,
+           "name \"base/abcdefghijklmnopqrstuvwxyz0123\" has 35 characters, more than the 31 a "
+           "map can name; it is stored as \"base/abcdefghijklmnopqrstuvwxyz\""}}},
         {"ini-ignored-line",
          "game",
          [](const TextureTreeBuilder& t) {
