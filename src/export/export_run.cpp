@@ -160,9 +160,13 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
         return;
     }
     const std::string output = run.options.program.output + "/" + tga;
-    if (!make_folder(folder_of(tga), run) ||
-        !write_repaired_tga(output, picture->header, picture->pixels, std::nullopt, std::nullopt,
-                            run.sink)) {
+    if (!make_folder(folder_of(tga), run)) {
+        ++run.counts.failed;
+        return;
+    }
+    if (const auto error_number =
+            write_tga_file(output, picture->header, picture->pixels, std::nullopt, std::nullopt)) {
+        run.sink.err(cannot_write_report(output, *error_number));
         ++run.counts.failed;
         return;
     }
@@ -213,7 +217,7 @@ void write_ini_files(ExportRun& run) {
         }
         int error_number = 0;
         if (!write_whole_file(path, text, WriteMode::text, error_number)) {
-            run.sink.err(errno_report("write ini", path, error_number));
+            run.sink.err(cannot_write_report(path, error_number));
             ++run.counts.failed;
             continue;
         }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "palette/palette_choice.h"
+#include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/grey_game.h"
 #include "support/pak_builder.h"
@@ -317,14 +318,20 @@ TEST(Export, AFileThatCannotBeWrittenFailsTheRunAfterTheRest) {
     temp.write("colormap.pcx", grey_pcx());
     temp.write("game/textures/a/t.wal", wal(2, 2, 0));
     temp.write("game/textures/b/t.wal", wal(2, 2, 0));
+    temp.write("game/textures/c/t.wal", wal(2, 2, 0));
     temp.write("out/textures/a", std::string("a file where a folder belongs"));
+    temp.make_folder("out/textures/c/t.tga");  // a folder where the TGA belongs
     const ToolResult result = run_export(temp, {});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, kGreyPalette +
                               "Exported textures/b/t.wal -> out/textures/b/t.tga\n"
                               "Exported 1 textures, skipped 0 damaged\n");
-    EXPECT_EQ(result.err.rfind("Error: cannot create output folder out/textures/a: ", 0), 0u);
-    EXPECT_TRUE(result.err.ends_with("\nError: 1 files could not be written\n")) << result.err;
+    const auto lines = sorted_lines(result.err);
+    ASSERT_EQ(lines.size(), 3u) << result.err;
+    EXPECT_EQ(lines[0], "Error: 2 files could not be written");
+    EXPECT_EQ(lines[1].rfind("Error: cannot create output folder out/textures/a: ", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("Error: cannot write out/textures/c/t.tga: ", 0), 0u);
+    EXPECT_TRUE(result.err.ends_with("\nError: 2 files could not be written\n")) << result.err;
     EXPECT_TRUE(fs::exists(temp.path() / "out/textures/b/t.tga"));
 }
 
@@ -360,7 +367,7 @@ TEST(Export, CommandLine) {
     const ToolResult unknown = run_named_tool("walsmith-export", temp.path(), {"game", "-skipini"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err.rfind("Unknown option: -skipini\nSee ", 0), 0u);
+    EXPECT_EQ(unknown.err.rfind("Error: unknown option -skipini\nSee ", 0), 0u);
 
     const ToolResult both =
         run_named_tool("walsmith-export", temp.path(), {"-q2palette", "-kppalette", "game"});
