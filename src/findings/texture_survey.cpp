@@ -79,8 +79,7 @@ struct SurveyWalk {
 void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>& findings) {
     if (texture.tga && !texture.wal && !refused) {
         findings.push_back({FindingCode::tga_without_wal, texture.tga->path, 0,
-                            format_text("has no WAL yet (%s): a conversion with walsmith makes it",
-                                        wal_path(texture.tga->path).c_str())});
+                            "has no WAL yet: a conversion with walsmith makes it"});
     }
     if (texture.wal && !texture.tga) {
         findings.push_back({FindingCode::wal_without_tga, texture.wal->path, 0,
@@ -89,9 +88,8 @@ void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>&
     }
     if (texture.tga && texture.wal && texture.wal->status.modified < texture.tga->status.modified) {
         findings.push_back({FindingCode::wal_stale, texture.wal->path, 0,
-                            format_text("is older than its TGA %s: convert again to ship the "
-                                        "current picture",
-                                        texture.tga->path.c_str())});
+                            "is older than its TGA: convert it again to ship the current "
+                            "picture"});
     }
 }
 

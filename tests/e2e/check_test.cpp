@@ -102,8 +102,8 @@ TEST(Check, ReportLinesThenCountsAndTheStatus) {
          "game",
          [](const TextureTreeBuilder& t) { t.tga("base/wall"); },
          {"game"},
-         "game/textures/base/wall.tga: warning: has no WAL yet (game/textures/base/wall.wal): a "
-         "conversion with walsmith makes it [tga-without-wal]\n0 errors, 1 warning\n",
+         "game/textures/base/wall.tga: warning: has no WAL yet: a conversion with walsmith makes "
+         "it [tga-without-wal]\n0 errors, 1 warning\n",
          0},
         {"a WAL older than its TGA by the modification times",
          "game",
@@ -113,8 +113,8 @@ TEST(Check, ReportLinesThenCountsAndTheStatus) {
              t.converted("base/new");
          },
          {"game"},
-         "game/textures/base/old.wal: warning: is older than its TGA game/textures/base/old.tga: "
-         "convert again to ship the current picture [wal-stale]\n0 errors, 1 warning\n",
+         "game/textures/base/old.wal: warning: is older than its TGA: convert it again to ship the "
+         "current picture [wal-stale]\n0 errors, 1 warning\n",
          0},
         {"the game folder found as the converter finds it, a Quake II one",
          "baseq2",
@@ -309,8 +309,8 @@ TEST(Check, OnlySkipAndErrorsChooseWhatIsReportedCountedAndMadeTheStatus) {
     tree.tga("base/wall");
     tree.write("base/textureinfo.ini", "[done]\nFlags = 8\n");
     const std::string unconverted =
-        "game/textures/base/wall.tga: warning: has no WAL yet (game/textures/base/wall.wal): a "
-        "conversion with walsmith makes it [tga-without-wal]\n";
+        "game/textures/base/wall.tga: warning: has no WAL yet: a conversion with walsmith makes it "
+        "[tga-without-wal]\n";
     const std::string ignored =
         "game/textures/base/textureinfo.ini:2: error: \"Flags = 8\" is ignored: the converter "
         "reads only lines that start with \"Flags=\" [ini-ignored-line]\n";

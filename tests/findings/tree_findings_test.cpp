@@ -183,10 +183,9 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.tga("base/floor");
          },
          {{tga_without_wal, "textures/base/wall.tga", 0,
-           "has no WAL yet (<game>/textures/base/wall.wal): a conversion with walsmith makes it"},
+           "has no WAL yet: a conversion with walsmith makes it"},
           {tga_without_wal, "textures/base/floor.tga", 0,
-           "has no WAL yet (<game>/textures/base/floor.wal): a conversion with walsmith makes "
-           "it"}}},
+           "has no WAL yet: a conversion with walsmith makes it"}}},
         {"tga-without-wal for the tree before a first conversion, last; a TGA refused is not "
          "counted",
          "game",
@@ -206,8 +205,7 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          "game",
          [](const TextureTreeBuilder& t) { t.tga("base/wall"); },
          {{tga_without_wal, "textures/base/wall.tga", 0,
-           "has no WAL yet (<game>/textures/base/wall.wal): a conversion with walsmith makes "
-           "it"}}},
+           "has no WAL yet: a conversion with walsmith makes it"}}},
         {"wal-without-tga",
          "game",
          [](const TextureTreeBuilder& t) { t.wal("base/old"); },
@@ -223,8 +221,7 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.set_age("base/same.wal", 0);
          },
          {{wal_stale, "textures/base/wall.wal", 0,
-           "is older than its TGA <game>/textures/base/wall.tga: convert again to ship the "
-           "current picture"}}},
+           "is older than its TGA: convert it again to ship the current picture"}}},
         {"tga-refused, with the gate's own message and no word of the missing WAL",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -546,8 +543,7 @@ TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
                   "textureinfo.ini, or convert with -alphathreshsemi 255, which ignores the alpha "
                   "of such a TGA"),
             shown(wal_stale, game + "Glass.wal", 0,
-                  "is older than its TGA <game>/textures/Glass.tga: convert again to ship the "
-                  "current picture"),
+                  "is older than its TGA: convert it again to ship the current picture"),
             shown(wal_name_mismatch, game + "Glass.wal", 0,
                   "name field \"glass\" is not \"Glass\", the name the converter stores for this "
                   "path: tools that go by the header show it under the wrong name; convert it "
