@@ -250,7 +250,9 @@ TEST(Check, HelpNamesTheOptions) {
     EXPECT_TRUE(result.out.starts_with("Usage: " + program_name("walsmith-check") +
                                        " [options] [directory]\nChecks the game folder"))
         << result.out;
-    EXPECT_NE(result.out.find("  -json "), std::string::npos) << result.out;
+    for (const char* option : {"  -json ", "  -only <CODES> ", "  -skip <CODES> ", "  -errors "}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option << "\n" << result.out;
+    }
 }
 
 // The demo pack of the repository, as a modder would check it before and after converting.
