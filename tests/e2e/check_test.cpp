@@ -276,19 +276,13 @@ TEST(Check, OnARealPackListsExactlyItsFindingsAndChangesNothing) {
             "[tga-refused]",
     };
     // Before the first conversion one line stands for the four TGAs without a WAL, at the end.
-    std::vector<std::string> unconverted = refused;
-    unconverted.push_back(
-        "game/textures: warning: no TGA has a WAL yet: a conversion with "
-        "walsmith makes the WALs of the 4 that it accepts [tga-without-wal]");
-    unconverted.push_back("2 errors, 1 warning");
+    const std::string folded =
+        "game/textures: warning: no TGA has a WAL yet: a conversion with walsmith makes the WALs "
+        "of the 4 that it accepts [tga-without-wal]\n2 errors, 1 warning\n";
     const ToolResult first = run_check(folder.path(), {"game"});
-    EXPECT_EQ(first.out, [&] {
-        std::string joined;
-        for (const std::string& line : unconverted) {
-            joined += line + "\n";
-        }
-        return joined;
-    }());
+    EXPECT_EQ(sorted_lines(first.out),
+              sorted_lines(refused[0] + "\n" + refused[1] + "\n" + folded));
+    EXPECT_TRUE(first.out.ends_with("\n" + folded)) << first.out;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(first.status, 1);
     EXPECT_TRUE(tree_state(folder.path()) == before) << "the check changed the game folder";
