@@ -166,20 +166,16 @@ TEST(PngFile, TruncationsAndBitFlipsDecodeOrRefuse) {
             EXPECT_NE(decode.fault, PngFault::none) << "cut to " << size;
             expect_consistent(decode);
         }
-        // Which chunk each byte belongs to, and whether the decoder checks its CRC.
+        // The bytes whose damage a CRC shows. A flip in tRNS's type makes another ancillary
+        // chunk, skipped like any other: its data and CRC are checked, not its name.
         std::vector<bool> checked(file.size(), false);
-        for (size_t at = 8; at + 12 <= file.size();) {
-            const size_t length = size_t{file[at]} << 24 | size_t{file[at + 1]} << 16 |
-                                  size_t{file[at + 2]} << 8 | file[at + 3];
-            const std::string type(file.begin() + at + 4, file.begin() + at + 8);
-            // A flip in tRNS's type makes another ancillary chunk, skipped like any other:
-            // its data and CRC are checked, not its name.
-            const bool critical = (type[0] & 0x20) == 0;
-            const size_t first = critical ? at + 4 : at + 8;
-            for (size_t i = first; i < at + 12 + length; ++i) {
-                checked[i] = critical || type == "tRNS";
+        for (const PngChunkSpan& chunk : png_chunk_spans(file)) {
+            const bool critical = (chunk.type[0] & 0x20) == 0;
+            if (critical || chunk.type == "tRNS") {
+                std::fill(checked.begin() + static_cast<std::ptrdiff_t>(chunk.offset) +
+                              (critical ? 4 : 8),
+                          checked.begin() + static_cast<std::ptrdiff_t>(chunk.end), true);
             }
-            at += 12 + length;
         }
         for (size_t at = 0; at < file.size(); ++at) {
             for (int bit = 0; bit < 8; ++bit) {

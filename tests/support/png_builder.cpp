@@ -217,16 +217,14 @@ std::vector<uint8_t> png_expected_pixels(const PngPicture& picture) {
     return out;
 }
 
-size_t png_image_data_end(const std::vector<uint8_t>& file) {
-    size_t end = 0;
+std::vector<PngChunkSpan> png_chunk_spans(const std::vector<uint8_t>& file) {
+    std::vector<PngChunkSpan> spans;
     for (size_t at = kPngSignature.size(); at + kPngChunkExtra <= file.size();) {
-        const size_t next = at + kPngChunkExtra + get_u32(file, at);
-        if (std::equal(file.begin() + at + 4, file.begin() + at + 8, "IDAT")) {
-            end = next;
-        }
-        at = next;
+        const size_t end = at + kPngChunkExtra + get_u32(file, at);
+        spans.push_back({std::string(file.begin() + at + 4, file.begin() + at + 8), at, end});
+        at = end;
     }
-    return end;
+    return spans;
 }
 
 }  // namespace walsmith

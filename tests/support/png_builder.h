@@ -53,7 +53,12 @@ std::vector<uint8_t> png_bytes(const PngPicture& picture);
 // every sample scaled to 8 bits by rounding v * 255 / (2^depth - 1) to the nearest.
 std::vector<uint8_t> png_expected_pixels(const PngPicture& picture);
 
-// The offset of the first byte after the last IDAT chunk of a PNG file (0 when it has none).
-size_t png_image_data_end(const std::vector<uint8_t>& file);
+// Where each chunk of a valid PNG file lies: from its length field to the end of its CRC.
+struct PngChunkSpan {
+    std::string type;
+    size_t offset = 0;
+    size_t end = 0;
+};
+std::vector<PngChunkSpan> png_chunk_spans(const std::vector<uint8_t>& file);
 
 }  // namespace walsmith

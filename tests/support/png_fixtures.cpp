@@ -10,16 +10,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Chunks = std::vector<PngChunk>;
 
-constexpr const char* kAfterImageData =
-    "libspng stops reading at the end of the image data: the chunks after it, and a file cut "
-    "short there, go unseen";
-constexpr const char* kStreamEnd =
-    "libspng stops inflating once it has the image's bytes: it does not check that the stream "
-    "ends there, nor what follows it";
-constexpr const char* kDropsTransparency =
-    "libspng drops a tRNS chunk it cannot use, and the pixels lose their transparency without "
-    "a word; the decoder refuses the file";
-
 size_t find_chunk(const Chunks& chunks, const std::string& type) {
     const auto it = std::find_if(chunks.begin(), chunks.end(),
                                  [&type](const PngChunk& chunk) { return chunk.type == type; });
@@ -226,13 +216,15 @@ std::vector<PngFixture> png_fixtures() {
     refused("a chunk length of 2^31", with_length(chunks, "IDAT", 0x80000000u),
             PngFault::chunk_too_long);
     refused("bad CRC in IHDR", with_bad_crc(chunks, "IHDR"), PngFault::bad_crc);
-    refused("bad CRC in IDAT", with_bad_crc(chunks, "IDAT"), PngFault::bad_crc);
+    refused("bad CRC in IDAT", with_bad_crc(chunks, "IDAT"), PngFault::bad_crc, kAfterImageData);
+    refused("bad CRC in the first of two IDAT chunks", with_bad_crc(png_chunks(rgba, 30), "IDAT"),
+            PngFault::bad_crc);
     refused("bad CRC in IEND", with_bad_crc(chunks, "IEND"), PngFault::bad_crc, kAfterImageData);
     refused("bad CRC in PLTE", with_bad_crc(png_chunks(palette8), "PLTE"), PngFault::bad_crc);
     refused("bad CRC in tRNS", with_bad_crc(png_chunks(palette8), "tRNS"), PngFault::bad_crc,
             kDropsTransparency);
     refused("a chunk type with a digit", png_file(inserted(chunks, 1, {"tE5t", {1}})),
-            PngFault::bad_chunk_type);
+            PngFault::bad_chunk_type, kChunkTypeLetters);
     refused("an unknown critical chunk", png_file(inserted(chunks, 1, {"ABCD", {1}})),
             PngFault::unknown_critical_chunk);
     refused("an unknown critical chunk after the image data",
@@ -294,7 +286,7 @@ std::vector<PngFixture> png_fixtures() {
     one_bit.palette.insert(one_bit.palette.end(), {7, 8, 9});
     refused("three entries for a 1-bit palette", png_bytes(one_bit), PngFault::bad_palette);
     refused("two PLTE chunks", png_file(inserted(indexed, plte, indexed[plte])),
-            PngFault::bad_palette);
+            PngFault::bad_palette, kSecondPalette);
     refused("a second PLTE after the image data",
             png_file(inserted(indexed, find_chunk(indexed, "IEND"), indexed[plte])),
             PngFault::bad_palette, kAfterImageData);
