@@ -480,10 +480,14 @@ PngDecode decode_png(std::span<const uint8_t> bytes) {
     const bool alpha = header.colour_type == kPngGreyAlpha || header.colour_type == kPngRgba ||
                        summary.transparency.has_value();
     const unsigned channels = alpha ? 4 : 3;
-    // Sides below 2^31 make every product below 2^64.
+    // Sides below 2^31 keep the products below 2^64; the filtered size, up to 8 bytes a
+    // pixel, is computed only for fewer than 2^31 pixels.
     const uint64_t pixel_count = uint64_t{header.width} * header.height;
+    if (pixel_count * channels >= kSizeLimit) {
+        return fault_of(PngFault::too_large);
+    }
     const uint64_t filtered = png_filtered_bytes(header);
-    if (pixel_count * channels >= kSizeLimit || filtered >= kSizeLimit) {
+    if (filtered >= kSizeLimit) {
         return fault_of(PngFault::too_large);
     }
     if (filtered > summary.image_data_bytes * kLargestInflateRatio) {

@@ -149,6 +149,12 @@ void store_row(const PixelStore& store, const uint8_t* row, const PngPass& pass,
     const unsigned channels = store.channels;
     uint8_t* line = store.pixels + first * channels;
     const size_t out_step = size_t{pass.dx} * channels;
+    // 8-bit RGB or RGBA rows of a whole row are the pixels already.
+    const bool true_colour = store.colour_type == kPngRgb || store.colour_type == kPngRgba;
+    if (true_colour && depth == 8 && pass.dx == 1 && !store.keyed) {
+        std::memcpy(line, row, size_t{pass_width} * channels);
+        return;
+    }
     switch (store.colour_type) {
         case kPngPalette:
             for (uint32_t x = 0; x < pass_width; ++x) {

@@ -127,6 +127,8 @@ int decode_huge_declarations(const std::filesystem::path&) {
         // Under the size limit, but over far fewer compressed bytes than it needs.
         {25000, 25000, 8, kPngGrey, PngFault::short_stream},
         {16384, 32768, 16, kPngGreyAlpha, PngFault::too_large},
+        // Pixels under the limit, their 16-bit rows over it.
+        {16384, 32767, 16, kPngRgba, PngFault::too_large},
         {30000, 16384, 1, kPngGrey, PngFault::short_stream},
     };
     int failures = 0;
