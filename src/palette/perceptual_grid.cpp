@@ -507,7 +507,7 @@ FinestCell PerceptualGrid::winners(int level, int r, int g, int b) const {
             best_below_cutout = std::min(best_below_cutout, bounds[i].difference.high);
         }
     }
-    FinestCell kept{{1e30f, 0.0f}, {}};
+    FinestCell kept{{1e30f, 0.0f}, {}, nullptr};
     for (size_t i = 0; i < count; ++i) {
         const double limit = candidates[i] == kCutoutIndex ? best : best_below_cutout;
         if (exact || bounds[i].difference.low <= limit) {
@@ -541,7 +541,11 @@ const uint8_t* PerceptualGrid::make_coarse(int level, int r, int g, int b) const
 }
 
 const FinestCell* PerceptualGrid::make_finest(int r, int g, int b) const {
-    auto cell = std::make_unique<const FinestCell>(winners(kFinest, r, g, b));
+    auto made = std::make_unique<FinestCell>(winners(kFinest, r, g, b));
+    if (made->candidates.size() > 1) {
+        made->found = std::make_unique<std::array<CellWinners, 2>>();
+    }
+    std::unique_ptr<const FinestCell> cell = std::move(made);
     std::atomic<const FinestCell*>& slot = finest_[cell_index(kFinest, r, g, b)];
     const FinestCell* expected = nullptr;
     if (slot.compare_exchange_strong(expected, cell.get(), std::memory_order_acq_rel)) {

@@ -53,11 +53,36 @@ struct CellCandidate {
     uint8_t entry;
 };
 
-// A finest cell: its candidates in index order, and the range of the stretch s over all of
-// them, which bounds the chroma C' of every colour of the cell.
+// The winners of a cell's 512 colours found so far, for one range of entries: a run's
+// textures meet many of the same colours, and each is searched for once. Every thread that
+// finds a colour's winner finds the same one, so the first to store it serves the rest.
+struct CellWinners {
+    std::array<std::atomic<uint8_t>, 512> winners{};
+    std::array<std::atomic<uint64_t>, 8> known{};  // a bit per colour
+
+    static size_t slot(uint8_t r, uint8_t g, uint8_t b) {
+        return size_t{r & 7u} << 6 | size_t{g & 7u} << 3 | (b & 7u);
+    }
+    bool find(size_t at, uint8_t& winner) const {
+        if (((known[at >> 6].load(std::memory_order_acquire) >> (at & 63)) & 1) == 0) {
+            return false;
+        }
+        winner = winners[at].load(std::memory_order_relaxed);
+        return true;
+    }
+    void keep(size_t at, uint8_t winner) {
+        winners[at].store(winner, std::memory_order_relaxed);
+        known[at >> 6].fetch_or(uint64_t{1} << (at & 63), std::memory_order_release);
+    }
+};
+
+// A finest cell: its candidates in index order, the range of the stretch s over all of them,
+// which bounds the chroma C' of every colour of the cell, and, where there is more than one
+// candidate, the winners found so far of each range.
 struct FinestCell {
     std::array<float, 2> stretch;
     std::vector<CellCandidate> candidates;
+    std::unique_ptr<std::array<CellWinners, 2>> found;
 };
 
 class PerceptualGrid {

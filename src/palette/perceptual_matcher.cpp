@@ -77,6 +77,20 @@ uint8_t PerceptualMatcher::nearest(uint8_t r, uint8_t g, uint8_t b, EntryRange r
     if (candidates.size() == 1) {
         return candidates[0].entry;
     }
+    CellWinners& found = (*cell.found)[range == EntryRange::all ? 0 : 1];
+    const size_t slot = CellWinners::slot(r, g, b);
+    uint8_t known = 0;
+    if (found.find(slot, known)) {
+        return known;
+    }
+    const uint8_t winner = search(cell, r, g, b, range);
+    found.keep(slot, winner);
+    return winner;
+}
+
+uint8_t PerceptualMatcher::search(const FinestCell& cell, uint8_t r, uint8_t g, uint8_t b,
+                                  EntryRange range) const {
+    const std::vector<CellCandidate>& candidates = cell.candidates;
     const auto& entries = grid_.entries();
     const LabPoint colour = lab_point(lab_from_srgb(r, g, b));
     // The colour's chroma C' under the cell's least and greatest stretch.

@@ -28,6 +28,10 @@ class PerceptualMatcher {
     uint8_t nearest(uint8_t r, uint8_t g, uint8_t b, EntryRange range = EntryRange::all) const;
 
   private:
+    // The winner of a colour of a cell of several candidates, measured.
+    uint8_t search(const FinestCell& cell, uint8_t r, uint8_t g, uint8_t b,
+                   EntryRange range) const;
+
     PerceptualGrid grid_;
     uint32_t cutout_colour_;  // red << 16 | green << 8 | blue of entry 255
     uint8_t cutout_keeps_;    // the lowest index of that colour

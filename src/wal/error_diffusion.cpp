@@ -16,55 +16,60 @@ namespace {
 constexpr int kEdgeStart = 24;
 constexpr int kEdgeEnd = 96;
 
-// The 8-bit code whose linear light is nearest: a table by the value's 4096th gives the code
-// at the bucket's start, and one comparison with the next midpoint finishes it (codes lie
-// more than a bucket apart in linear light, so a bucket holds at most one midpoint).
+// Linear light in fixed point, 0 to kOne: integer steps keep the walk's chain of dependent
+// operations short, each pixel waiting on the error the one before it passed on.
+constexpr int32_t kOne = 65535;
+
+// The 8-bit code whose linear light is nearest: a table by the value's sixteenth gives the
+// code at the bucket's start, and one comparison with the next midpoint finishes it (codes
+// lie more than a bucket apart, so a bucket holds at most one midpoint).
 class LinearCodes {
   public:
-    static constexpr int kBuckets = 4096;
-
-    LinearCodes() {
+    explicit LinearCodes(const std::array<int32_t, 256>& linear) {
         for (size_t code = 0; code + 1 < 256; ++code) {
-            midpoints_[code] = static_cast<float>((kSrgbLinear[code] + kSrgbLinear[code + 1]) / 2.0);
+            midpoints_[code] = (linear[code] + linear[code + 1] + 1) / 2;
         }
-        midpoints_[255] = 2.0f;  // above every value
+        midpoints_[255] = kOne + 1;  // above every value
         uint8_t code = 0;
-        for (int bucket = 0; bucket <= kBuckets; ++bucket) {
-            const float start = static_cast<float>(bucket) / kBuckets;
-            while (start >= midpoints_[code]) {
+        for (int32_t bucket = 0; bucket < static_cast<int32_t>(starts_.size()); ++bucket) {
+            while (bucket * 16 >= midpoints_[code]) {
                 ++code;
             }
             starts_[static_cast<size_t>(bucket)] = code;
         }
     }
-    // For a value from 0 to 1.
-    uint8_t code_of(float linear) const {
-        const uint8_t code = starts_[static_cast<size_t>(linear * kBuckets)];
+    // For a value from 0 to kOne.
+    uint8_t code_of(int32_t linear) const {
+        const uint8_t code = starts_[static_cast<size_t>(linear >> 4)];
         return static_cast<uint8_t>(code + (linear >= midpoints_[code] ? 1 : 0));
     }
 
   private:
-    std::array<float, 256> midpoints_{};
-    std::array<uint8_t, kBuckets + 1> starts_{};
+    std::array<int32_t, 256> midpoints_{};
+    std::array<uint8_t, kOne / 16 + 1> starts_{};
 };
 
-// The linear light of every 8-bit code, and the share of error that passes on across each
-// contrast, in floats: the arithmetic of the walk.
+// The linear light of every 8-bit code, the codes of linear values, and the share of error
+// that passes on across each contrast, in 4096ths.
 struct DiffusionTables {
+    std::array<int32_t, 256> linear{};
     LinearCodes codes;
-    std::array<float, 256> linear{};
-    std::array<float, 256> edge_share{};
+    std::array<int32_t, 256> edge_share{};
 
-    DiffusionTables() {
-        for (size_t code = 0; code < 256; ++code) {
-            linear[code] = static_cast<float>(kSrgbLinear[code]);
-            const int contrast = static_cast<int>(code);
-            edge_share[code] = contrast <= kEdgeStart ? 1.0f
-                               : contrast >= kEdgeEnd
-                                   ? 0.0f
-                                   : static_cast<float>(kEdgeEnd - contrast) /
-                                         static_cast<float>(kEdgeEnd - kEdgeStart);
+    DiffusionTables() : linear(fixed_linear()), codes(linear) {
+        for (int contrast = 0; contrast < 256; ++contrast) {
+            edge_share[static_cast<size_t>(contrast)] =
+                contrast <= kEdgeStart ? 4096
+                : contrast >= kEdgeEnd ? 0
+                                       : (kEdgeEnd - contrast) * 4096 / (kEdgeEnd - kEdgeStart);
         }
+    }
+    static std::array<int32_t, 256> fixed_linear() {
+        std::array<int32_t, 256> values{};
+        for (size_t code = 0; code < 256; ++code) {
+            values[code] = static_cast<int32_t>(kSrgbLinear[code] * kOne + 0.5);
+        }
+        return values;
     }
 };
 
@@ -121,17 +126,21 @@ std::vector<uint8_t> choose_level(LevelTargets targets, TextureColours& colours)
     }
     const DiffusionTables& tables = diffusion_tables();
     const uint32_t width = targets.width;
-    const float strength = static_cast<float>(colours.dither()) / 100.0f;
-    std::array<float, kPaletteEntries * 3> palette_linear;
+    std::array<int32_t, kPaletteEntries * 3> palette_linear;
     for (size_t i = 0; i < palette_linear.size(); ++i) {
         palette_linear[i] = tables.linear[colours.palette()[i]];
     }
+    // The texture's strength times the edge's share, in 4096ths.
+    std::array<int32_t, 256> shares;
+    for (size_t contrast = 0; contrast < shares.size(); ++contrast) {
+        shares[contrast] = tables.edge_share[contrast] * colours.dither() / 100;
+    }
     const std::vector<uint8_t> contrast = contrasts(targets, colours.holes());
-    // The error carried to this row and to the next, three channels a pixel, with a pixel of
-    // margin at either end. Decided pixels may be given error too; they never read it, so
-    // they neither take nor pass it on.
-    std::vector<float> here((size_t{width} + 2) * 3, 0.0f);
-    std::vector<float> below((size_t{width} + 2) * 3, 0.0f);
+    // The error carried to this row and to the next, in sixteenths of the fixed point, three
+    // channels a pixel, with a pixel of margin at either end. Decided pixels may be given
+    // error too; they never read it, so they neither take nor pass it on.
+    std::vector<int32_t> here((size_t{width} + 2) * 3, 0);
+    std::vector<int32_t> below((size_t{width} + 2) * 3, 0);
     for (uint32_t y = 0; y < targets.height; ++y) {
         const bool forward = y % 2 == 0;
         const ptrdiff_t ahead = forward ? 3 : -3;
@@ -142,34 +151,35 @@ std::vector<uint8_t> choose_level(LevelTargets targets, TextureColours& colours)
             if (targets.free[i] == 0) {
                 continue;
             }
-            float* carried = &here[(size_t{x} + 1) * 3];
+            int32_t* carried = &here[(size_t{x} + 1) * 3];
             const uint8_t* colour = &targets.colours[i * 3];
-            std::array<float, 3> wanted;
+            std::array<int32_t, 3> wanted;
             std::array<uint8_t, 3> code;
             for (size_t c = 0; c < 3; ++c) {
-                wanted[c] = std::clamp(tables.linear[colour[c]] + carried[c], 0.0f, 1.0f);
+                wanted[c] = std::min(std::max(tables.linear[colour[c]] + (carried[c] >> 4), 0), kOne);
                 code[c] = tables.codes.code_of(wanted[c]);
             }
             const uint8_t index = colours.chosen(code[0], code[1], code[2]);
             targets.indices[i] = index;
-            const float share = strength * tables.edge_share[contrast[i]];
-            if (share == 0.0f) {
+            const int32_t share = shares[contrast[i]];
+            if (share == 0) {
                 continue;
             }
             // Floyd-Steinberg's shares: ahead 7/16, and on the next row behind 3/16, under
             // 5/16 and ahead 1/16.
-            float* next = &below[(size_t{x} + 1) * 3];
-            const float* chosen = &palette_linear[size_t{index} * 3];
+            int32_t* next = &below[(size_t{x} + 1) * 3];
+            const int32_t* chosen = &palette_linear[size_t{index} * 3];
             for (size_t c = 0; c < 3; ++c) {
-                const float error = (wanted[c] - chosen[c]) * share;
-                carried[ahead + static_cast<ptrdiff_t>(c)] += error * (7.0f / 16.0f);
-                next[-ahead + static_cast<ptrdiff_t>(c)] += error * (3.0f / 16.0f);
-                next[c] += error * (5.0f / 16.0f);
-                next[ahead + static_cast<ptrdiff_t>(c)] += error * (1.0f / 16.0f);
+                const int32_t error = (wanted[c] - chosen[c]) * share >> 12;
+                const auto at = static_cast<ptrdiff_t>(c);
+                carried[ahead + at] += error * 7;
+                next[-ahead + at] += error * 3;
+                next[at] += error * 5;
+                next[ahead + at] += error;
             }
         }
         std::swap(here, below);
-        std::fill(below.begin(), below.end(), 0.0f);
+        std::fill(below.begin(), below.end(), 0);
     }
     return std::move(targets.indices);
 }
