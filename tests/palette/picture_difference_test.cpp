@@ -154,6 +154,14 @@ Figures figures_of(const Pictures& p) {
             luminance_ssim(p.source, p.result, p.compared, p.width, p.height)};
 }
 
+// Within `tolerance` of each other; 0 asks for the same bits.
+void expect_figures_near(const Figures& f, const Figures& expected, double tolerance) {
+    EXPECT_EQ(f.compared, expected.compared);
+    EXPECT_NEAR(f.delta_e, expected.delta_e, tolerance);
+    EXPECT_NEAR(f.blurred_delta_e, expected.blurred_delta_e, tolerance);
+    EXPECT_NEAR(f.ssim, expected.ssim, tolerance);
+}
+
 struct Size {
     uint32_t width;
     uint32_t height;
@@ -185,12 +193,7 @@ TEST(PictureDifference, AgreesWithTheDefinitionsComputedStraight) {
             SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << left_out);
             Pictures p = random_pictures(size.width, size.height, left_out, ++seed);
             p.compared[0] = 1;
-            const Figures expected = straightforward_figures(p);
-            const Figures f = figures_of(p);
-            EXPECT_EQ(f.compared, expected.compared);
-            EXPECT_NEAR(f.delta_e, expected.delta_e, 1e-9);
-            EXPECT_NEAR(f.blurred_delta_e, expected.blurred_delta_e, 1e-9);
-            EXPECT_NEAR(f.ssim, expected.ssim, 1e-9);
+            expect_figures_near(figures_of(p), straightforward_figures(p), 1e-9);
         }
     }
 }
@@ -218,11 +221,8 @@ TEST(PictureDifference, ALeftOutPixelTakesNoPart) {
         p.source[90 + c] = static_cast<uint8_t>(255 - p.source[90 + c]);
         p.result[90 + c] = static_cast<uint8_t>(p.result[90 + c] ^ 0x5a);
     }
-    const Figures after = figures_of(p);
-    EXPECT_EQ(after.compared, 62u);
-    EXPECT_EQ(after.delta_e, before.delta_e);
-    EXPECT_EQ(after.blurred_delta_e, before.blurred_delta_e);
-    EXPECT_EQ(after.ssim, before.ssim);
+    EXPECT_EQ(before.compared, 62u);
+    expect_figures_near(figures_of(p), before, 0.0);
 }
 
 TEST(PictureDifference, WrapsAroundTheEdges) {
@@ -245,11 +245,7 @@ TEST(PictureDifference, WrapsAroundTheEdges) {
                 }
             }
         }
-        const Figures f = figures_of(moved);
-        EXPECT_EQ(f.compared, expected.compared);
-        EXPECT_NEAR(f.delta_e, expected.delta_e, 1e-12);
-        EXPECT_NEAR(f.blurred_delta_e, expected.blurred_delta_e, 1e-12);
-        EXPECT_NEAR(f.ssim, expected.ssim, 1e-12);
+        expect_figures_near(figures_of(moved), expected, 1e-12);
     }
 }
 
