@@ -6,7 +6,8 @@ The pictures are drawn in code so the folder can be remade at will:
   brick.tga   24-bit, 16x16, a brick pattern
   grate.tga   32-bit, 16x16, a grate with fully transparent holes (a cutout texture)
   water.tga   24-bit run-length, 32x32, a blue gradient
-  glass.tga   32-bit, 8x8, half-transparent glass
+  glass.tga   24-bit, 16x16, window glass: opaque colours, made translucent in the game by
+              its surface flag (TRANS66 in textureinfo.ini), as the engine draws glass
   sign.tga    24-bit, 16x16, stored top-left (refused by conversion, mended by -fixtga)
   broken.tga  24-bit, 16x16, cut short (refused)
 """
@@ -68,7 +69,9 @@ def water(x, y):
 
 
 def glass(x, y):
-    return (180, 200, 220, 128)
+    # Pale blue with two diagonal streaks of light.
+    streak = (x + y) % 16 in (3, 4, 10)
+    return (215, 230, 240) if streak else (150, 180, 200)
 
 
 def sign(x, y):
@@ -88,7 +91,7 @@ def main():
     write(os.path.join(folder, "grate.tga"), header(2, 16, 16, 32) + rows_bottom_up(16, 16, grate))
     water_bytes = rows_bottom_up(32, 32, water)
     write(os.path.join(folder, "water.tga"), header(10, 32, 32, 24) + rle_encode(water_bytes, 3))
-    write(os.path.join(folder, "glass.tga"), header(2, 8, 8, 32) + rows_bottom_up(8, 8, glass))
+    write(os.path.join(folder, "glass.tga"), header(2, 16, 16, 24) + rows_bottom_up(16, 16, glass))
     top_down = b"".join(bytes((p[2], p[1], p[0])) for y in range(16) for x in range(16)
                         for p in [sign(x, y)])
     write(os.path.join(folder, "sign.tga"), header(2, 16, 16, 24, 0x20) + top_down)

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tga.file_size = size;
     check_tga("textures/base/wall.tga", tga, findings);
     check_wal("textures/base/wall.wal", bytes, "base/wall", quake2, findings);
-    check_ini("no-such-folder", "textures/base/textureinfo.ini", parse_ini(bytes), quake2,
+    check_ini("no-such-folder", "textures/base/textureinfo.ini", parse_ini(bytes), {"wall"}, quake2,
               findings);
     for (const Finding& finding : findings) {
         json_string(finding.text);

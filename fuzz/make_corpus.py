@@ -9,6 +9,7 @@ a seed; the output is the same on every run.
 import os
 import shutil
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus")
@@ -88,6 +89,72 @@ def wal(width, height, body=None, flags=0, contents=0, value=0, offsets=None):
     return header + body
 
 
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
+         (0, 1, 1, 2)]
+
+
+def png(width, height, depth, colour, interlaced=False, palette=b"", trns=None, extra=b""):
+    """A PNG of a pattern of samples; each row takes the next filter type, its bytes left as
+    they are (a decoder undoes filters all the same)."""
+    per_pixel = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    top = (1 << depth) - 1 if colour != 3 else max(len(palette) // 3 - 1, 0)
+    rows = b""
+    filter_type = 0
+    for x0, y0, dx, dy in (ADAM7 if interlaced else [(0, 0, 1, 1)]):
+        for y in range(y0, height, dy):
+            samples = [(x * 7 + y * 3 + c) * 4099 % (top + 1) for x in range(x0, width, dx)
+                       for c in range(per_pixel)]
+            if not samples:
+                break
+            if depth == 16:
+                row = b"".join(struct.pack(">H", v) for v in samples)
+            else:
+                bits = "".join(format(v, "0%db" % depth) for v in samples)
+                bits += "0" * (-len(bits) % 8)
+                row = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+            rows += bytes([filter_type]) + row
+            filter_type = (filter_type + 1) % 5
+    head = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 1 if interlaced else 0)
+    out = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", head) + extra
+    if palette:
+        out += png_chunk(b"PLTE", palette)
+    if trns is not None:
+        out += png_chunk(b"tRNS", trns)
+    return out + png_chunk(b"IDAT", zlib.compress(rows, 9)) + png_chunk(b"IEND", b"")
+
+
+def png_seeds():
+    palette = bytes(i * 37 % 256 for i in range(12))
+    return {
+        "grey1": png(9, 7, 1, 0),
+        "grey2-interlaced": png(9, 7, 2, 0, True),
+        "grey4-key": png(5, 3, 4, 0, trns=b"\x00\x03"),
+        "grey8": png(4, 4, 8, 0),
+        "grey16-interlaced-key": png(9, 7, 16, 0, True, trns=b"\x00\x10"),
+        "grey-alpha8": png(3, 3, 8, 4),
+        "grey-alpha16-interlaced": png(9, 7, 16, 4, True),
+        "rgb8-key": png(4, 3, 8, 2, trns=b"\x00\x07\x00\x0a\x00\x0d"),
+        "rgb16": png(3, 2, 16, 2),
+        "rgba8-interlaced": png(9, 7, 8, 6, True),
+        "rgba16": png(2, 2, 16, 6),
+        "palette1": png(9, 2, 1, 3, palette=palette[:6]),
+        "palette2-interlaced-trns": png(9, 7, 2, 3, True, palette=palette, trns=b"\x00\x80"),
+        "palette4": png(5, 5, 4, 3, palette=palette),
+        "palette8-trns-text": png(6, 4, 8, 3, palette=palette, trns=b"\x10\x20\x30",
+                                  extra=png_chunk(b"tEXt", b"Comment\x00seed")),
+        "one-pixel-interlaced": png(1, 1, 8, 2, True),
+        "wide": png(65535, 1, 1, 0),
+        # 65535 x 65535 RGBA over the data of one pixel.
+        "huge-claim": png(1, 1, 8, 6)[:8] + png_chunk(b"IHDR", struct.pack(
+            ">IIBBBBB", 65535, 65535, 8, 6, 0, 0, 0)) + png(1, 1, 8, 6)[33:],
+    }
+
+
 def write(target, seeds):
     folder = os.path.join(CORPUS, target)
     shutil.rmtree(folder, ignore_errors=True)
@@ -130,6 +197,7 @@ def main():
                      b"[]\nContents=8\n[wall1\nFlags=12abc\n[missing]\n",
         "long-line": b"[" + b"w" * 300 + b"]\nValue=1\n",
     })
+    write("fuzz_png", png_seeds())
     write("fuzz_check", {
         "rgba32": tgas["rgba32"],
         "rle32": tgas["rle32-long-run"],

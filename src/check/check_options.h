@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "findings/finding.h"
+
 namespace walsmith {
 
 class MessageSink;
@@ -16,6 +18,7 @@ inline constexpr int kCheckCannotRun = 2;  // a command-line or game-folder erro
 // The checker's command line, filled once and read-only afterwards.
 struct CheckOptions {
     bool json = false;
+    FindingFilter filter;  // what is reported
     std::optional<std::string> folder_argument;
 };
 

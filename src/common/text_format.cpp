@@ -30,6 +30,10 @@ std::string errno_report(const char* label, const std::string& path, int error_n
     return std::string(label) + ": " + path + ": " + system_error_text(error_number) + "\n";
 }
 
+std::string cannot_write_report(const std::string& path, int error_number) {
+    return "Error: cannot write " + path + ": " + system_error_text(error_number) + "\n";
+}
+
 std::string outside_game_report(const std::string& path, const char* deed) {
     return "Error: " + path + " resolves outside the game folder; not " + deed + "\n";
 }

@@ -12,6 +12,10 @@ namespace walsmith {
 // The standard error-number report, naming the file it failed on: "label: path: system text\n".
 std::string errno_report(const char* label, const std::string& path, int error_number);
 
+// The companions' report of a file they could not write: "Error: cannot write path: system
+// text\n".
+std::string cannot_write_report(const std::string& path, int error_number);
+
 // The refusal of an output that would land outside the game folder (lands_inside), with
 // what was not done: "Error: path resolves outside the game folder; not <deed>\n".
 std::string outside_game_report(const std::string& path, const char* deed);

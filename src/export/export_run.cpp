@@ -31,14 +31,20 @@ struct ExportCounts {
     int failed = 0;  // files that could not be written
 };
 
+// The textures of one output folder, for its textureinfo.ini.
+struct FolderTextures {
+    std::vector<IniTexture> textures;
+    std::vector<std::string> shown;  // each as the messages name it
+};
+
 // What every texture of a run shares.
 struct ExportRun {
     const ExportOptions& options;
     const Palette& palette;
     GameTextures& game;
     MessageSink& sink;
-    // The textures with surface numbers, by their folder below the output folder.
-    std::map<std::string, std::vector<IniTexture>> ini = {};
+    // Every texture exported, by its folder below the output folder.
+    std::map<std::string, FolderTextures> folders = {};
     std::set<std::string> folders_made = {};
     ExportCounts counts = {};
 };
@@ -103,23 +109,24 @@ bool make_folder(const std::string& folder, ExportRun& run) {
     return true;
 }
 
-// Keeps the numbers for the folder's textureinfo.ini, under the section the converter
-// will look the TGA up by, and writes the sidecar when asked.
+// Keeps the texture's numbers for its folder's textureinfo.ini, under the section the
+// converter will look the TGA up by, and writes the sidecar when asked. Textures without
+// numbers are kept too: one may share its section with one that has them.
 void keep_surface_numbers(const std::string& tga, const std::string& shown, const TextureInfo& info,
                           const std::string& output, ExportRun& run) {
-    if (!has_surface_numbers(info)) {
-        return;
-    }
     const std::string section = texture_section_name(derive_texture_name(tga, "textures"));
-    if (!fits_ini_section(section)) {
+    const bool numbered = has_surface_numbers(info);
+    if (numbered && !fits_ini_section(section)) {
         run.sink.err(
             format_text("Warning: the name of %s cannot head a textureinfo.ini section; "
                         "its flags, contents and value are not kept\n",
                         shown.c_str()));
         return;
     }
-    run.ini[folder_of(tga)].push_back({section, info});
-    if (run.options.wal_json) {
+    FolderTextures& folder = run.folders[folder_of(tga)];
+    folder.textures.push_back({section, info});
+    folder.shown.push_back(shown);
+    if (numbered && run.options.wal_json) {
         write_wal_json(output, info, run.sink);
     }
 }
@@ -153,9 +160,13 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
         return;
     }
     const std::string output = run.options.program.output + "/" + tga;
-    if (!make_folder(folder_of(tga), run) ||
-        !write_repaired_tga(output, picture->header, picture->pixels, std::nullopt, std::nullopt,
-                            run.sink)) {
+    if (!make_folder(folder_of(tga), run)) {
+        ++run.counts.failed;
+        return;
+    }
+    if (const auto error_number =
+            write_tga_file(output, picture->header, picture->pixels, std::nullopt, std::nullopt)) {
+        run.sink.err(cannot_write_report(output, *error_number));
         ++run.counts.failed;
         return;
     }
@@ -166,12 +177,47 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
     keep_surface_numbers(tga, shown, {header.flags, header.contents, header.value}, output, run);
 }
 
+std::string numbers_text(const TextureInfo& info) {
+    return format_text("Flags=%u Contents=%u Value=%u", info.flags, info.contents, info.value);
+}
+
+// The textures that one section gives numbers other than their own, named with the numbers
+// they lose.
+void warn_shared_section(const IniGroup& group, const FolderTextures& folder,
+                         const std::string& ini_path, MessageSink& sink) {
+    std::string text = format_text(
+        "Warning: %d textures share the section [%s] of %s, since the converter looks a texture "
+        "up by the last part of its name's first 31 characters; converted back, they all get "
+        "%s:\n",
+        static_cast<int>(group.members.size()), group.section.c_str(), ini_path.c_str(),
+        numbers_text(group.info).c_str());
+    for (const size_t member : group.members) {
+        const TextureInfo& own = folder.textures[member].info;
+        text += "  " + folder.shown[member];
+        if (!same_numbers(own, group.info)) {
+            text += ", which has " + numbers_text(own);
+        }
+        text += "\n";
+    }
+    sink.err(text);
+}
+
 void write_ini_files(ExportRun& run) {
-    for (const auto& [folder, textures] : run.ini) {
-        const std::string path = run.options.program.output + "/" + folder + "/" + kIniName;
+    for (const auto& [name, folder] : run.folders) {
+        const std::string path = run.options.program.output + "/" + name + "/" + kIniName;
+        const std::vector<IniGroup> groups = group_ini_textures(folder.textures);
+        const std::string text = texture_ini_text(groups);
+        if (text.empty()) {
+            continue;
+        }
+        for (const IniGroup& group : groups) {
+            if (group.numbers_differ) {
+                warn_shared_section(group, folder, path, run.sink);
+            }
+        }
         int error_number = 0;
-        if (!write_whole_file(path, texture_ini_text(textures), WriteMode::text, error_number)) {
-            run.sink.err(errno_report("write ini", path, error_number));
+        if (!write_whole_file(path, text, WriteMode::text, error_number)) {
+            run.sink.err(cannot_write_report(path, error_number));
             ++run.counts.failed;
             continue;
         }

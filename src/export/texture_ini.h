@@ -21,12 +21,31 @@ inline bool has_surface_numbers(const TextureInfo& info) {
     return info.flags != 0 || info.contents != 0 || info.value != 0;
 }
 
+inline bool same_numbers(const TextureInfo& a, const TextureInfo& b) {
+    return a.flags == b.flags && a.contents == b.contents && a.value == b.value;
+}
+
 // True when "[name]" is read back by the converter as a section of exactly that name (no
 // "]", line end or NUL in it, and not empty).
 bool fits_ini_section(const std::string& name);
 
-// The file's text: per texture its "[section]" line and "Flags=", "Contents=" and "Value="
-// lines, a blank line between textures.
-std::string texture_ini_text(const std::vector<IniTexture>& textures);
+// The textures of one folder that the converter looks up under one section (names that
+// share their first 31 characters, or the part of them after the last "/"), and the numbers
+// the section gives them all: those most of them have, of equal shares the first's.
+struct IniGroup {
+    std::string section;
+    TextureInfo info;
+    std::vector<size_t> members;  // into the folder's textures, in their order
+    bool numbers_differ = false;  // some member loses its own numbers
+};
+
+// The folder's textures by section, in the order of each section's first texture. Textures
+// whose section cannot be written (fits_ini_section) are left out.
+std::vector<IniGroup> group_ini_textures(const std::vector<IniTexture>& textures);
+
+// The file's text: per group that carries numbers (or whose members differ) its "[section]"
+// line and "Flags=", "Contents=" and "Value=" lines, a blank line between sections; empty
+// when no group needs a section.
+std::string texture_ini_text(const std::vector<IniGroup>& groups);
 
 }  // namespace walsmith

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/message_sink.h"
+#include "common/platform.h"
 #include "common/text_format.h"
 #include "tga/tga_validate.h"
 #include "wal/surface_bits.h"
@@ -25,30 +25,80 @@ bool wants_check_data(const TgaHeader& header) {
     return tga_check_reads_data(header) || has_alpha_bytes(header);
 }
 
-// The gate's message for a refusal, without its line end.
-std::string gate_message(const TgaVerdict& verdict, const TgaLoad& load, const std::string& path) {
-    BufferSink sink;
-    report_tga_verdict(verdict, load, path, sink);
-    std::string message = sink.text(Stream::err);
-    while (!message.empty() && message.back() == '\n') {
-        message.pop_back();
+// Why the conversion gate refuses the file, in the checker's words: the path is the
+// finding's own, and the converter's "Error:" line is not repeated inside it.
+std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
+    const auto tga = parse_tga(load.bytes);
+    const unsigned type = tga ? tga->header.image_type : 0;
+    const unsigned depth = tga ? tga->header.pixel_depth : 0;
+    constexpr const char* kSaveAgain = "save it again from the image editor";
+    constexpr const char* kTrueColour =
+        "save it as a 24- or 32-bit true-colour TGA (walsmith -fixtga rewrites 8-bit "
+        "colour-mapped and greyscale files)";
+    switch (verdict.check) {
+        case TgaCheck::accepted:
+            break;
+        case TgaCheck::cannot_open:
+            return "the converter cannot open it: " + system_error_text(load.error_number);
+        case TgaCheck::no_header:
+            return format_text("the converter refuses it: shorter than a TGA header (%d bytes); %s",
+                               static_cast<int>(kTgaHeaderSize), kSaveAgain);
+        case TgaCheck::unsupported_type:
+            return format_text("the converter refuses image type %u; %s", type, kTrueColour);
+        case TgaCheck::unsupported_depth:
+            return format_text("the converter refuses %u bits a pixel; %s", depth, kTrueColour);
+        case TgaCheck::top_left:
+            return "the converter refuses it: stored top row first (top-left origin), it would "
+                   "come out upside down; walsmith -fixtga turns it round";
+        case TgaCheck::right_to_left:
+            return "the converter refuses it: stored right to left, it would come out "
+                   "mirrored; walsmith -fixtga turns it round";
+        case TgaCheck::truncated:
+            return format_text(
+                "the converter refuses it: cut short, the header calls for %llu bytes and the "
+                "file has %lld; %s",
+                static_cast<unsigned long long>(verdict.expected_size),
+                static_cast<long long>(load.file_size.value_or(0)), kSaveAgain);
+        case TgaCheck::broken_stream:
+            break;
     }
-    return message;
+    const char* fault = "";
+    switch (verdict.stream.fault) {
+        case RleFault::no_packet_byte:
+            fault = "its run-length data ends before the last pixel";
+            break;
+        case RleFault::run_past_end:
+            fault = "a run-length packet runs past the last pixel";
+            break;
+        case RleFault::short_run_value:
+        case RleFault::short_raw_data:
+        case RleFault::none:
+            fault = "its run-length data is cut short";
+            break;
+    }
+    return format_text("the converter refuses it: %s; %s", fault, kSaveAgain);
 }
 
+// A cutout (alpha only 0 and 255) may well be mostly holes; alpha with values in between is
+// meant as translucency, which a default conversion turns into holes instead.
 void check_alpha(const std::string& path, const TgaView& tga, std::vector<Finding>& findings) {
     if (!has_alpha_bytes(tga.header)) {
         return;
     }
     // Counted as the pixels stream by: a huge run-length image is never held in memory.
     uint64_t transparent = 0;
-    const auto count_stretch = [&transparent](const PixelStretch& stretch) {
+    uint64_t between = 0;
+    const auto count_pixels = [&](uint8_t alpha, uint64_t count) {
+        transparent += alpha < kDefaultAlphaThreshold ? count : 0;
+        between += alpha != 0 && alpha != 255 ? count : 0;
+    };
+    const auto count_stretch = [&](const PixelStretch& stretch) {
         if (stretch.repeated) {
-            transparent += stretch.values[3] < kDefaultAlphaThreshold ? stretch.count : 0;
+            count_pixels(stretch.values[3], stretch.count);
             return true;
         }
         for (uint64_t i = 0; i < stretch.count; ++i) {
-            transparent += stretch.values[i * kAlphaPixelSize + 3] < kDefaultAlphaThreshold ? 1 : 0;
+            count_pixels(stretch.values[i * kAlphaPixelSize + 3], 1);
         }
         return true;
     };
@@ -56,13 +106,17 @@ void check_alpha(const std::string& path, const TgaView& tga, std::vector<Findin
         return;
     }
     const uint64_t count = tga_pixel_count(tga.header);
-    if (transparent * 2 > count) {
+    if (between > 0 && transparent * 2 > count) {
         findings.push_back(
             {FindingCode::alpha_mostly_transparent, path, 0,
-             format_text("%llu of %llu pixels have alpha below 255 and become transparent "
-                         "(index 255) in a default conversion",
+             format_text("%llu of %llu pixels have alpha below 255 (%llu between 1 and 254) and "
+                         "become transparent (index 255) in a default conversion; for glass or "
+                         "water make the TGA opaque and set Flags=16 (TRANS33) or Flags=32 "
+                         "(TRANS66) in textureinfo.ini, or convert with -alphathreshsemi 255, "
+                         "which ignores the alpha of such a TGA",
                          static_cast<unsigned long long>(transparent),
-                         static_cast<unsigned long long>(count))});
+                         static_cast<unsigned long long>(count),
+                         static_cast<unsigned long long>(between))});
     }
 }
 
@@ -111,8 +165,9 @@ void check_level_order(const std::string& path, const WalHeader& header,
         if (!problem.empty()) {
             findings.push_back(
                 {FindingCode::wal_mip_order, path, 0,
-                 format_text("level %d at offset %llu %s", level,
-                             static_cast<unsigned long long>(offset), problem.c_str())});
+                 format_text("level %d at offset %llu %s: an engine draws it from the wrong "
+                             "bytes; convert it again",
+                             level, static_cast<unsigned long long>(offset), problem.c_str())});
             return;
         }
     }
@@ -127,8 +182,7 @@ TgaLoad load_tga_for_check(const std::string& path) {
 void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings) {
     const TgaVerdict verdict = gate_verdict(load);
     if (verdict.check != TgaCheck::accepted) {
-        findings.push_back({FindingCode::tga_refused, path, 0,
-                            "the converter refuses it: " + gate_message(verdict, load, path)});
+        findings.push_back({FindingCode::tga_refused, path, 0, refusal_text(verdict, load)});
         return;
     }
     check_alpha(path, *parse_tga(load.bytes), findings);
@@ -141,7 +195,8 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
     if (parse.fault == WalFault::short_header) {
         findings.push_back(
             {FindingCode::wal_short, path, 0,
-             format_text("only %d bytes, fewer than the %d of a WAL header",
+             format_text("only %d bytes, fewer than the %d of a WAL header: an engine cannot "
+                         "load it; convert it again",
                          static_cast<int>(bytes.size()), static_cast<int>(kWalHeaderSize))});
         return;
     }
@@ -153,21 +208,23 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
     if (!name.terminated) {
         findings.push_back(
             {FindingCode::wal_name_unterminated, path, 0,
-             format_text("name field \"%s\" fills all %d bytes: no terminating "
-                         "zero",
+             format_text("name field \"%s\" fills all %d bytes: no terminating zero, so an "
+                         "engine reads on past it; convert it again",
                          shown_name(name.text).c_str(), static_cast<int>(header.name.size()))});
     } else if (name.text != expected_name) {
         findings.push_back({FindingCode::wal_name_mismatch, path, 0,
                             format_text("name field \"%s\" is not \"%s\", the name the converter "
-                                        "stores for this path",
+                                        "stores for this path: tools that go by the header show "
+                                        "it under the wrong name; convert it again",
                                         shown_name(name.text).c_str(), expected_name.c_str())});
     }
     if (parse.fault == WalFault::zero_size || parse.fault == WalFault::too_large) {
         findings.push_back(
             {FindingCode::wal_dimensions, path, 0,
              format_text(parse.fault == WalFault::zero_size
-                             ? "size %ux%u: a texture needs both sides above 0"
-                             : "size %ux%u: 2^31 pixels or more, past what a WAL can hold",
+                             ? "size %ux%u: a texture needs both sides above 0; convert it again"
+                             : "size %ux%u: 2^31 pixels or more, past what a WAL can hold; "
+                               "convert it again",
                          header.width, header.height)});
     } else {
         check_level_order(path, header, findings);
@@ -176,7 +233,7 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
             findings.push_back(
                 {FindingCode::wal_size, path, 0,
                  format_text("level %d at offset %llu runs past the end of the file: it needs "
-                             "bytes up to %llu, the file has %llu",
+                             "bytes up to %llu, the file has %llu; convert it again",
                              parse.level, static_cast<unsigned long long>(offset),
                              static_cast<unsigned long long>(offset +
                                                              wal_level_pixels(header, parse.level)),
@@ -199,8 +256,10 @@ void check_quake2_bits(const std::string& path, uint32_t line, const std::string
         return;
     }
     findings.push_back({FindingCode::q2_flags, path, line,
-                        format_text("%s: 0x%X is outside Quake II's %s (0x%X)", subject.c_str(),
-                                    value & ~mask, contents ? "contents" : "surface flags", mask)});
+                        format_text("%s: 0x%X is outside Quake II's %s (0x%X), which Quake II "
+                                    "ignores or misreads; a conversion with -q2flags clears it",
+                                    subject.c_str(), value & ~mask,
+                                    contents ? "contents" : "surface flags", mask)});
 }
 
 }  // namespace walsmith

@@ -23,8 +23,8 @@ struct CheckSettings {
 TgaLoad load_tga_for_check(const std::string& path);
 
 // A TGA the conversion gate refuses, with the gate's own message; for one it accepts, a
-// 32-bit image that the default cutout rule (alpha below 255 becomes index 255) would leave
-// mostly transparent.
+// 32-bit image with alpha values between 0 and 255 that the default cutout rule (alpha below
+// 255 becomes index 255) would leave mostly transparent.
 void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings);
 
 // A WAL header that does not fit the file or itself, a name field other than

@@ -59,6 +59,26 @@ const char* level_name(FindingLevel level) {
     return level == FindingLevel::error ? "error" : "warning";
 }
 
+std::optional<FindingCode> finding_code_named(std::string_view name) {
+    for (const FindingKind& kind : kKinds) {
+        if (name == kind.name) {
+            return kind.code;
+        }
+    }
+    return std::nullopt;
+}
+
+bool is_reported(const Finding& finding, const FindingFilter& filter) {
+    return (filter.only.empty() || filter.only.count(finding.code) != 0) &&
+           filter.skip.count(finding.code) == 0 &&
+           (!filter.errors_only || finding_kind(finding.code).level == FindingLevel::error);
+}
+
+std::vector<Finding> reported_findings(std::vector<Finding> findings, const FindingFilter& filter) {
+    std::erase_if(findings, [&](const Finding& finding) { return !is_reported(finding, filter); });
+    return findings;
+}
+
 FindingCounts count_findings(std::span<const Finding> findings) {
     FindingCounts counts;
     for (const Finding& finding : findings) {

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace walsmith {
@@ -61,6 +64,19 @@ struct Finding {
     uint32_t line = 0;  // the line of the file, counted from 1; 0 for the file as a whole
     std::string text;   // one line, without a line end
 };
+
+// The kind of the stable code `name`; nothing for a name no kind has.
+std::optional<FindingCode> finding_code_named(std::string_view name);
+
+// Which findings a report shows: of the codes in `only` (all when empty), none of those in
+// `skip`, and errors alone when `errors_only`.
+struct FindingFilter {
+    std::set<FindingCode> only;
+    std::set<FindingCode> skip;
+    bool errors_only = false;
+};
+bool is_reported(const Finding& finding, const FindingFilter& filter);
+std::vector<Finding> reported_findings(std::vector<Finding> findings, const FindingFilter& filter);
 
 struct FindingCounts {
     int errors = 0;

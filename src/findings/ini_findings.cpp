@@ -102,7 +102,8 @@ void check_line(const std::string& path, const IniLine& line, const CheckSetting
 }  // namespace
 
 void check_ini(const std::string& folder, const std::string& ini_path, const IniFile& ini,
-               const CheckSettings& settings, std::vector<Finding>& findings) {
+               const std::set<std::string>& applied, const CheckSettings& settings,
+               std::vector<Finding>& findings) {
     std::map<std::string, uint32_t> first_lines;
     for (const IniSection& section : ini.sections) {
         // An empty header names no texture: it only closes the section before it.
@@ -114,13 +115,15 @@ void check_ini(const std::string& folder, const std::string& ini_path, const Ini
         if (!added) {
             findings.push_back({FindingCode::ini_duplicate, ini_path, section.number,
                                 format_text("[%s] appears again (first at line %u): the converter "
-                                            "applies both, in file order",
+                                            "applies both, in file order; keep one",
                                             name, first->second)});
         }
         const std::string tga = section_tga_path(folder, section);
-        if (!path_exists(tga)) {
-            findings.push_back({FindingCode::ini_missing_tga, ini_path, section.number,
-                                format_text("[%s] names no TGA (expected %s)", name, tga.c_str())});
+        if (applied.count(section.name) == 0 && !path_exists(tga)) {
+            findings.push_back(
+                {FindingCode::ini_missing_tga, ini_path, section.number,
+                 format_text("[%s] names no TGA (expected %s): its numbers reach no texture", name,
+                             tga.c_str())});
         }
         for (const IniLine& line : section.lines) {
             check_line(ini_path, line, settings, findings);

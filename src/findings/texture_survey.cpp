@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "findings/texture_survey.h"
 
+#include <algorithm>
 #include <set>
 
 #include "common/file_load.h"
@@ -10,6 +11,7 @@
 #include "common/text_format.h"
 #include "findings/ini_findings.h"
 #include "findings/texture_names.h"
+#include "wal/texture_info.h"
 #include "wal/texture_tree.h"
 #include "wal/wal_file.h"
 #include "wal/wal_texture.h"
@@ -27,14 +29,19 @@ bool is_file(const std::optional<FileStatus>& status) {
 struct SurveyWalk {
     TextureSurvey& survey;
     const std::string& textures_folder;
-    // For each folder being walked, the WAL names its TGAs claim.
+    // For each folder being walked, the WAL names its TGAs claim and the sections the
+    // converter looks them up by.
     std::vector<std::set<std::string>> claimed;
+    std::vector<std::set<std::string>> sections;
 
     void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
         std::set<std::string>& wals = claimed.emplace_back();
+        std::set<std::string>& applied = sections.emplace_back();
         for (const WalkEntry& entry : entries) {
             if (is_file(entry.status) && has_tga_extension(entry.name)) {
                 wals.insert(wal_path(entry.name));
+                applied.insert(
+                    texture_section_name(derive_texture_name(entry.path, textures_folder)));
             }
         }
     }
@@ -60,9 +67,11 @@ struct SurveyWalk {
 
     void folder_done(const std::string& folder) {
         claimed.pop_back();
+        std::set<std::string> applied = std::move(sections.back());
+        sections.pop_back();
         std::string path = folder + "/" + kIniName;
         if (is_file(file_status(path))) {
-            survey.items.emplace_back(FoundIni{folder, std::move(path)});
+            survey.items.emplace_back(FoundIni{folder, std::move(path), std::move(applied)});
         }
     }
 };
@@ -70,18 +79,17 @@ struct SurveyWalk {
 void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>& findings) {
     if (texture.tga && !texture.wal && !refused) {
         findings.push_back({FindingCode::tga_without_wal, texture.tga->path, 0,
-                            format_text("has no WAL (%s): it is not converted yet",
-                                        wal_path(texture.tga->path).c_str())});
+                            "has no WAL yet: a conversion with walsmith makes it"});
     }
     if (texture.wal && !texture.tga) {
         findings.push_back({FindingCode::wal_without_tga, texture.wal->path, 0,
-                            "has no TGA beside it: the converter cannot make it again"});
+                            "has no TGA beside it: the converter cannot make it again "
+                            "(walsmith-export makes a TGA of it)"});
     }
     if (texture.tga && texture.wal && texture.wal->status.modified < texture.tga->status.modified) {
         findings.push_back({FindingCode::wal_stale, texture.wal->path, 0,
-                            format_text("is older than its TGA %s: convert again to ship the "
-                                        "current picture",
-                                        texture.tga->path.c_str())});
+                            "is older than its TGA: convert it again to ship the current "
+                            "picture"});
     }
 }
 
@@ -89,7 +97,8 @@ void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string
                     const CheckSettings& settings, std::vector<Finding>& findings) {
     if (!load.opened) {
         findings.push_back({FindingCode::wal_unreadable, wal.path, 0,
-                            "cannot be opened: " + system_error_text(load.error_number)});
+                            "cannot be opened: " + system_error_text(load.error_number) +
+                                "; an engine running as this user cannot load it either"});
         return;
     }
     check_wal(wal.path, load.bytes, stored_texture_name(name), settings, findings);
@@ -98,8 +107,8 @@ void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string
 }  // namespace
 
 TextureSurvey survey_textures(const std::string& textures_folder) {
-    TextureSurvey survey;
-    SurveyWalk walk{survey, textures_folder, {}};
+    TextureSurvey survey{textures_folder, {}};
+    SurveyWalk walk{survey, textures_folder, {}, {}};
     walk_tree(textures_folder, walk);
     return survey;
 }
@@ -152,11 +161,33 @@ std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings&
     const auto bytes = load_file(ini.path, kSizeLimit, error_number);
     if (!bytes) {
         findings.push_back({FindingCode::ini_unreadable, ini.path, 0,
-                            "cannot be opened: " + system_error_text(error_number)});
+                            "cannot be opened: " + system_error_text(error_number) +
+                                "; the converter gives the folder's textures no numbers"});
         return findings;
     }
-    check_ini(ini.folder, ini.path, parse_ini(*bytes), settings, findings);
+    check_ini(ini.folder, ini.path, parse_ini(*bytes), ini.applied, settings, findings);
     return findings;
+}
+
+// Findings that say of each TGA that it lacks its WAL would hide the others.
+void fold_unconverted(const TextureSurvey& survey, std::vector<Finding>& findings) {
+    const bool converted =
+        std::any_of(survey.items.begin(), survey.items.end(), [](const auto& item) {
+            const auto* texture = std::get_if<FoundTexture>(&item);
+            return texture != nullptr && texture->tga && texture->wal;
+        });
+    const auto unconverted = std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.code == FindingCode::tga_without_wal;
+    });
+    if (converted || unconverted < 2) {
+        return;
+    }
+    std::erase_if(findings,
+                  [](const Finding& f) { return f.code == FindingCode::tga_without_wal; });
+    findings.push_back({FindingCode::tga_without_wal, survey.textures_folder, 0,
+                        format_text("no TGA has a WAL yet: a conversion with walsmith makes the "
+                                    "WALs of the %d that it accepts",
+                                    static_cast<int>(unconverted))});
 }
 
 std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings) {
@@ -172,6 +203,7 @@ std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSet
         findings.insert(findings.end(), std::make_move_iterator(found.begin()),
                         std::make_move_iterator(found.end()));
     }
+    fold_unconverted(survey, findings);
     return findings;
 }
 

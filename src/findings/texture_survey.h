@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,9 +38,11 @@ struct FoundTexture {
 struct FoundIni {
     std::string folder;
     std::string path;
+    std::set<std::string> applied;  // the sections the converter looks the folder's TGAs up by
 };
 
 struct TextureSurvey {
+    std::string textures_folder;                              // as given to the walk
     std::vector<std::variant<FoundTexture, FoundIni>> items;  // in walk order
 };
 
@@ -68,7 +71,11 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
 // The findings of one ini file, loaded here.
 std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings);
 
-// Every finding of the survey, in walk order.
+// Before a first conversion, when no TGA of the survey has a WAL, the tga-without-wal findings
+// (two or more) become one on the textures folder, at the end.
+void fold_unconverted(const TextureSurvey& survey, std::vector<Finding>& findings);
+
+// Every finding of the survey, in walk order, folded as above.
 std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings);
 
 }  // namespace walsmith

@@ -52,7 +52,7 @@ std::optional<int> parse_program_options(int argc, const char* const* argv,
             }
             options.output = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
-            report_unknown_option(program_name, argv[i], sink);
+            report_unknown_program_option(program_name, argv[i], sink);
             return 1;
         } else if (!take_folder_argument(argv[i], options.folder_argument, sink)) {
             return 1;
@@ -63,6 +63,12 @@ std::optional<int> parse_program_options(int argc, const char* const* argv,
 
 void report_unknown_option(const std::string& program_name, const char* option, MessageSink& sink) {
     sink.err(format_text("Unknown option: %s\n", option));
+    sink.err(format_text("See %s -h or --help for usage information.\n", program_name.c_str()));
+}
+
+void report_unknown_program_option(const std::string& program_name, const char* option,
+                                   MessageSink& sink) {
+    sink.err(format_text("Error: unknown option %s\n", option));
     sink.err(format_text("See %s -h or --help for usage information.\n", program_name.c_str()));
 }
 

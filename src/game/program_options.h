@@ -46,8 +46,12 @@ void print_program_usage(const std::string& program_name, const ProgramCommand& 
 // "<program> <version>", the program named as it ships whatever the invocation name.
 void print_program_version(const ProgramCommand& command, MessageSink& sink);
 
-// The two lines of every program for an option it does not know.
+// The converter's two lines for an option it does not know.
 void report_unknown_option(const std::string& program_name, const char* option, MessageSink& sink);
+
+// The companions' two lines for it: an "Error:" line, then where the options are listed.
+void report_unknown_program_option(const std::string& program_name, const char* option,
+                                   MessageSink& sink);
 
 // Takes `argument` as the game folder; false after the error when one was given already.
 bool take_folder_argument(const char* argument, std::optional<std::string>& folder,

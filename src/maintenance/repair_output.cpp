@@ -7,14 +7,22 @@
 
 namespace walsmith {
 
-bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
-                        const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
-                        std::optional<FileOwner> owner, MessageSink& sink) {
+namespace {
+
+// Where a write failed: making the temporary, or completing it.
+struct TgaWriteFault {
+    bool opening = false;
+    int error_number = 0;
+};
+
+std::optional<TgaWriteFault> write_tga(const std::string& destination, const TgaHeader& header,
+                                       const std::vector<uint8_t>& pixels,
+                                       std::optional<unsigned> mode,
+                                       std::optional<FileOwner> owner) {
     int error_number = 0;
     auto file = AtomicFile::create(destination, error_number);
     if (!file) {
-        sink.err(errno_report("open output", destination, error_number));
-        return false;
+        return TgaWriteFault{true, error_number};
     }
     if (mode) {
         file->keep_mode(*mode);
@@ -26,10 +34,29 @@ bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
     file->write(head.data(), head.size());
     file->write(pixels.data(), pixels.size());
     if (!file->commit(error_number)) {
-        sink.err(errno_report("write output", destination, error_number));
-        return false;
+        return TgaWriteFault{false, error_number};
     }
-    return true;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
+                        const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
+                        std::optional<FileOwner> owner, MessageSink& sink) {
+    const auto fault = write_tga(destination, header, pixels, mode, owner);
+    if (fault) {
+        sink.err(errno_report(fault->opening ? "open output" : "write output", destination,
+                              fault->error_number));
+    }
+    return !fault;
+}
+
+std::optional<int> write_tga_file(const std::string& destination, const TgaHeader& header,
+                                  const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
+                                  std::optional<FileOwner> owner) {
+    const auto fault = write_tga(destination, header, pixels, mode, owner);
+    return fault ? std::optional<int>(fault->error_number) : std::nullopt;
 }
 
 }  // namespace walsmith

@@ -22,4 +22,10 @@ bool write_repaired_tga(const std::string& destination, const TgaHeader& header,
                         const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
                         std::optional<FileOwner> owner, MessageSink& sink);
 
+// The same without a message: gives the system's error number when the file could not be
+// written, nothing when it was.
+std::optional<int> write_tga_file(const std::string& destination, const TgaHeader& header,
+                                  const std::vector<uint8_t>& pixels, std::optional<unsigned> mode,
+                                  std::optional<FileOwner> owner);
+
 }  // namespace walsmith

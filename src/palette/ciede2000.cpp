@@ -77,36 +77,47 @@ HueTerms hue_terms(double a1, double b1, double c1, double a2, double b2, double
 }
 
 // sin(2 delta theta) of the blue region's rotation term, delta theta = 30 exp(-(d / 25)^2)
-// degrees for the mean hue d degrees from 275, from a table of it a sixteenth of a degree
-// apart, interpolated by the cubic through four neighbours (within 2e-11 of the formula).
-// Below d = -156 (mean hues under 119 degrees) it is under 1e-16, and taken as 0.
+// degrees for a mean hue d degrees from 275. It is even in d, and a smooth function of d^2,
+// which is a smooth function of cos d; so it is read from a table by cos d, the dot product
+// of the mean hue's direction with 275 degrees', without an angle: 4096 steps from cos 157
+// degrees to 1, interpolated by the cubic through four neighbours, within 2e-10 of the
+// formula. The formula takes mean hues in [0, 360), so below 119 degrees d is under -156 and
+// the term under 1e-16; it is taken as 0 there.
 class RotationTable {
   public:
-    static constexpr double kFirst = -156.0;
-    static constexpr double kLast = 85.0;
-    static constexpr double kSteps = 16.0;  // per degree
+    static constexpr double kFirst = -0.92;  // below cos 156 degrees
+    static constexpr double kIntervals = 4096.0;
+    static constexpr double kStep = (1.0 - kFirst) / kIntervals;
 
     RotationTable() {
+        constexpr double kDegrees = 57.29577951308232;
         for (size_t i = 0; i < values_.size(); ++i) {
-            const double d = kFirst + (static_cast<double>(i) - 1.0) / kSteps;
-            const double x = d / 25.0;
-            values_[i] = portable_sin_degrees(60.0 * portable_exp(-x * x));
+            const double c = kFirst + (static_cast<double>(i) - 1.0) * kStep;
+            double d2 = 0.0;  // d^2 in square degrees
+            if (c <= 1.0) {
+                const double d = portable_atan2_degrees(std::sqrt(std::max(0.0, 1.0 - c * c)), c);
+                d2 = d * d;
+            } else {
+                // Past cos 0 the table goes on as the same smooth function: d = i acosh(c),
+                // acosh(1 + x) = sqrt(2x) (1 - x/12 + 3x^2/160 - 5x^3/896).
+                const double x = c - 1.0;
+                const double a = std::sqrt(2.0 * x) *
+                                 (1.0 - x / 12.0 + 3.0 * x * x / 160.0 - 5.0 * x * x * x / 896.0);
+                d2 = -(a * kDegrees) * (a * kDegrees);
+            }
+            values_[i] = portable_sin_degrees(60.0 * portable_exp(-d2 / 625.0));
         }
     }
-    double at(double d) const {
-        const double position = (d - kFirst) * kSteps;
-        const double whole = std::floor(position);
+    double at(double c) const {
+        const double position = (c - kFirst) * (kIntervals / (1.0 - kFirst));
+        const double whole = std::min(std::floor(position), kIntervals - 1.0);
         const double u = position - whole;
         const double* p = &values_[static_cast<size_t>(whole)];  // p[1] is at `whole`
-        const double w0 = -u * (u - 1.0) * (u - 2.0) / 6.0;
-        const double w1 = (u + 1.0) * (u - 1.0) * (u - 2.0) / 2.0;
-        const double w2 = -(u + 1.0) * u * (u - 2.0) / 2.0;
-        const double w3 = (u + 1.0) * u * (u - 1.0) / 6.0;
-        return w0 * p[0] + w1 * p[1] + w2 * p[2] + w3 * p[3];
+        return cubic_between(p, u);
     }
 
   private:
-    std::array<double, static_cast<size_t>((kLast - kFirst) * kSteps) + 4> values_{};
+    std::array<double, static_cast<size_t>(kIntervals) + 3> values_{};
 };
 
 double rotation_sine(double cos_mean, double sin_mean) {
@@ -114,9 +125,10 @@ double rotation_sine(double cos_mean, double sin_mean) {
     if (sin_mean >= 0.0 && cos_mean > kCos119) {
         return 0.0;
     }
+    constexpr double kCos275 = 0.08715574274765814;
+    constexpr double kSin275 = -0.9961946980917455;
     static const RotationTable table;
-    const double degrees = to_turn(portable_atan2_degrees(sin_mean, cos_mean));
-    return table.at(std::clamp(degrees - 275.0, RotationTable::kFirst, RotationTable::kLast));
+    return table.at(std::max(RotationTable::kFirst, cos_mean * kCos275 + sin_mean * kSin275));
 }
 
 // T of the hue weighting, from the cosine and sine of the mean hue by the multiple-angle

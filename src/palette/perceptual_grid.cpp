@@ -349,13 +349,14 @@ Span quadratic_range(Span x, Span y, Span rho) {
 // CellCandidate).
 struct EntryBounds {
     Span difference;
-    std::array<float, 3> weights;
+    CellCandidate candidate;
 };
 
-// A float no greater than the value, for a weight of a lower bound: 1e-6 below covers the
-// conversion and the rounding of the terms the bound leaves out.
-float weight_below(double value) {
-    return static_cast<float>(value * (1.0 - 1e-6));
+// Floats on either side of a span, for the bounds of CellCandidate: 1e-6 out covers the
+// conversion and the rounding of what the bounds leave out.
+std::array<float, 2> floats_around(Span span) {
+    return {static_cast<float>(span.low * (1.0 - 1e-6)),
+            static_cast<float>(span.high * (1.0 + 1e-6))};
 }
 
 EntryBounds difference_bounds(const LabBox& box, Span box_chroma, const LabPoint& entry) {
@@ -415,11 +416,15 @@ EntryBounds difference_bounds(const LabBox& box, Span box_chroma, const LabPoint
     EntryBounds bounds;
     bounds.difference = {(zl.low * zl.low + q.low) * (1.0 - kRelative) - kAbsolute,
                          (zl.high * zl.high + q.high) * (1.0 + kRelative) + kAbsolute};
-    // x^2 + y^2 + rho x y >= (1 - |rho| / 2)(x^2 + y^2), and with SC >= SH,
-    // dC'^2 / SC^2 + dH'^2 / SH^2 >= (dC'^2 + dH'^2) / SC^2 = ((1 + G)^2 da^2 + db^2) / SC^2.
-    bounds.weights = {weight_below(1.0 / (sl.high * sl.high)),
-                      weight_below((1.0 + rt.low / 2.0) / (sc.high * sc.high)),
-                      weight_below(stretch.low * stretch.low)};
+    const auto inverse_squares = [](Span s) {
+        return floats_around({1.0 / (s.high * s.high), 1.0 / (s.low * s.low)});
+    };
+    bounds.candidate.lightness = inverse_squares(sl);
+    bounds.candidate.chroma = inverse_squares(sc);
+    bounds.candidate.hue = inverse_squares(sh);
+    bounds.candidate.turn = floats_around({1.0 + rt.low / 2.0, 1.0 - rt.low / 2.0});
+    bounds.candidate.stretch = floats_around({stretch.low * stretch.low, stretch.high * stretch.high});
+    bounds.candidate.own_chroma = floats_around(c2);
     return bounds;
 }
 
@@ -438,7 +443,7 @@ PerceptualGrid::PerceptualGrid(const Palette& palette) : exact_(exact_cell_lists
         const size_t side = size_t{2} << level;
         const size_t cells = side * side * side;
         if (level == kFinest) {
-            finest_ = std::make_unique<std::atomic<const std::vector<CellCandidate>*>[]>(cells);
+            finest_ = std::make_unique<std::atomic<const FinestCell*>[]>(cells);
         } else {
             levels_[static_cast<size_t>(level)] =
                 std::make_unique<std::atomic<const uint8_t*>[]>(cells);
@@ -469,7 +474,7 @@ const uint8_t* PerceptualGrid::coarse(int level, int r, int g, int b) const {
     return list != nullptr ? list : make_coarse(level, r, g, b);
 }
 
-std::vector<CellCandidate> PerceptualGrid::winners(int level, int r, int g, int b) const {
+FinestCell PerceptualGrid::winners(int level, int r, int g, int b) const {
     std::span<const uint8_t> candidates;
     const bool exact = exact_ && level == kFinest;
     if (exact) {
@@ -502,18 +507,25 @@ std::vector<CellCandidate> PerceptualGrid::winners(int level, int r, int g, int 
             best_below_cutout = std::min(best_below_cutout, bounds[i].difference.high);
         }
     }
-    std::vector<CellCandidate> kept;
+    FinestCell kept{{1e30f, 0.0f}, {}};
     for (size_t i = 0; i < count; ++i) {
         const double limit = candidates[i] == kCutoutIndex ? best : best_below_cutout;
         if (exact || bounds[i].difference.low <= limit) {
-            kept.push_back({bounds[i].weights, candidates[i]});
+            CellCandidate candidate = bounds[i].candidate;
+            candidate.entry = candidates[i];
+            const auto root = [](float square, double outwards) {
+                return static_cast<float>(std::sqrt(double{square}) * outwards);
+            };
+            kept.stretch = {std::min(kept.stretch[0], root(candidate.stretch[0], 1.0 - 1e-6)),
+                            std::max(kept.stretch[1], root(candidate.stretch[1], 1.0 + 1e-6))};
+            kept.candidates.push_back(candidate);
         }
     }
     return kept;
 }
 
 const uint8_t* PerceptualGrid::make_coarse(int level, int r, int g, int b) const {
-    const std::vector<CellCandidate> kept = winners(level, r, g, b);
+    const std::vector<CellCandidate> kept = winners(level, r, g, b).candidates;
     auto list = std::make_unique<uint8_t[]>(kept.size() + 1);
     list[0] = static_cast<uint8_t>(kept.size() - 1);
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -528,10 +540,10 @@ const uint8_t* PerceptualGrid::make_coarse(int level, int r, int g, int b) const
     return expected;  // another thread's, the same list
 }
 
-const std::vector<CellCandidate>* PerceptualGrid::make_finest(int r, int g, int b) const {
-    auto cell = std::make_unique<const std::vector<CellCandidate>>(winners(kFinest, r, g, b));
-    std::atomic<const std::vector<CellCandidate>*>& slot = finest_[cell_index(kFinest, r, g, b)];
-    const std::vector<CellCandidate>* expected = nullptr;
+const FinestCell* PerceptualGrid::make_finest(int r, int g, int b) const {
+    auto cell = std::make_unique<const FinestCell>(winners(kFinest, r, g, b));
+    std::atomic<const FinestCell*>& slot = finest_[cell_index(kFinest, r, g, b)];
+    const FinestCell* expected = nullptr;
     if (slot.compare_exchange_strong(expected, cell.get(), std::memory_order_acq_rel)) {
         return cell.release();
     }

@@ -32,13 +32,32 @@ namespace walsmith {
 // colour first needs them, by whichever thread asks first; a list, once made, never changes.
 // For the built-in palettes the finest cells' entries are the committed exact lists instead
 // (perceptual_cells.h), and only their bound weights are made.
-// A candidate of a finest cell, with the weights of a lower bound of its squared difference
-// from any colour x of the cell: lightness * dL^2 + chroma * (stretch * da^2 + db^2), the
-// differences taken between the entry's L*a*b* and the colour's. A search measures the
-// difference itself only for candidates whose bound does not rule them out.
+// A candidate of a finest cell, with what bounds its squared difference from a colour x of
+// the cell without the difference's roots and divisions. With dL, da, db the differences of
+// the entry's L*a*b* from x's, the stretch s = 1 + G within its range, D^2 = s^2 da^2 + db^2
+// (the a'b' distance) and dC the chroma difference within [dc_low, dc_high] (from the entry's
+// chroma and x's under the cell's stretches), the squared difference lies between
+//   lightness[0] dL^2 + turn[0] (m chroma[0] + (D_low^2 - m) hue[0]),   m = min(dc_high^2, D_low^2)
+//   lightness[1] dL^2 + turn[1] (n chroma[1] + (D_high^2 - n) hue[1]),  n = min(dc_low^2, D_high^2)
+// since dC^2 + dH^2 = D^2, SC >= SH, and x^2 + y^2 + RT x y lies within (1 -+ |RT| / 2)
+// (x^2 + y^2). Index 0 holds each factor's least value over the cell, 1 its greatest, each
+// rounded outwards; a search measures the difference itself only where the bounds leave the
+// winner open.
 struct CellCandidate {
-    std::array<float, 3> weights;  // lightness, chroma, stretch
+    std::array<float, 2> lightness;  // 1 / SL^2
+    std::array<float, 2> chroma;     // 1 / SC^2
+    std::array<float, 2> hue;        // 1 / SH^2
+    std::array<float, 2> turn;       // 1 - |RT| / 2, 1 + |RT| / 2
+    std::array<float, 2> stretch;    // s^2
+    std::array<float, 2> own_chroma;  // the entry's C'
     uint8_t entry;
+};
+
+// A finest cell: its candidates in index order, and the range of the stretch s over all of
+// them, which bounds the chroma C' of every colour of the cell.
+struct FinestCell {
+    std::array<float, 2> stretch;
+    std::vector<CellCandidate> candidates;
 };
 
 class PerceptualGrid {
@@ -48,10 +67,10 @@ class PerceptualGrid {
     PerceptualGrid(const PerceptualGrid&) = delete;
     PerceptualGrid& operator=(const PerceptualGrid&) = delete;
 
-    // The candidates, in index order, of the finest cell holding (r, g, b).
-    std::span<const CellCandidate> cell(uint8_t r, uint8_t g, uint8_t b) const {
+    // The finest cell holding (r, g, b).
+    const FinestCell& cell(uint8_t r, uint8_t g, uint8_t b) const {
         const size_t index = cell_index(kFinest, r >> 3, g >> 3, b >> 3);
-        const std::vector<CellCandidate>* cell = finest_[index].load(std::memory_order_acquire);
+        const FinestCell* cell = finest_[index].load(std::memory_order_acquire);
         if (cell == nullptr) [[unlikely]] {
             cell = make_finest(r >> 3, g >> 3, b >> 3);
         }
@@ -72,18 +91,18 @@ class PerceptualGrid {
     }
     // The entries of a cell of a coarser level: its length less one, then the entries.
     const uint8_t* coarse(int level, int r, int g, int b) const;
-    // The entries of the cell's parent that can win in the cell, with their bound weights.
-    std::vector<CellCandidate> winners(int level, int r, int g, int b) const;
+    // The entries of the cell's parent that can win in the cell, with their bounds.
+    FinestCell winners(int level, int r, int g, int b) const;
     // Makes a cell's list (its parent's first), or takes the one another thread made at the
     // same time; a list, once made, never changes.
     const uint8_t* make_coarse(int level, int r, int g, int b) const;
-    const std::vector<CellCandidate>* make_finest(int r, int g, int b) const;
+    const FinestCell* make_finest(int r, int g, int b) const;
 
     std::array<LabPoint, kPaletteEntries> entries_;
     std::optional<CellLists> exact_;  // a built-in palette's finest cells
     std::array<uint8_t, kPaletteEntries + 1> whole_;
     std::array<std::unique_ptr<std::atomic<const uint8_t*>[]>, kFinest> levels_;
-    std::unique_ptr<std::atomic<const std::vector<CellCandidate>*>[]> finest_;
+    std::unique_ptr<std::atomic<const FinestCell*>[]> finest_;
 };
 
 }  // namespace walsmith

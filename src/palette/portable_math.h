@@ -22,4 +22,15 @@ double portable_atan2_degrees(double y, double x);
 // The real cube root, for any finite x.
 double portable_cbrt(double x);
 
+// The cubic through four values a step apart, p[0] to p[3], at u steps past p[1], u in [0, 1]:
+// how the tables of smooth functions are read between their steps.
+inline double cubic_between(const double* p, double u) {
+    constexpr double kSixth = 1.0 / 6.0;
+    const double a = u + 1.0;
+    const double b = u - 1.0;
+    const double c = u - 2.0;
+    return (-u * b * c * kSixth) * p[0] + (a * b * c * 0.5) * p[1] - (a * u * c * 0.5) * p[2] +
+           (a * u * b * kSixth) * p[3];
+}
+
 }  // namespace walsmith

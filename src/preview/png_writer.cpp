@@ -10,12 +10,12 @@
 #include <new>
 
 #include "common/atomic_file.h"
+#include "png/png_format.h"
 
 namespace walsmith {
 
 namespace {
 
-constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Compressed data leaves in IDAT chunks of this size (PNG allows up to 2^31 - 1 bytes).
 constexpr size_t kIdatChunk = size_t{64} << 10;
 // Filtered rows are handed to the compressor about this many bytes at a time: each call of
@@ -38,7 +38,7 @@ constexpr std::array<uint8_t, 256> kIndex255Clear = [] {
     alpha[255] = 0;
     return alpha;
 }();
-constexpr uint8_t kColourTypes[] = {2, 6, 3};  // PngColour: rgb, rgba, indexed
+constexpr uint8_t kColourTypes[] = {kPngRgb, kPngRgba, kPngPalette};  // by PngColour
 // At most the system's page size, so that each page is written.
 constexpr size_t kPageBytes = 4096;
 
@@ -158,7 +158,7 @@ PngStream::PngStream(const PngLayout& layout, PngOutput output, PngCompressor& c
     zlib.stream.next_out = compressor.compressed_.data();
     zlib.stream.avail_out = static_cast<uInt>(compressor.compressed_.size());
 
-    output_(kSignature.data(), kSignature.size());
+    output_(kPngSignature.data(), kPngSignature.size());
     uint8_t header[13] = {};
     put_u32(header, layout.width);
     put_u32(header + 4, layout.height);

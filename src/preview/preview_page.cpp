@@ -21,13 +21,17 @@ constexpr const char* kHead = R"(<!DOCTYPE html>
 <meta charset="utf-8">
 <title>walsmith preview: %s</title>
 <style>
-body { font: 14px/1.4 sans-serif; margin: 16px; background: #eee; color: #222; }
+body { font: 14px/1.4 sans-serif; margin: 8px; background: #eee; color: #222; }
 table { border-collapse: collapse; background: #fff; }
-th, td { border: 1px solid #bbb; padding: 4px 6px; vertical-align: top; text-align: left; }
+th, td { border: 1px solid #bbb; padding: 4px 5px; vertical-align: top; text-align: left; }
 td.pic { text-align: center; }
-td.num, td.measure, td.count { text-align: right; white-space: nowrap; }
-td.surface { white-space: nowrap; }
-td.name { min-width: 12em; max-width: 22em; overflow-wrap: anywhere; word-break: break-word; }
+td.num, td.measure, td.count { text-align: right; }
+td.name { overflow-wrap: anywhere; }
+td.name > div { max-width: 26em; }
+.name-text { min-width: 11em; }
+.bits { overflow-wrap: anywhere; }
+.levels { display: flex; flex-wrap: wrap; gap: 4px 6px; justify-content: center;
+          align-items: flex-start; }
 tr.has-error td.num { border-left: 4px solid #c00; }
 tr.has-warning td.num { border-left: 4px solid #e90; }
 img { display: block; margin: 0 auto; image-rendering: pixelated; max-width: none;
@@ -50,12 +54,6 @@ img.smooth { image-rendering: auto; }
 <p>Game folder <code>%s</code>, %d rows. Sort by <a href="#sort=walk">walk order</a>,
 <a href="#sort=name">name</a>, <a href="#sort=error">colour error</a> (worst first) or
 <a href="#sort=findings">findings</a> (errors first). Index 255 shows the checkerboard.</p>
-)";
-
-constexpr const char* kTableHead = R"(<table id="textures">
-<thead><tr><th>#</th><th>Texture</th><th>Size</th><th>Surface</th><th>TGA</th>
-<th>WAL 0</th><th>WAL 1</th><th>WAL 2</th><th>WAL 3</th><th>Index 255</th><th>Colour error</th></tr></thead>
-<tbody>
 )";
 
 constexpr const char* kTail = R"(</tbody>
@@ -99,35 +97,37 @@ constexpr const char* kTail = R"(</tbody>
 </html>
 )";
 
-// A picture at the row's scale: its whole file, or its part of the file cut out by a frame
-// the size of the picture. Reduced pictures are drawn smooth, enlarged ones with their
-// pixels as squares.
+// A picture at the row's scale with its size below: its whole file, or its part of the file
+// cut out by a frame the size of the picture. Reduced pictures are drawn smooth, enlarged
+// ones with their pixels as squares.
+std::string picture_html(const PictureLink& picture, const char* label, const RowScale& scale) {
+    const char* drawn = scale.shown < scale.full ? " class=\"smooth\"" : "";
+    const uint32_t width = shown_side(picture.width, scale);
+    const uint32_t height = shown_side(picture.height, scale);
+    const bool whole = picture.x == 0 && picture.y == 0 && picture.file_width == picture.width &&
+                       picture.file_height == picture.height;
+    std::string shown;
+    if (whole) {
+        shown = format_text("<img src=\"%s\" width=\"%u\" height=\"%u\" alt=\"%s\"%s>",
+                            picture.file.c_str(), width, height, label, drawn);
+    } else {
+        shown = format_text(
+            "<span class=\"part\" style=\"width:%upx;height:%upx\"><img src=\"%s\" "
+            "width=\"%u\" height=\"%u\" alt=\"%s\" style=\"margin:-%upx 0 0 -%upx\"%s></span>",
+            width, height, picture.file.c_str(), shown_side(picture.file_width, scale),
+            shown_side(picture.file_height, scale), label, shown_offset(picture.y, scale),
+            shown_offset(picture.x, scale), drawn);
+    }
+    return format_text("<a href=\"%s\">", picture.file.c_str()) + shown +
+           format_text("</a><div class=\"small\">%ux%u</div>", picture.width, picture.height);
+}
+
 std::string picture_cell(const std::optional<PictureLink>& picture, const char* label,
                          const RowScale& scale) {
     if (!picture) {
         return "<td class=\"pic\">&mdash;</td>";
     }
-    const char* drawn = scale.shown < scale.full ? " class=\"smooth\"" : "";
-    const uint32_t width = shown_side(picture->width, scale);
-    const uint32_t height = shown_side(picture->height, scale);
-    const bool whole = picture->x == 0 && picture->y == 0 &&
-                       picture->file_width == picture->width &&
-                       picture->file_height == picture->height;
-    std::string shown;
-    if (whole) {
-        shown = format_text("<img src=\"%s\" width=\"%u\" height=\"%u\" alt=\"%s\"%s>",
-                            picture->file.c_str(), width, height, label, drawn);
-    } else {
-        shown = format_text(
-            "<span class=\"part\" style=\"width:%upx;height:%upx\"><img src=\"%s\" "
-            "width=\"%u\" height=\"%u\" alt=\"%s\" style=\"margin:-%upx 0 0 -%upx\"%s></span>",
-            width, height, picture->file.c_str(), shown_side(picture->file_width, scale),
-            shown_side(picture->file_height, scale), label, shown_offset(picture->y, scale),
-            shown_offset(picture->x, scale), drawn);
-    }
-    return format_text("<td class=\"pic\"><a href=\"%s\">", picture->file.c_str()) + shown +
-           format_text("</a><div class=\"small\">%ux%u</div></td>", picture->width,
-                       picture->height);
+    return "<td class=\"pic\">" + picture_html(*picture, label, scale) + "</td>";
 }
 
 std::string bits_line(const char* label, uint32_t value, const std::vector<std::string>& names) {
@@ -152,53 +152,82 @@ std::string surface_cell(const PreviewRow& row) {
            format_text("<div>value %u</div>", h.value) + "</td>";
 }
 
-std::string size_cell(const PreviewRow& row) {
+// The texture's size, or the TGA's and the WAL's where they differ.
+std::string size_line(const PreviewRow& row) {
     const auto& tga = row.tga_size;
     const auto& wal = row.wal_header;
     if (tga && wal && (*tga)[0] == wal->width && (*tga)[1] == wal->height) {
-        return format_text("<td>%ux%u</td>", (*tga)[0], (*tga)[1]);
+        return format_text("<div class=\"small\">%ux%u</div>", (*tga)[0], (*tga)[1]);
     }
-    if (!tga && !wal) {
-        return "<td>&mdash;</td>";
-    }
-    std::string cell = "<td>";
+    std::string sizes;
     if (tga) {
-        cell += format_text("<div>TGA %ux%u</div>", (*tga)[0], (*tga)[1]);
+        sizes += format_text("TGA %ux%u", (*tga)[0], (*tga)[1]);
     }
     if (wal) {
-        cell += format_text("<div>WAL %ux%u</div>", wal->width, wal->height);
+        sizes += format_text("%sWAL %ux%u", tga ? ", " : "", wal->width, wal->height);
     }
-    return cell + "</td>";
+    return sizes.empty() ? "" : "<div class=\"small\">" + sizes + "</div>";
 }
 
-// A finding's file below the textures folder, as the row's name is shown.
-std::string finding_file(const std::string& path, const std::string& textures_prefix) {
-    return path.starts_with(textures_prefix) ? path.substr(textures_prefix.size()) : path;
+std::string without_extension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash)
+               ? path
+               : path.substr(0, dot);
 }
 
-std::string finding_line(const Finding& finding, const std::string& textures_prefix) {
+// A finding's file below the textures folder, as the row's name is shown; nothing for the
+// row's own TGA or WAL, which the row names already.
+std::string finding_file(const std::string& path, const std::string& textures_prefix,
+                         const PreviewRow& row) {
+    const std::string file =
+        path.starts_with(textures_prefix) ? path.substr(textures_prefix.size()) : path;
+    return without_extension(file) == without_extension(row.name) ? "" : file;
+}
+
+std::string finding_line(const Finding& finding, const std::string& textures_prefix,
+                         const PreviewRow& row) {
     const FindingKind& kind = finding_kind(finding.code);
     const char* level = level_name(kind.level);
+    const std::string file = finding_file(finding.path, textures_prefix, row);
     return format_text("<div class=\"finding %s\"><span class=\"level\">%s</span> <code>%s</code> ",
                        level, level, kind.name) +
-           escape_html(finding_file(finding.path, textures_prefix)) + ": " +
-           escape_html(finding.text) + "</div>";
+           (file.empty() ? "" : escape_html(file) + ": ") + escape_html(finding.text) + "</div>";
 }
 
+// The name with what belongs to it: its size, the name in the WAL's header, the findings and
+// the notes.
 std::string name_cell(const PreviewRow& row, const std::string& textures_prefix) {
-    std::string cell = "<td class=\"name\"><b>" + escape_html(row.name) + "</b>";
+    std::string cell = "<td class=\"name\"><div class=\"name-text\"><b>" + escape_html(row.name) +
+                       "</b></div>" + size_line(row);
     if (row.wal_header) {
         const auto& name = row.wal_header->name;
         const std::string stored(name.data(), std::find(name.begin(), name.end(), '\0'));
         cell += "<div class=\"small\">WAL name " + escape_html(stored) + "</div>";
     }
     for (const Finding& finding : row.findings) {
-        cell += finding_line(finding, textures_prefix);
+        cell += finding_line(finding, textures_prefix, row);
     }
     for (const std::string& note : row.notes) {
         cell += "<div class=\"note\">" + escape_html(note) + "</div>";
     }
     return cell + "</td>";
+}
+
+// Levels 1 to 3 in one cell, side by side where the page has room and below each other
+// where it has not.
+std::string mip_cell(const PreviewRow& row, const RowScale& scale) {
+    std::string levels;
+    for (int level = 1; level < kMipLevels; ++level) {
+        const auto& picture = row.levels[static_cast<size_t>(level)];
+        if (picture) {
+            const std::string label = format_text("WAL level %d", level);
+            levels += "<div>" + picture_html(*picture, label.c_str(), scale) + "</div>";
+        }
+    }
+    return levels.empty() ? "<td class=\"pic\">&mdash;</td>"
+                          : "<td class=\"pic\"><div class=\"levels\">" + levels + "</div></td>";
 }
 
 std::string cutout_cell(const PreviewRow& row) {
@@ -207,9 +236,10 @@ std::string cutout_cell(const PreviewRow& row) {
     }
     const double share =
         row.level0_pixels == 0 ? 0.0 : 100.0 * static_cast<double>(*row.cutout) / row.level0_pixels;
-    return format_text("<td class=\"measure\">%.1f%%<div class=\"small\">%llu of %llu</div></td>",
-                       share, static_cast<unsigned long long>(*row.cutout),
-                       static_cast<unsigned long long>(row.level0_pixels));
+    return format_text(
+        "<td class=\"measure\">%.1f%%<div class=\"small\">%llu of&nbsp;%llu</div></td>", share,
+        static_cast<unsigned long long>(*row.cutout),
+        static_cast<unsigned long long>(row.level0_pixels));
 }
 
 std::string error_cell(const PreviewRow& row) {
@@ -218,15 +248,48 @@ std::string error_cell(const PreviewRow& row) {
     }
     if (row.error->compared == 0) {
         const char* why = row.level0_pixels == 0 ? "empty picture" : "all cut out";
-        return format_text("<td class=\"measure\">none compared<div class=\"small\">%s</div></td>",
-                           why);
+        return format_text(
+            "<td class=\"measure\">none&nbsp;compared<div class=\"small\">%s</div></td>", why);
     }
-    return format_text("<td class=\"measure\">mean %.1f<div class=\"small\">max %.1f</div></td>",
-                       row.error->mean, row.error->max);
+    return format_text(
+        "<td class=\"measure\">mean&nbsp;%.1f<div class=\"small\">max&nbsp;%.1f</div></td>",
+        row.error->mean, row.error->max);
+}
+
+// What every cell of a row is drawn with.
+struct RowContext {
+    const PreviewRow& row;
+    RowScale scale;
+    const std::string& textures_prefix;
+};
+
+// The table's columns, left to right: a new one is a line here.
+struct Column {
+    const char* head;  // the header cell's text, HTML
+    std::string (*cell)(const RowContext& context);
+};
+constexpr Column kColumns[] = {
+    {"#",
+     [](const RowContext& c) { return format_text("<td class=\"num\">%d</td>", c.row.number); }},
+    {"Texture", [](const RowContext& c) { return name_cell(c.row, c.textures_prefix); }},
+    {"Surface", [](const RowContext& c) { return surface_cell(c.row); }},
+    {"TGA", [](const RowContext& c) { return picture_cell(c.row.source, "TGA", c.scale); }},
+    {"WAL 0",
+     [](const RowContext& c) { return picture_cell(c.row.levels[0], "WAL level 0", c.scale); }},
+    {"WAL 1&ndash;3", [](const RowContext& c) { return mip_cell(c.row, c.scale); }},
+    {"Index 255", [](const RowContext& c) { return cutout_cell(c.row); }},
+    {"Colour error", [](const RowContext& c) { return error_cell(c.row); }},
+};
+
+std::string table_head() {
+    std::string head = "<table id=\"textures\">\n<thead><tr>";
+    for (const Column& column : kColumns) {
+        head += std::string("<th>") + column.head + "</th>";
+    }
+    return head + "</tr></thead>\n<tbody>\n";
 }
 
 std::string row_html(const PreviewRow& row, const std::string& textures_prefix) {
-    const RowScale scale = row_scale(row);
     const bool measured = row.error && row.error->compared > 0;
     const FindingCounts counts = count_findings(row.findings);
     const char* marked = counts.errors > 0     ? " class=\"has-error\""
@@ -239,15 +302,11 @@ std::string row_html(const PreviewRow& row, const std::string& textures_prefix) 
         measured ? format_text("%.4f", row.error->mean).c_str() : "",
         measured ? format_text("%.4f", row.error->max).c_str() : "", counts.errors, counts.warnings,
         marked);
-    html += format_text("<td class=\"num\">%d</td>", row.number);
-    html += name_cell(row, textures_prefix) + size_cell(row) + surface_cell(row);
-    html += picture_cell(row.source, "TGA", scale);
-    for (int level = 0; level < kMipLevels; ++level) {
-        const std::string label = format_text("WAL level %d", level);
-        html += picture_cell(row.levels[static_cast<size_t>(level)], label.c_str(), scale);
+    const RowContext context{row, row_scale(row), textures_prefix};
+    for (const Column& column : kColumns) {
+        html += column.cell(context);
     }
-    html += cutout_cell(row) + error_cell(row) + "</tr>\n";
-    return html;
+    return html + "</tr>\n";
 }
 
 std::string plural(int count, const char* noun) {
@@ -364,7 +423,7 @@ std::string render_page(const std::string& game_folder, const std::vector<Previe
     const std::string folder = escape_html(game_folder);
     std::string page =
         format_text(kHead, folder.c_str(), folder.c_str(), static_cast<int>(rows.size()));
-    page += summary_html(rows) + kTableHead;
+    page += summary_html(rows) + table_head();
     for (const std::string& row : rendered) {
         page += row;
     }

@@ -26,7 +26,7 @@ bool write_page(const std::string& path, const std::string& page, MessageSink& s
     if (write_whole_file(path, page, WriteMode::binary, error_number)) {
         return true;
     }
-    sink.err(errno_report("write page", path, error_number));
+    sink.err(cannot_write_report(path, error_number));
     return false;
 }
 
@@ -50,7 +50,7 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
     const std::string textures = rootpath + "/textures";
     const auto status = file_status(textures);
     if (!status || !status->is_folder) {
-        sink.err(format_text("No 'textures' folder found in %s\n", rootpath.c_str()));
+        sink.err(format_text("Error: no textures folder in %s\n", rootpath.c_str()));
         return 1;
     }
     if (!output_outside_game(options.output, rootpath, sink)) {
@@ -88,8 +88,8 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
     listed.insert(listed.begin(), done.written.begin(), done.written.end());
     int error_number = 0;
     if (!write_manifest(options.output, listed, error_number)) {
-        sink.err(errno_report("write file list", options.output + "/" + std::string(kManifestName),
-                              error_number));
+        sink.err(
+            cannot_write_report(options.output + "/" + std::string(kManifestName), error_number));
         return 1;
     }
     sink.out(format_text("Wrote %s: %d textures\n", page_path.c_str(),

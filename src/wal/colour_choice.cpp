@@ -3,6 +3,7 @@
 
 #include "common/input_file.h"
 #include "wal/error_diffusion.h"
+#include "wal/quantise.h"
 
 namespace walsmith {
 
@@ -33,20 +34,13 @@ uint8_t TextureColours::BelowCutout::operator()(uint8_t r, uint8_t g, uint8_t b)
     return best;
 }
 
-uint8_t TextureColours::chosen(uint8_t r, uint8_t g, uint8_t b) {
-    if (choice_.match == MatchRule::perceptual) {
-        if (!perceptual_) {
-            perceptual_.emplace(
-                PerceptualSearch{perceptual_matcher_,
-                                 holes() ? EntryRange::below_cutout : EntryRange::all},
-                pixels_);
-        }
-        return perceptual_->nearest(r, g, b);
-    }
-    const uint8_t index = defaults_.nearest(r, g, b);
-    if (index != kCutoutIndex || !holes()) {
-        return index;
-    }
+void TextureColours::make_perceptual_matches() {
+    perceptual_.emplace(
+        PerceptualSearch{perceptual_matcher_, holes() ? EntryRange::below_cutout : EntryRange::all},
+        pixels_);
+}
+
+uint8_t TextureColours::below_cutout(uint8_t r, uint8_t g, uint8_t b) {
     // Few colours are nearest to the cutout's own: a small cache of their second choice.
     if (!below_cutout_) {
         below_cutout_.emplace(BelowCutout{&palette()}, 256);
@@ -57,6 +51,11 @@ uint8_t TextureColours::chosen(uint8_t r, uint8_t g, uint8_t b) {
 std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
                                    uint32_t width, uint32_t height, PixelRule rule,
                                    int alpha_threshold, TextureColours& colours) {
+    // Without dithering, the perceptual rule goes through the default's own batches.
+    if (colours.dither() == 0) {
+        return quantise_pixels(pixels, pixel_size, rule, alpha_threshold,
+                               colours.perceptual_matches());
+    }
     LevelTargets targets;
     targets.width = width;
     targets.height = height;
@@ -95,6 +94,15 @@ std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint
     chain[0] = std::move(level0);
     for (size_t level = 1; level < chain.size(); ++level) {
         const uint32_t shift = static_cast<uint32_t>(level - 1);
+        if (colours.dither() == 0) {
+            if (!try_resize(chain[level], sizes[level])) {
+                return std::nullopt;
+            }
+            build_mip_level(chain[level - 1].data(), width >> shift, height >> shift,
+                            chain[level].data(), colours.palette(), alpha, defaults,
+                            colours.perceptual_matches());
+            continue;
+        }
         const std::vector<uint8_t> indices =
             choose_level(mip_level_targets(chain[level - 1].data(), width >> shift,
                                            height >> shift, colours.palette(), alpha, defaults),

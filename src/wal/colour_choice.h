@@ -51,7 +51,22 @@ class TextureColours {
     }
 
     // The index of an opaque colour by the choice's rule.
-    uint8_t chosen(uint8_t r, uint8_t g, uint8_t b);
+    uint8_t chosen(uint8_t r, uint8_t g, uint8_t b) {
+        if (choice_.match == MatchRule::perceptual) {
+            return perceptual_matches().nearest(r, g, b);
+        }
+        const uint8_t index = defaults_.nearest(r, g, b);
+        return index != kCutoutIndex || !holes() ? index : below_cutout(r, g, b);
+    }
+
+    // The perceptual rule's matches of the texture, made at the first call.
+    PerceptualCache& perceptual_matches() {
+        if (!perceptual_) [[unlikely]] {
+            make_perceptual_matches();
+        }
+        return *perceptual_;
+    }
+    MatchCache& default_matches() { return defaults_; }
 
   private:
     const ColorMatcher& rgb_;
@@ -60,6 +75,10 @@ class TextureColours {
     ColourChoice choice_;
     MipAlpha alpha_;
     MatchCache& defaults_;
+    // The RGB rule's nearest entry below the cutout index.
+    uint8_t below_cutout(uint8_t r, uint8_t g, uint8_t b);
+    void make_perceptual_matches();
+
     // Searches of the rule made at the first colour that needs them.
     std::optional<PerceptualCache> perceptual_;
     struct BelowCutout {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "wal/deleted_run.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/file_system.h"
@@ -56,8 +57,12 @@ int run_deleted(const DeleteTargets& targets, const std::string& rootpath,
 
 bool delete_sidecar(const std::string& tga_path, const std::string& extension, const char* label,
                     const std::string& real_game, MessageSink& sink) {
-    // A backslash is part of the file name where it is no separator, so it stays as it is.
-    const std::string target = replace_extension(tga_path, extension);
+    // A backslash is part of the file name where it is no separator, so it stays as it is;
+    // where it is one (Windows), the target is named with "/" like every other separator.
+    std::string target = replace_extension(tga_path, extension);
+    if (kPathSeparators.find('\\') != std::string_view::npos) {
+        std::replace(target.begin(), target.end(), '\\', '/');
+    }
     if (!lands_inside(target, real_game)) {
         if (!path_exists(target)) {
             return true;  // nothing there to delete

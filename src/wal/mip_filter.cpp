@@ -67,6 +67,22 @@ uint8_t block_colour(Block block, MipAlpha alpha, const LinearPalette& linear, T
     return to_index(sums[0] / share, sums[1] / share, sums[2] / share);
 }
 
+// Whether the pixels of the block that count (see block_colour) are all one index.
+bool uniform_block(Block block, MipAlpha alpha) {
+    int first = -1;
+    for (unsigned at = 0; at < 4; ++at) {
+        const uint8_t pixel = pixel_of(block, at);
+        if (alpha == MipAlpha::transparent255 && pixel == kCutoutIndex) {
+            continue;
+        }
+        if (first >= 0 && pixel != first) {
+            return false;
+        }
+        first = pixel;
+    }
+    return true;
+}
+
 // Writes a level, a block at a time; `colour(block)` is a block's index when it is opaque.
 //
 // With transparent255, index 255 is transparent. A block's transparent share (0 to 4
@@ -216,17 +232,7 @@ LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t h
                 return uint8_t{0};
             });
             // A block of one index (its counted pixels) keeps the default's index.
-            bool uniform = true;
-            int first = -1;
-            for (unsigned at = 0; at < 4; ++at) {
-                const uint8_t pixel = pixel_of(block, at);
-                if (alpha == MipAlpha::transparent255 && pixel == kCutoutIndex) {
-                    continue;
-                }
-                uniform = uniform && (first < 0 || pixel == first);
-                first = pixel;
-            }
-            if (uniform) {
+            if (uniform_block(block, alpha)) {
                 targets.indices[i] = defaults.nearest(colour[0], colour[1], colour[2]);
             } else {
                 targets.free[i] = 1;
@@ -234,6 +240,29 @@ LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t h
         }
     }
     return targets;
+}
+
+void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
+                     const Palette& palette, MipAlpha alpha, MatchCache& defaults,
+                     PerceptualCache& chosen) {
+    if (width <= 1 || height <= 1) {
+        return;
+    }
+    const GammaSteps& steps = gamma_steps();
+    const LinearPalette linear = make_linear_palette(palette);
+    BlockCache blocks(uint64_t{width / 2} * (height / 2));
+    build_level(source, width, height, destination, alpha, [&](Block block) {
+        return blocks.colour(block, [&](Block missed) {
+            const bool uniform = uniform_block(missed, alpha);
+            return block_colour(missed, alpha, linear, [&](double r, double g, double b) {
+                const uint8_t red = gamma_value(r, steps);
+                const uint8_t green = gamma_value(g, steps);
+                const uint8_t blue = gamma_value(b, steps);
+                return uniform ? defaults.nearest(red, green, blue)
+                               : chosen.nearest(red, green, blue);
+            });
+        });
+    });
 }
 
 }  // namespace walsmith

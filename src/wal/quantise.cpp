@@ -38,8 +38,8 @@ std::vector<uint8_t> quantise_with(std::span<const uint8_t> pixels, unsigned pix
 // A pixel's blue, green and red bytes, read as a little-endian word, are the colour as the
 // cache takes it; the last pixel of a 24-bit image is matched alone, since a word read there
 // would reach past the end.
-template <unsigned kPixelSize, bool kCutout>
-void quantise_fast(std::span<const uint8_t> pixels, int alpha_threshold, MatchCache& cache,
+template <unsigned kPixelSize, bool kCutout, typename Cache>
+void quantise_fast(std::span<const uint8_t> pixels, int alpha_threshold, Cache& cache,
                    std::span<uint8_t> indices) {
     const auto colour_at = [](const uint8_t* px) {
         return load_le32(std::span<const uint8_t>(px, 4), 0) & 0xFFFFFF;
@@ -58,7 +58,7 @@ void quantise_fast(std::span<const uint8_t> pixels, int alpha_threshold, MatchCa
             const bool clear = kCutout && px[3] < alpha_threshold;
             out[i] = clear ? kCutoutIndex : static_cast<uint8_t>(found);
             missed[misses] = static_cast<uint16_t>(i);
-            misses += (found & MatchCache::kMissed) != 0 && !clear ? 1 : 0;
+            misses += (found & Cache::kMissed) != 0 && !clear ? 1 : 0;
         }
         for (size_t m = 0; m < misses; ++m) {
             out[missed[m]] = cache.match(colour_at(batch + size_t{missed[m]} * kPixelSize));
@@ -70,7 +70,37 @@ void quantise_fast(std::span<const uint8_t> pixels, int alpha_threshold, MatchCa
     }
 }
 
+// Every pixel of the colour and cutout rules through `cache`, in batches.
+template <typename Cache>
+std::vector<uint8_t> quantise_batched(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                      PixelRule rule, int alpha_threshold, Cache& cache) {
+    std::vector<uint8_t> indices(pixels.size() / pixel_size);
+    // A 24-bit image has no alpha: every pixel is matched.
+    if (pixel_size == 3) {
+        quantise_fast<3, false>(pixels, alpha_threshold, cache, indices);
+    } else if (rule == PixelRule::colour) {
+        quantise_fast<4, false>(pixels, alpha_threshold, cache, indices);
+    } else {
+        quantise_fast<4, true>(pixels, alpha_threshold, cache, indices);
+    }
+    return indices;
+}
+
+std::vector<uint8_t> mask_indices(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                  int alpha_threshold) {
+    return quantise_with(pixels, pixel_size, PixelRule::mask, alpha_threshold,
+                         [](const uint8_t*) -> uint8_t { return 0; });
+}
+
 }  // namespace
+
+std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                     PixelRule rule, int alpha_threshold, PerceptualCache& cache) {
+    if (rule == PixelRule::mask) {
+        return mask_indices(pixels, pixel_size, alpha_threshold);
+    }
+    return quantise_batched(pixels, pixel_size, rule, alpha_threshold, cache);
+}
 
 std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned pixel_size,
                                      PixelRule rule, int alpha_threshold,
@@ -82,22 +112,12 @@ std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned p
         });
     }
     if (rule == PixelRule::mask) {
-        return quantise_with(pixels, pixel_size, rule, alpha_threshold,
-                             [](const uint8_t*) -> uint8_t { return 0; });
+        return mask_indices(pixels, pixel_size, alpha_threshold);
     }
     std::optional<MatchCache> own;
     MatchCache& cache =
         matches != nullptr ? *matches : own.emplace(matcher, pixels.size() / pixel_size);
-    std::vector<uint8_t> indices(pixels.size() / pixel_size);
-    // A 24-bit image has no alpha: every pixel is matched.
-    if (pixel_size == 3) {
-        quantise_fast<3, false>(pixels, alpha_threshold, cache, indices);
-    } else if (rule == PixelRule::colour) {
-        quantise_fast<4, false>(pixels, alpha_threshold, cache, indices);
-    } else {
-        quantise_fast<4, true>(pixels, alpha_threshold, cache, indices);
-    }
-    return indices;
+    return quantise_batched(pixels, pixel_size, rule, alpha_threshold, cache);
 }
 
 }  // namespace walsmith

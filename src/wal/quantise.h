@@ -19,4 +19,9 @@ std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned p
                                      PixelRule rule, int alpha_threshold,
                                      const ColorMatcher& matcher, MatchCache* matches = nullptr);
 
+// The same by the perceptual rule, whose matches `cache` keeps (the same batches, the same
+// handling of alpha).
+std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                     PixelRule rule, int alpha_threshold, PerceptualCache& cache);
+
 }  // namespace walsmith

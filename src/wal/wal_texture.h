@@ -57,6 +57,12 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
 LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t height,
                                const Palette& palette, MipAlpha alpha, MatchCache& defaults);
 
+// The same level by the perceptual rule without dithering: blocks of one index as the
+// default makes them (through `defaults`), the others by `chosen`.
+void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t* destination,
+                     const Palette& palette, MipAlpha alpha, MatchCache& defaults,
+                     PerceptualCache& chosen);
+
 // Reverses the order of the rows of a width x height image in place.
 void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height);
 

@@ -56,11 +56,11 @@ TEST(CheckOptions, HelpAndErrorsEndTheRun) {
         {{"-bogus", "-h"},
          2,
          "",
-         "Unknown option: -bogus\nSee walsmith-check -h or --help for usage information.\n"},
+         "Error: unknown option -bogus\nSee walsmith-check -h or --help for usage information.\n"},
         {{"-Json"},
          2,
          "",
-         "Unknown option: -Json\nSee walsmith-check -h or --help for usage information.\n"},
+         "Error: unknown option -Json\nSee walsmith-check -h or --help for usage information.\n"},
         {{"main", "baseq2"}, 2, "", "Error: more than one game folder given: main and baseq2\n"},
     };
     for (const Case& c : cases) {

@@ -52,13 +52,15 @@ void drop_permission_override() {
     prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
 
+const std::string kUpperCase =
+    "name \"base/Sign\" holds upper case (\"S\"): editors and compilers often write names in "
+    "lower case, and a Linux server, which tells case apart, then finds no file";
 const std::string kNameWarning =
-    "game/textures/base/Sign.tga: warning: name \"base/Sign\" holds characters other than a-z, "
-    "0-9, \"_\", \"-\" and \"/\" [name-characters]\n";
-const std::string kRefusal =
-    "game/textures/base/Sign.tga: error: the converter refuses it: Error: "
-    "game/textures/base/Sign.tga has top-left origin. Only bottom-left origin supported. "
-    "[tga-refused]\n";
+    "game/textures/base/Sign.tga: warning: " + kUpperCase + " [name-characters]\n";
+const std::string kTopLeft =
+    "the converter refuses it: stored top row first (top-left origin), it would come out upside "
+    "down; walsmith -fixtga turns it round";
+const std::string kRefusal = "game/textures/base/Sign.tga: error: " + kTopLeft + " [tga-refused]\n";
 
 }  // namespace
 
@@ -100,8 +102,8 @@ TEST(Check, ReportLinesThenCountsAndTheStatus) {
          "game",
          [](const TextureTreeBuilder& t) { t.tga("base/wall"); },
          {"game"},
-         "game/textures/base/wall.tga: warning: has no WAL (game/textures/base/wall.wal): it is "
-         "not converted yet [tga-without-wal]\n0 errors, 1 warning\n",
+         "game/textures/base/wall.tga: warning: has no WAL yet: a conversion with walsmith makes "
+         "it [tga-without-wal]\n0 errors, 1 warning\n",
          0},
         {"a WAL older than its TGA by the modification times",
          "game",
@@ -111,8 +113,8 @@ TEST(Check, ReportLinesThenCountsAndTheStatus) {
              t.converted("base/new");
          },
          {"game"},
-         "game/textures/base/old.wal: warning: is older than its TGA game/textures/base/old.tga: "
-         "convert again to ship the current picture [wal-stale]\n0 errors, 1 warning\n",
+         "game/textures/base/old.wal: warning: is older than its TGA: convert it again to ship the "
+         "current picture [wal-stale]\n0 errors, 1 warning\n",
          0},
         {"the game folder found as the converter finds it, a Quake II one",
          "baseq2",
@@ -122,7 +124,8 @@ TEST(Check, ReportLinesThenCountsAndTheStatus) {
          },
          {},
          "baseq2/textures/base/textureinfo.ini:2: warning: \"Flags=1032\": 0x400 is outside "
-         "Quake II's surface flags (0x3FF) [q2-flags]\n0 errors, 1 warning\n",
+         "Quake II's surface flags (0x3FF), which Quake II ignores or misreads; a conversion with "
+         "-q2flags clears it [q2-flags]\n0 errors, 1 warning\n",
          0},
     };
     for (const Case& c : cases) {
@@ -149,44 +152,55 @@ TEST(Check, JsonDocumentWithEscapedTexts) {
         "  \"game\": \"game\",\n"
         "  \"findings\": [\n"
         "    {\"code\": \"name-characters\", \"level\": \"warning\", \"path\": "
-        "\"game/textures/base/Sign.tga\", \"message\": \"name \\\"base/Sign\\\" holds characters "
-        "other than a-z, 0-9, \\\"_\\\", \\\"-\\\" and \\\"/\\\"\"},\n"
+        "\"game/textures/base/Sign.tga\", \"message\": \"name \\\"base/Sign\\\" holds upper case "
+        "(\\\"S\\\"): editors and compilers often write names in lower case, and a Linux server, "
+        "which tells case apart, then finds no file\"},\n"
         "    {\"code\": \"tga-refused\", \"level\": \"error\", \"path\": "
-        "\"game/textures/base/Sign.tga\", \"message\": \"the converter refuses it: Error: "
-        "game/textures/base/Sign.tga has top-left origin. Only bottom-left origin supported.\"},\n"
-        "    {\"code\": \"ini-ignored-line\", \"level\": \"error\", \"path\": "
-        "\"game/textures/base/textureinfo.ini\", \"line\": 2, \"message\": \"\\\"Flags = 8\\\" is "
-        "ignored: the converter reads only lines that start with \\\"Flags=\\\"\"},\n"
-        "    {\"code\": \"ini-number\", \"level\": \"error\", \"path\": "
-        "\"game/textures/base/textureinfo.ini\", \"line\": 3, \"message\": \"\\\"Value=\\\\8\\\": "
-        "no number after \\\"Value=\\\"; the converter ignores the line\"}\n"
-        "  ],\n"
-        "  \"errors\": 3,\n"
-        "  \"warnings\": 1\n"
-        "}\n");
+        "\"game/textures/base/Sign.tga\", \"message\": \"" +
+            kTopLeft +
+            "\"},\n"
+            "    {\"code\": \"ini-ignored-line\", \"level\": \"error\", \"path\": "
+            "\"game/textures/base/textureinfo.ini\", \"line\": 2, \"message\": \"\\\"Flags = 8\\\" "
+            "is "
+            "ignored: the converter reads only lines that start with \\\"Flags=\\\"\"},\n"
+            "    {\"code\": \"ini-number\", \"level\": \"error\", \"path\": "
+            "\"game/textures/base/textureinfo.ini\", \"line\": 3, \"message\": "
+            "\"\\\"Value=\\\\8\\\": "
+            "no number after \\\"Value=\\\"; the converter ignores the line\"}\n"
+            "  ],\n"
+            "  \"errors\": 3,\n"
+            "  \"warnings\": 1\n"
+            "}\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
 }
 
-TEST(Check, FilesThatCannotBeReadAreErrors) {
+TEST(Check, FilesThatCannotBeReadAreErrorsWithTheSystemsReason) {
     SKIP_UNLESS_SUPPORTED(Needs::permission_bits);
     TempFolder folder;
     const TextureTreeBuilder tree(folder);
     tree.converted("base/wall");
+    tree.converted("base/floor");
     const auto wal = tree.write("base/wall.wal", numbered_wal(converted_header("base/wall")));
     const auto ini = tree.write("base/textureinfo.ini", "[wall]\n");
+    const auto tga = folder.path() / "game/textures/base/floor.tga";
     fs::permissions(wal, fs::perms::none);
     fs::permissions(ini, fs::perms::none);
+    fs::permissions(tga, fs::perms::none);
     const ToolResult result = run_check(folder.path(), {"game"}, drop_permission_override);
     if (result.out == "0 errors, 0 warnings\n") {
         GTEST_SKIP() << "the permission override could not be given up";
     }
-    EXPECT_EQ(result.out,
-              "game/textures/base/wall.wal: error: cannot be opened: Permission denied "
-              "[wal-unreadable]\n"
-              "game/textures/base/textureinfo.ini: error: cannot be opened: Permission denied "
-              "[ini-unreadable]\n"
-              "2 errors, 0 warnings\n");
+    EXPECT_EQ(sorted_lines(result.out),
+              sorted_lines("game/textures/base/wall.wal: error: cannot be opened: Permission "
+                           "denied; an engine running as this user cannot load it either "
+                           "[wal-unreadable]\n"
+                           "game/textures/base/floor.tga: error: the converter cannot open it: "
+                           "Permission denied [tga-refused]\n"
+                           "game/textures/base/textureinfo.ini: error: cannot be opened: "
+                           "Permission denied; the converter gives the folder's textures no "
+                           "numbers [ini-unreadable]\n"
+                           "3 errors, 0 warnings\n"));
     EXPECT_EQ(result.status, 1);
 }
 
@@ -201,7 +215,15 @@ TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
     const std::string see =
         "See " + program_name("walsmith-check") + " -h or --help for usage information.\n";
     const std::vector<Case> cases = {
-        {{"-scantga"}, "Unknown option: -scantga\n" + see},
+        {{"-scantga"}, "Error: unknown option -scantga\n" + see},
+        {{"-only"}, "Error: -only requires a comma-separated list of finding codes.\n"},
+        {{"-skip", "tga-refused,name-too-Long", "game"},
+         "Error: -skip: unknown finding code \"name-too-Long\"; the codes are name-too-long, "
+         "name-collision, name-characters, texture-at-top, tga-refused, alpha-mostly-transparent, "
+         "tga-without-wal, wal-without-tga, wal-stale, wal-unreadable, wal-short, wal-dimensions, "
+         "wal-mip-order, wal-size, wal-name-unterminated, wal-name-mismatch, q2-flags, "
+         "ini-unreadable, ini-missing-tga, ini-duplicate, ini-ignored-line, ini-unknown-line, "
+         "ini-number.\n"},
         {{"a", "b"}, "Error: more than one game folder given: a and b\n"},
         {{"nowhere"}, "Error: could not find textures folder at nowhere/textures\n"},
         {{"game"}, "Error: could not find textures folder at game/textures\n"},
@@ -228,7 +250,9 @@ TEST(Check, HelpNamesTheOptions) {
     EXPECT_TRUE(result.out.starts_with("Usage: " + program_name("walsmith-check") +
                                        " [options] [directory]\nChecks the game folder"))
         << result.out;
-    EXPECT_NE(result.out.find("  -json "), std::string::npos) << result.out;
+    for (const char* option : {"  -json ", "  -only <CODES> ", "  -skip <CODES> ", "  -errors "}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option << "\n" << result.out;
+    }
 }
 
 // The demo pack of the repository, as a modder would check it before and after converting.
@@ -239,44 +263,100 @@ TEST(Check, OnARealPackListsExactlyItsFindingsAndChangesNothing) {
              folder.path() / "game/textures", fs::copy_options::recursive);
     const TreeState before = tree_state(folder.path());
     const std::string demo = "game/textures/demo/";
-    const std::vector<std::string> refused_and_alpha = {
-        demo + "sign.tga: error: the converter refuses it: Error: " + demo +
-            "sign.tga has top-left origin. Only bottom-left origin supported. [tga-refused]",
-        demo + "broken.tga: error: the converter refuses it: Error: " + demo +
-            "broken.tga truncated: expected 786 bytes, got 318 [tga-refused]",
+    // The glass is opaque (its translucency is its surface flag) and the grate a cutout of
+    // alpha 0 and 255: neither is a finding.
+    const std::vector<std::string> refused = {
         demo +
-            "glass.tga: warning: 64 of 64 pixels have alpha below 255 and become "
-            "transparent (index 255) in a default conversion [alpha-mostly-transparent]",
+            "sign.tga: error: the converter refuses it: stored top row first (top-left "
+            "origin), it would come out upside down; walsmith -fixtga turns it round "
+            "[tga-refused]",
         demo +
-            "grate.tga: warning: 144 of 256 pixels have alpha below 255 and become "
-            "transparent (index 255) in a default conversion [alpha-mostly-transparent]",
+            "broken.tga: error: the converter refuses it: cut short, the header calls for "
+            "786 bytes and the file has 318; save it again from the image editor "
+            "[tga-refused]",
     };
-    std::vector<std::string> unconverted = refused_and_alpha;
-    for (const char* stem : {"brick", "glass", "water", "grate"}) {
-        unconverted.push_back(demo + stem + ".tga: warning: has no WAL (" + demo + stem +
-                              ".wal): it is not converted yet [tga-without-wal]");
-    }
-    unconverted.push_back("2 errors, 6 warnings");
-
+    // Before the first conversion one line stands for the four TGAs without a WAL, at the end.
+    const std::string folded =
+        "game/textures: warning: no TGA has a WAL yet: a conversion with walsmith makes the WALs "
+        "of the 4 that it accepts [tga-without-wal]\n2 errors, 1 warning\n";
     const ToolResult first = run_check(folder.path(), {"game"});
-    EXPECT_EQ(sorted_lines(first.out), sorted_lines([&] {
-                  std::string joined;
-                  for (const std::string& line : unconverted) {
-                      joined += line + "\n";
-                  }
-                  return joined;
-              }()));
-    EXPECT_TRUE(first.out.ends_with("\n2 errors, 6 warnings\n")) << first.out;
+    EXPECT_EQ(sorted_lines(first.out),
+              sorted_lines(refused[0] + "\n" + refused[1] + "\n" + folded));
+    EXPECT_TRUE(first.out.ends_with("\n" + folded)) << first.out;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(first.status, 1);
     EXPECT_TRUE(tree_state(folder.path()) == before) << "the check changed the game folder";
 
     ASSERT_EQ(run_tool(folder.path(), {"-q2palette", "game"}).status, 0);
     const ToolResult second = run_check(folder.path(), {"game"});
-    std::vector<std::string> converted = refused_and_alpha;
-    converted.push_back("2 errors, 2 warnings");
+    std::vector<std::string> converted = refused;
+    converted.push_back("2 errors, 0 warnings");
     std::sort(converted.begin(), converted.end());
     EXPECT_EQ(sorted_lines(second.out), converted);
-    EXPECT_TRUE(second.out.ends_with("\n2 errors, 2 warnings\n")) << second.out;
+    EXPECT_TRUE(second.out.ends_with("\n2 errors, 0 warnings\n")) << second.out;
     EXPECT_EQ(second.status, 1);
+}
+
+TEST(Check, OnlySkipAndErrorsChooseWhatIsReportedCountedAndMadeTheStatus) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.write("base/Sign.tga", top_left_tga());
+    tree.converted("base/done");
+    tree.tga("base/wall");
+    tree.write("base/textureinfo.ini", "[done]\nFlags = 8\n");
+    const std::string unconverted =
+        "game/textures/base/wall.tga: warning: has no WAL yet: a conversion with walsmith makes it "
+        "[tga-without-wal]\n";
+    const std::string ignored =
+        "game/textures/base/textureinfo.ini:2: error: \"Flags = 8\" is ignored: the converter "
+        "reads only lines that start with \"Flags=\" [ini-ignored-line]\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string findings;  // in any order: the walk lists in the platform's order
+        std::string counts;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{}, kNameWarning + kRefusal + unconverted + ignored, "2 errors, 2 warnings", 1},
+        {{"-errors"}, kRefusal + ignored, "2 errors, 0 warnings", 1},
+        {{"-only", "tga-without-wal,name-characters"},
+         kNameWarning + unconverted,
+         "0 errors, 2 warnings",
+         0},
+        {{"-skip", "tga-refused,ini-ignored-line"},
+         kNameWarning + unconverted,
+         "0 errors, 2 warnings",
+         0},
+        {{"-only", "tga-refused", "-only", "ini-ignored-line", "-skip", "tga-refused"},
+         ignored,
+         "1 error, 0 warnings",
+         1},
+        {{"-errors", "-only", "name-characters"}, "", "0 errors, 0 warnings", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("game");
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ToolResult result = run_check(folder.path(), args);
+        EXPECT_EQ(sorted_lines(result.out), sorted_lines(c.findings + c.counts + "\n"));
+        EXPECT_TRUE(result.out.ends_with(c.counts + "\n")) << result.out;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, c.status);
+    }
+
+    // The same choice in JSON, with its counts.
+    const ToolResult json =
+        run_check(folder.path(), {"-json", "-skip", "name-characters", "-errors", "game"});
+    EXPECT_EQ(json.out,
+              "{\n  \"game\": \"game\",\n  \"findings\": [\n"
+              "    {\"code\": \"tga-refused\", \"level\": \"error\", \"path\": "
+              "\"game/textures/base/Sign.tga\", \"message\": \"" +
+                  kTopLeft +
+                  "\"},\n"
+                  "    {\"code\": \"ini-ignored-line\", \"level\": \"error\", \"path\": "
+                  "\"game/textures/base/textureinfo.ini\", \"line\": 2, \"message\": "
+                  "\"\\\"Flags = 8\\\" is ignored: the converter reads only lines that start "
+                  "with \\\"Flags=\\\"\"}\n"
+                  "  ],\n  \"errors\": 2,\n  \"warnings\": 0\n}\n");
+    EXPECT_EQ(json.status, 1);
 }

@@ -638,6 +638,23 @@ TEST(DeletedMode, BackslashIsPartOfTheName) {
     EXPECT_EQ(read_text(root / "a/b.wal_json"), "unrelated");
 }
 
+// A game folder typed as the platform types it (a backslash on Windows, where it separates
+// folders) is shown with "/" in what deleted mode prints.
+TEST(DeletedMode, AGameFolderTypedWithTheSystemsSeparatorIsShownWithSlashes) {
+    TempFolder temp;
+    temp.write("game/textures/x.tga", grey_tga(1, 1, {3}));
+    temp.write("game/textures/x.wal", std::string("w"));
+    const std::string typed = typed_relative("../game");
+    const ToolResult result = run_tool(temp.make_folder("work"), {"-deletedwal", typed});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "Deleted mode: WALs corresponding to TGAs will be removed\n"
+              "Deleted WAL ../game/textures/x.wal\n" +
+                  conversion_report(0, 0, 0, typed));
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "game/textures/x.wal"));
+}
+
 TEST(DeletedMode, EachBitAlone) {
     struct Case {
         const char* option;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "palette/palette_choice.h"
+#include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/grey_game.h"
 #include "support/pak_builder.h"
@@ -317,14 +318,20 @@ TEST(Export, AFileThatCannotBeWrittenFailsTheRunAfterTheRest) {
     temp.write("colormap.pcx", grey_pcx());
     temp.write("game/textures/a/t.wal", wal(2, 2, 0));
     temp.write("game/textures/b/t.wal", wal(2, 2, 0));
+    temp.write("game/textures/c/t.wal", wal(2, 2, 0));
     temp.write("out/textures/a", std::string("a file where a folder belongs"));
+    temp.make_folder("out/textures/c/t.tga");  // a folder where the TGA belongs
     const ToolResult result = run_export(temp, {});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, kGreyPalette +
                               "Exported textures/b/t.wal -> out/textures/b/t.tga\n"
                               "Exported 1 textures, skipped 0 damaged\n");
-    EXPECT_EQ(result.err.rfind("Error: cannot create output folder out/textures/a: ", 0), 0u);
-    EXPECT_TRUE(result.err.ends_with("\nError: 1 files could not be written\n")) << result.err;
+    const auto lines = sorted_lines(result.err);
+    ASSERT_EQ(lines.size(), 3u) << result.err;
+    EXPECT_EQ(lines[0], "Error: 2 files could not be written");
+    EXPECT_EQ(lines[1].rfind("Error: cannot create output folder out/textures/a: ", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("Error: cannot write out/textures/c/t.tga: ", 0), 0u);
+    EXPECT_TRUE(result.err.ends_with("\nError: 2 files could not be written\n")) << result.err;
     EXPECT_TRUE(fs::exists(temp.path() / "out/textures/b/t.tga"));
 }
 
@@ -360,7 +367,7 @@ TEST(Export, CommandLine) {
     const ToolResult unknown = run_named_tool("walsmith-export", temp.path(), {"game", "-skipini"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err.rfind("Unknown option: -skipini\nSee ", 0), 0u);
+    EXPECT_EQ(unknown.err.rfind("Error: unknown option -skipini\nSee ", 0), 0u);
 
     const ToolResult both =
         run_named_tool("walsmith-export", temp.path(), {"-q2palette", "-kppalette", "game"});
@@ -437,5 +444,53 @@ TEST(Export, ConvertingTheExportGivesTheTexturesBack) {
             }
             EXPECT_EQ(level0_of(back), expected);
         }
+    }
+}
+
+TEST(Export, TexturesThatShareASectionAreNamedAndGetTheNumbersTheConverterWillGive) {
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    // Their names share the first 31 characters, "stone_walls/cobblestone_dark_mo": the
+    // converter looks all three up as [cobblestone_dark_mo].
+    const std::string folder = "textures/stone_walls/cobblestone_dark_mossy_";
+    const std::vector<Numbers> numbers = {{8, 0, 0}, {16, 2, 5}, {8, 0, 0}};
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        temp.write("game/" + folder + std::to_string(i + 1) + ".wal",
+                   wal(2, 2, static_cast<uint8_t>(10 * i), numbers[i]));
+    }
+    // A texture of its own section beside them keeps its numbers.
+    temp.write("game/textures/stone_walls/moss.wal", wal(2, 2, 40, {4, 0, 0}));
+
+    const ToolResult exported = run_export(temp, {});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.err,
+              "Warning: 3 textures share the section [cobblestone_dark_mo] of "
+              "out/textures/stone_walls/textureinfo.ini, since the converter looks a texture up "
+              "by the last part of its name's first 31 characters; converted back, they all get "
+              "Flags=8 Contents=0 Value=0:\n"
+              "  textures/stone_walls/cobblestone_dark_mossy_1.wal\n"
+              "  textures/stone_walls/cobblestone_dark_mossy_2.wal, which has Flags=16 "
+              "Contents=2 Value=5\n"
+              "  textures/stone_walls/cobblestone_dark_mossy_3.wal\n");
+    EXPECT_EQ(read_file(temp.path() / "out/textures/stone_walls/textureinfo.ini"),
+              text_file_bytes("[cobblestone_dark_mo]\nFlags=8\nContents=0\nValue=0\n"
+                              "\n[moss]\nFlags=4\nContents=0\nValue=0\n"));
+
+    // The converter gives them what the warning said.
+    const ToolResult converted = run_tool(temp.path(), {"out"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    const std::vector<std::pair<std::string, Numbers>> expected = {
+        {folder + "1.wal", {8, 0, 0}},
+        {folder + "2.wal", {8, 0, 0}},
+        {folder + "3.wal", {8, 0, 0}},
+        {"textures/stone_walls/moss.wal", {4, 0, 0}},
+    };
+    for (const auto& [path, want] : expected) {
+        SCOPED_TRACE(path);
+        const WalParse back = parse_wal(read_file(temp.path() / "out" / path));
+        ASSERT_TRUE(back.view);
+        const WalHeader& header = back.view->header;
+        EXPECT_EQ(std::make_tuple(header.flags, header.contents, header.value),
+                  std::make_tuple(want.flags, want.contents, want.value));
     }
 }

@@ -170,30 +170,140 @@ TEST(PreviewBrowser, DemoFolderShowsEveryPictureAndTakesAScreenshot) {
     EXPECT_EQ(png_files_in(temp.path() / "page"), 4u * 2 + 1);
     EXPECT_EQ(row_names(dom).size(), 6u);
     // The checker's findings, each in its row and counted at the top.
-    EXPECT_NE(dom.find("demo/sign.tga</b><div class=\"finding error\"><span "
-                       "class=\"level\">error</span> <code>tga-refused</code> demo/sign.tga: the "
-                       "converter refuses it: Error: demo/textures/demo/sign.tga has top-left "
-                       "origin. Only bottom-left origin supported.</div></td>"),
+    EXPECT_NE(dom.find("demo/sign.tga</b></div><div class=\"small\">TGA 16x16</div><div "
+                       "class=\"finding error\"><span class=\"level\">error</span> "
+                       "<code>tga-refused</code> the converter refuses it: stored top row first "
+                       "(top-left origin), it would come out upside down; walsmith -fixtga turns "
+                       "it round</div></td>"),
+              std::string::npos)
+        << dom;
+    EXPECT_NE(dom.find("demo/broken.tga</b></div><div class=\"small\">TGA 16x16</div><div "
+                       "class=\"finding error\"><span "
+                       "class=\"level\">error</span> <code>tga-refused</code> the converter "
+                       "refuses it: cut short, the header calls for 786 bytes and the file has "
+                       "318; save it again from the image editor</div><div class=\"note\">TGA "
+                       "not shown: TGA pixel data is cut short</div></td>"),
               std::string::npos);
-    EXPECT_NE(dom.find("demo/broken.tga</b><div class=\"finding error\"><span "
-                       "class=\"level\">error</span> <code>tga-refused</code> demo/broken.tga: "
-                       "the converter refuses it: Error: demo/textures/demo/broken.tga truncated: "
-                       "expected 786 bytes, got 318</div><div class=\"note\">TGA not shown: TGA "
-                       "pixel data is cut short</div></td>"),
-              std::string::npos);
-    EXPECT_NE(dom.find("Findings: 2 errors and 2 warnings in 4 of 6 textures"), std::string::npos);
+    EXPECT_NE(dom.find("Findings: 2 errors and 0 warnings in 2 of 6 textures"), std::string::npos);
 
     const fs::path screenshot = fs::path(WALSMITH_BUILD_DIR) / "preview-demo.png";
     fs::remove(screenshot);
     const ProgramResult shot = run_chromium(
         browser,
-        {"--screenshot=" + screenshot.string(), "--window-size=1180,1000", "--hide-scrollbars"},
+        {"--screenshot=" + screenshot.string(), "--window-size=1366,768", "--hide-scrollbars"},
         "file://" + fs::absolute(page).string());
     EXPECT_FALSE(shot.timed_out);
     EXPECT_EQ(shot.status, 0) << shot.err;
     const auto bytes = read_file(screenshot);
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+}
+
+namespace {
+
+// The widest rows a real tree gives: pictures shown at their largest, a long name with spaces
+// and capitals and several findings, every flag and content bit named, a TGA and a WAL of
+// other sizes, a cutout count of six figures.
+void write_wide_game(const TempFolder& temp) {
+    const std::string folder = "game/textures/Industrial Metal Walls/";
+    temp.write(folder + "Rusted_Plate_With_Many_Bolts_And_Rivets_Large.tga",
+               tga_bytes(solid_tga(512, 512, {40, 80, 120})));
+    temp.write(folder + "Rusted_Plate_With_Many_Bolts_And_Rivets_Small.tga",
+               tga_bytes(solid_tga(256, 256, {40, 90, 120})));
+    temp.write("game/textures/sky/everything.tga", tga_bytes(solid_tga(256, 256, {200, 80, 20})));
+    temp.write("game/textures/sky/textureinfo.ini",
+               std::string("[everything]\nFlags=4294967295\nContents=4294967295\n"
+                           "Value=4294967295\n"));
+    TgaImage cutout{tga_header(kTgaTrueColor, 1024, 512, 32, 8), {}, {}, {}};
+    for (int i = 0; i < 1024 * 512; ++i) {
+        const bool hole = (i / 8) % 4 != 0;
+        cutout.data.insert(cutout.data.end(), {90, 90, 100, static_cast<uint8_t>(hole ? 0 : 255)});
+    }
+    temp.write("game/textures/grates/wide_cutout.tga", tga_bytes(cutout));
+}
+
+// Appended to a copy of the page: notes how wide the page is laid out and the window shows
+// it, each picture drawn at other than its own size, and the least width of the table.
+constexpr const char* kMeasureScript = R"(<script>
+window.addEventListener('load', function () {
+  var squeezed = [];
+  document.querySelectorAll('img').forEach(function (img) {
+    var box = img.getBoundingClientRect();
+    if (Math.round(box.width) != img.getAttribute('width') ||
+        Math.round(box.height) != img.getAttribute('height')) {
+      squeezed.push(img.alt + ' ' + box.width + 'x' + box.height);
+    }
+  });
+  var root = document.documentElement;
+  document.body.dataset.pageWidth = root.scrollWidth;
+  document.body.dataset.viewWidth = root.clientWidth;
+  document.body.dataset.squeezed = squeezed.join('; ');
+  // The narrowest the table can be laid out: what is left is room for more columns.
+  var table = document.getElementById('textures');
+  table.style.width = 'min-content';
+  document.body.dataset.leastWidth = table.offsetWidth;
+});
+</script>
+)";
+
+}  // namespace
+
+// A laptop's window, 1366 pixels wide, shows the whole width of the widest rows, room left for
+// a scroll bar and a column or two more, with every picture at its own size; a finding leaves
+// out the path of its row.
+TEST(PreviewBrowser, TheWidestRowsFitAWindowOf1366Pixels) {
+    SKIP_UNLESS_SUPPORTED(Needs::page_in_browser);
+    const std::string browser = browser_or_fail();
+    ASSERT_FALSE(browser.empty());
+    TempFolder temp;
+    write_wide_game(temp);
+    ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "game"}).status, 0);
+    // The TGA changed since: other sizes than its WAL's, and the WAL older.
+    const fs::path grate = temp.path() / "game/textures/grates/wide_cutout";
+    temp.write("game/textures/grates/wide_cutout.tga",
+               tga_bytes(solid_tga(512, 256, {90, 90, 100})));
+    fs::last_write_time(grate.string() + ".wal",
+                        fs::last_write_time(grate.string() + ".tga") - std::chrono::hours(2));
+    const ToolResult preview = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
+    ASSERT_EQ(preview.status, 0) << preview.err;
+
+    std::string page = page_text(temp.path() / "page");
+    const size_t body_end = page.rfind("</body>");
+    ASSERT_NE(body_end, std::string::npos);
+    page.insert(body_end, kMeasureScript);
+    temp.write("page/measured.html", page);
+    const ProgramResult shown =
+        run_chromium(browser, {"--window-size=1366,768", "--dump-dom"},
+                     "file://" + fs::absolute(temp.path() / "page/measured.html").string());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const std::string& dom = shown.out;
+    const auto number = [&dom](const char* attribute) {
+        const auto found = matches(dom, std::string(attribute) + "=\"(\\d+)\"");
+        EXPECT_EQ(found.size(), 1u) << attribute << ": the measuring script did not run";
+        return found.empty() ? 0 : std::stoi(found[0]);
+    };
+    const int view = number("data-view-width");
+    EXPECT_GT(view, 1300);  // the window less its scroll bar
+    EXPECT_LE(number("data-page-width"), view) << "the page scrolls sideways";
+    // Room for two more narrow columns of figures.
+    EXPECT_LE(number("data-least-width") + 2 * 80, view - 2 * 8);
+    EXPECT_EQ(matches(dom, "data-squeezed=\"([^\"]*)\""), std::vector<std::string>{""});
+
+    const auto rows = matches(dom, "(<tr data-walk=[^]*?</tr>)");
+    ASSERT_EQ(rows.size(), 4u);
+    size_t findings = 0;
+    for (const std::string& row : rows) {
+        const auto name = matches(row, "data-name=\"([^\"]*)\"");
+        ASSERT_EQ(name.size(), 1u);
+        SCOPED_TRACE(name[0]);
+        const std::string stem = name[0].substr(0, name[0].rfind('.'));
+        for (const std::string& finding : matches(row, "(<div class=\"finding [^]*?</div>)")) {
+            ++findings;
+            EXPECT_EQ(finding.find(stem + ".tga"), std::string::npos) << finding;
+            EXPECT_EQ(finding.find(stem + ".wal"), std::string::npos) << finding;
+        }
+    }
+    EXPECT_GE(findings, 6u);
 }
 
 TEST(PreviewBrowser, SortingByErrorOrFindingsReordersTheRows) {
@@ -363,11 +473,11 @@ void age_wal(const fs::path& wal, const fs::path& tga) {
     fs::last_write_time(wal, fs::last_write_time(tga) - std::chrono::hours(2));
 }
 
-std::string finding_line(const char* level, const char* code, const std::string& file,
-                         const std::string& text) {
+// A finding in its row, which leaves out the path of the row's own files.
+std::string finding_line(const char* level, const char* code, const std::string& text) {
     return format_text("<div class=\"finding %s\"><span class=\"level\">%s</span> <code>%s</code> ",
                        level, level, code) +
-           file + ": " + text + "</div>";
+           text + "</div>";
 }
 
 std::string count_line(const char* level, const char* code, int count) {
@@ -395,37 +505,36 @@ TEST(PreviewRun, FlagsNamesCollisionsAndStaleWalsInTheirRowsAndCountsThem) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     };
     const std::vector<std::string> lines = {
-        finding_line("error", "name-too-long", "trim/long_name_with_thirty_six_chars.tga",
+        finding_line("error", "name-too-long",
                      "name &quot;trim/long_name_with_thirty_six_chars&quot; has 36 characters, "
                      "more than the 31 a map can name; it is stored as "
-                     "&quot;trim/long_name_with_thirty_six_&quot;"),
-        finding_line("error", "name-too-long", "metal/rusted_plate_with_bolts_v2.tga",
+                     "&quot;trim/long_name_with_thirty_six_&quot;: shorten the folder or file "
+                     "name"),
+        finding_line("error", "name-too-long",
                      "name &quot;metal/rusted_plate_with_bolts_v2&quot; has 32 characters, more "
                      "than the 31 a map can name; it is stored as "
-                     "&quot;metal/rusted_plate_with_bolts_v&quot;"),
-        finding_line("error", "name-collision", "metal/rusted_plate_with_bolts_v2.tga",
+                     "&quot;metal/rusted_plate_with_bolts_v&quot;: shorten the folder or file "
+                     "name"),
+        finding_line("error", "name-collision",
                      "stored name &quot;metal/rusted_plate_with_bolts_v&quot; is also that of "
                      "game/textures/metal/rusted_plate_with_bolts_v1.tga: the two become one "
-                     "texture"),
-        finding_line("warning", "wal-stale", "base/floor.wal",
-                     "is older than its TGA game/textures/base/floor.tga: convert again to ship "
-                     "the current picture"),
+                     "texture; rename one"),
+        finding_line("warning", "wal-stale",
+                     "is older than its TGA: convert it again to ship the current picture"),
     };
     for (const std::string& line : lines) {
         shows(line);
     }
     // The row of the texture that is fine has none, and the page says how many of each.
     shows(
-        "<td class=\"name\"><b>base/wall.tga</b><div class=\"small\">WAL name "
-        "base/wall</div></td>");
+        "<td class=\"name\"><div class=\"name-text\"><b>base/wall.tga</b></div><div "
+        "class=\"small\">8x8</div><div class=\"small\">WAL name base/wall</div></td>");
     shows("Findings: 4 errors and 1 warning in 4 of 5 textures");
     shows(count_line("error", "name-too-long", 3));
     shows(count_line("error", "name-collision", 1));
     shows(count_line("warning", "wal-stale", 1));
-    // Long names wrap inside their column.
-    shows(
-        "td.name { min-width: 12em; max-width: 22em; overflow-wrap: anywhere; word-break: "
-        "break-word; }");
+    // Long names and findings wrap inside their column.
+    shows("td.name { overflow-wrap: anywhere; }");
 }
 
 // A second run into the same folder removes what the first wrote and it does not write

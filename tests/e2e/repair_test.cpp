@@ -12,6 +12,7 @@
 
 #include "support/colormap_tga.h"
 #include "support/game_folder.h"
+#include "support/other_user.h"
 #include "support/platform_expectations.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
@@ -415,6 +416,13 @@ TEST(RepairRun, KeepsTheOwnerAndGroupWhereItMay) {
     game.make_folder("textures");
     fs::permissions(game.path(), fs::perms::all);
     fs::permissions(game.path() / "textures", fs::perms::all);
+    // The build folder may lie where the ordinary user cannot go.
+    const ProgramCopy walsmith(tool_binary());
+    if (!other_user_reaches(become_ordinary_user, walsmith.path(), game.path() / "textures")) {
+        GTEST_SKIP() << "user " << kRunner << " cannot reach " << walsmith.path() << " or "
+                     << game.path() << ": the temporary folder lies below one that only its "
+                     << "owner may enter (set TMPDIR to another)";
+    }
     const Bytes grey = image_file(kTgaGreyscale, 1, 1, 8, 0, {7});
     const Bytes repaired = repaired_tga_bytes(1, 1, {7, 7, 7});
     const std::string fixed =
@@ -442,7 +450,7 @@ TEST(RepairRun, KeepsTheOwnerAndGroupWhereItMay) {
         game.write("textures/grey.tga", grey);
         ASSERT_EQ(chown(file.c_str(), kOwner, kOwnerGroup), 0);
         fs::permissions(file, fs::perms(0666));
-        const ToolResult result = run_tool(game.path(), {"-fixtga"}, c.setup);
+        const ToolResult result = run_binary(walsmith.path(), game.path(), {"-fixtga"}, c.setup);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, fixed);
         EXPECT_EQ(result.err, "");

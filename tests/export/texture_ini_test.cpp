@@ -14,7 +14,7 @@ TEST(TextureIni, TheConverterReadsEveryNumberBack) {
         {"sky", {4, 0, 0}},
         {"big", {4294967295u, 2147483648u, 4294967294u}},
     };
-    const std::string text = texture_ini_text(textures);
+    const std::string text = texture_ini_text(group_ini_textures(textures));
     EXPECT_EQ(text,
               "[wall]\nFlags=1\nContents=2\nValue=3\n"
               "\n[sky]\nFlags=4\nContents=0\nValue=0\n"
@@ -30,6 +30,42 @@ TEST(TextureIni, TheConverterReadsEveryNumberBack) {
         EXPECT_EQ(info.contents, texture.info.contents);
         EXPECT_EQ(info.value, texture.info.value);
     }
+}
+
+TEST(TextureIni, TexturesLookedUpUnderOneSectionShareOneWithTheCommonestNumbers) {
+    const std::vector<IniTexture> textures = {
+        {"wall", {1, 0, 0}},  // loses its numbers to the two below
+        {"sky", {0, 0, 0}},   // no numbers: no section
+        {"wall", {2, 0, 0}}, {"wall", {2, 0, 0}}, {"a]b", {1, 0, 0}},   // cannot be written
+        {"tie", {3, 0, 0}},  {"tie", {4, 0, 0}},                        // equal shares: the first's
+        {"bare", {0, 0, 0}}, {"bare", {0, 0, 7}}, {"bare", {0, 0, 0}},  // most have none
+        {"same", {5, 6, 7}}, {"same", {5, 6, 7}},
+    };
+    struct Expected {
+        std::string section;
+        std::vector<size_t> members;
+        uint32_t value_or_flags;
+        bool differ;
+    };
+    const std::vector<IniGroup> groups = group_ini_textures(textures);
+    const std::vector<Expected> expected = {
+        {"wall", {0, 2, 3}, 2, true}, {"sky", {1}, 0, false},       {"tie", {5, 6}, 3, true},
+        {"bare", {7, 8, 9}, 0, true}, {"same", {10, 11}, 5, false},
+    };
+    ASSERT_EQ(groups.size(), expected.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        SCOPED_TRACE(expected[i].section);
+        EXPECT_EQ(groups[i].section, expected[i].section);
+        EXPECT_EQ(groups[i].members, expected[i].members);
+        EXPECT_EQ(groups[i].info.flags, expected[i].value_or_flags);
+        EXPECT_EQ(groups[i].numbers_differ, expected[i].differ);
+    }
+    // One section each, zeros written out where members differ.
+    EXPECT_EQ(texture_ini_text(groups),
+              "[wall]\nFlags=2\nContents=0\nValue=0\n"
+              "\n[tie]\nFlags=3\nContents=0\nValue=0\n"
+              "\n[bare]\nFlags=0\nContents=0\nValue=0\n"
+              "\n[same]\nFlags=5\nContents=6\nValue=7\n");
 }
 
 TEST(TextureIni, NamesThatCannotHeadASection) {

@@ -53,12 +53,14 @@ std::string shown(FindingCode code, const std::string& path, uint32_t line,
 
 // The textures' findings as a caller that reads each file whole finds them (the preview):
 // names in walk order, then the files' findings from its own loads; ini files as the checker.
+// Folded as the checker's report is.
 std::vector<Finding> findings_of_whole_files(const std::filesystem::path& game) {
     const std::string root = game.string();
     const CheckSettings settings{is_quake2_folder(root)};
     std::vector<Finding> findings;
     NameBook names;
-    for (const auto& item : survey_textures(root + "/textures").items) {
+    const TextureSurvey survey = survey_textures(root + "/textures");
+    for (const auto& item : survey.items) {
         std::vector<Finding> found;
         if (const auto* texture = std::get_if<FoundTexture>(&item)) {
             found = texture_name_findings(*texture, &names);
@@ -77,6 +79,7 @@ std::vector<Finding> findings_of_whole_files(const std::filesystem::path& game) 
         }
         findings.insert(findings.end(), found.begin(), found.end());
     }
+    fold_unconverted(survey, findings);
     return findings;
 }
 
@@ -144,18 +147,19 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          [](const TextureTreeBuilder& t) { t.converted("base/abcdefghijklmnopqrstuvwxyz0123"); },
          {{name_too_long, "textures/base/abcdefghijklmnopqrstuvwxyz0123.tga", 0,
            "name \"base/abcdefghijklmnopqrstuvwxyz0123\" has 35 characters, more than the 31 a "
-           "map can name; it is stored as \"base/abcdefghijklmnopqrstuvwxyz\""}}},
+           "map can name; it is stored as \"base/abcdefghijklmnopqrstuvwxyz\": shorten the folder "
+           "or file name"}}},
         {"name-characters",
          "game",
          [](const TextureTreeBuilder& t) {
              t.converted("Base/Wall 2");
-             t.converted("base/wall.v2");
              t.converted("base/ok_name-2");
          },
          {{name_characters, "textures/Base/Wall 2.tga", 0,
-           "name \"Base/Wall 2\" holds characters other than a-z, 0-9, \"_\", \"-\" and \"/\""},
-          {name_characters, "textures/base/wall.v2.tga", 0,
-           "name \"base/wall.v2\" holds characters other than a-z, 0-9, \"_\", \"-\" and \"/\""}}},
+           "name \"Base/Wall 2\" holds upper case (\"B\"): editors and compilers often write "
+           "names in lower case, and a Linux server, which tells case apart, then finds no file; "
+           "white space (\" \"): a .map file splits its lines there, so the compiler misreads the "
+           "face"}}},
         {"texture-at-top, for a TGA with its WAL and for a WAL alone",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -163,21 +167,51 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.wal("old");
          },
          {{texture_at_top, "textures/wall.tga", 0,
-           "lies directly in textures/: editors list only the textures of its subfolders"},
+           "lies directly in textures/: editors list only the textures of its subfolders, so "
+           "move it into one"},
           {texture_at_top, "textures/old.wal", 0,
-           "lies directly in textures/: editors list only the textures of its subfolders"},
+           "lies directly in textures/: editors list only the textures of its subfolders, so "
+           "move it into one"},
           {wal_without_tga, "textures/old.wal", 0,
-           "has no TGA beside it: the converter cannot make it again"}}},
-        {"tga-without-wal",
+           "has no TGA beside it: the converter cannot make it again (walsmith-export makes a "
+           "TGA of it)"}}},
+        {"tga-without-wal, once a TGA has its WAL",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/done");
+             t.tga("base/wall");
+             t.tga("base/floor");
+         },
+         {{tga_without_wal, "textures/base/wall.tga", 0,
+           "has no WAL yet: a conversion with walsmith makes it"},
+          {tga_without_wal, "textures/base/floor.tga", 0,
+           "has no WAL yet: a conversion with walsmith makes it"}}},
+        {"tga-without-wal for the tree before a first conversion, last; a TGA refused is not "
+         "counted",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.tga("base/wall");
+             t.tga("base/floor");
+             t.tga("sky/blue");
+             t.write("base/sign.tga", top_left_tga());
+         },
+         {{tga_refused, "textures/base/sign.tga", 0,
+           "the converter refuses it: stored top row first (top-left origin), it would come out "
+           "upside down; walsmith -fixtga turns it round"},
+          {tga_without_wal, "textures", 0,
+           "no TGA has a WAL yet: a conversion with walsmith makes the WALs of the 3 that it "
+           "accepts"}}},
+        {"one tga-without-wal alone stays the TGA's",
          "game",
          [](const TextureTreeBuilder& t) { t.tga("base/wall"); },
          {{tga_without_wal, "textures/base/wall.tga", 0,
-           "has no WAL (<game>/textures/base/wall.wal): it is not converted yet"}}},
+           "has no WAL yet: a conversion with walsmith makes it"}}},
         {"wal-without-tga",
          "game",
          [](const TextureTreeBuilder& t) { t.wal("base/old"); },
          {{wal_without_tga, "textures/base/old.wal", 0,
-           "has no TGA beside it: the converter cannot make it again"}}},
+           "has no TGA beside it: the converter cannot make it again (walsmith-export makes a "
+           "TGA of it)"}}},
         {"wal-stale, and a WAL of the same moment is not",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -187,8 +221,7 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.set_age("base/same.wal", 0);
          },
          {{wal_stale, "textures/base/wall.wal", 0,
-           "is older than its TGA <game>/textures/base/wall.tga: convert again to ship the "
-           "current picture"}}},
+           "is older than its TGA: convert it again to ship the current picture"}}},
         {"tga-refused, with the gate's own message and no word of the missing WAL",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -200,31 +233,37 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.wal("base/cut");
          },
          {{tga_refused, "textures/base/sign.tga", 0,
-           "the converter refuses it: Error: <game>/textures/base/sign.tga has top-left "
-           "origin. Only bottom-left origin supported."},
+           "the converter refuses it: stored top row first (top-left origin), it would come out "
+           "upside down; walsmith -fixtga turns it round"},
           {tga_refused, "textures/base/cut.tga", 0,
-           "the converter refuses it: Error: <game>/textures/base/cut.tga truncated: expected "
-           "210 bytes, got 209"}}},
-        {"alpha-mostly-transparent past half the pixels, plain and run-length",
+           "the converter refuses it: cut short, the header calls for 210 bytes and the file "
+           "has 209; save it again from the image editor"}}},
+        {"alpha-mostly-transparent past half the pixels with alpha in between, plain and "
+         "run-length; not for a cutout of 0 and 255 alone",
          "game",
          [](const TextureTreeBuilder& t) {
              t.write("base/holes.tga", tga_with_alphas(2, 2, {0, 254, 128, 255}));
-             t.write("base/half.tga", tga_with_alphas(2, 2, {0, 0, 255, 255}));
+             t.write("base/half.tga", tga_with_alphas(2, 2, {0, 128, 255, 255}));
+             t.write("base/cutout.tga", tga_with_alphas(2, 2, {0, 0, 0, 255}));
              TgaImage rle;
              rle.header = tga_header(kTgaTrueColorRle, 2, 2, 32);
-             append_run(rle.data, 4, {10, 20, 30, 0});
+             append_run(rle.data, 4, {10, 20, 30, 100});
              t.write("base/rle.tga", tga_bytes(rle));
-             for (const char* stem : {"base/holes", "base/half", "base/rle"}) {
+             for (const char* stem : {"base/holes", "base/half", "base/cutout", "base/rle"}) {
                  t.set_age(std::string(stem) + ".tga", 0);
                  t.wal(stem);
              }
          },
          {{alpha_mostly_transparent, "textures/base/holes.tga", 0,
-           "3 of 4 pixels have alpha below 255 and become transparent (index 255) in a default "
-           "conversion"},
+           "3 of 4 pixels have alpha below 255 (2 between 1 and 254) and become transparent "
+           "(index 255) in a default conversion; for glass or water make the TGA opaque and set "
+           "Flags=16 (TRANS33) or Flags=32 (TRANS66) in textureinfo.ini, or convert with "
+           "-alphathreshsemi 255, which ignores the alpha of such a TGA"},
           {alpha_mostly_transparent, "textures/base/rle.tga", 0,
-           "4 of 4 pixels have alpha below 255 and become transparent (index 255) in a default "
-           "conversion"}}},
+           "4 of 4 pixels have alpha below 255 (4 between 1 and 254) and become transparent "
+           "(index 255) in a default conversion; for glass or water make the TGA opaque and set "
+           "Flags=16 (TRANS33) or Flags=32 (TRANS66) in textureinfo.ini, or convert with "
+           "-alphathreshsemi 255, which ignores the alpha of such a TGA"}}},
         {"wal-short",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -232,7 +271,8 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.wal_file("base/wall", Bytes(50, 0));
          },
          {{wal_short, "textures/base/wall.wal", 0,
-           "only 50 bytes, fewer than the 100 of a WAL header"}}},
+           "only 50 bytes, fewer than the 100 of a WAL header: an engine cannot load it; convert "
+           "it again"}}},
         {"wal-dimensions: a side of 0, and more pixels than a WAL holds",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -242,9 +282,9 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.wal_file("base/huge", wal_bytes(wal_test_header("base/huge", 65536, 32768), {}));
          },
          {{wal_dimensions, "textures/base/flat.wal", 0,
-           "size 0x8: a texture needs both sides above 0"},
+           "size 0x8: a texture needs both sides above 0; convert it again"},
           {wal_dimensions, "textures/base/huge.wal", 0,
-           "size 65536x32768: 2^31 pixels or more, past what a WAL can hold"}}},
+           "size 65536x32768: 2^31 pixels or more, past what a WAL can hold; convert it again"}}},
         {"wal-size",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -255,7 +295,7 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          },
          {{wal_size, "textures/base/cut.wal", 0,
            "level 3 at offset 184 runs past the end of the file: it needs bytes up to 185, the "
-           "file has 184"}}},
+           "file has 184; convert it again"}}},
         {"wal-mip-order: overlapping, out of order, inside the header",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -270,11 +310,17 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
                    with_offsets(converted_header("base/inside"), {50, 164, 180, 184}));
          },
          {{wal_mip_order, "textures/base/overlap.wal", 0,
-           "level 1 at offset 110 overlaps level 0 (offset 100, 64 bytes)"},
+           "level 1 at offset 110 overlaps level 0 (offset 100, 64 bytes): an engine draws it from "
+           "the wrong bytes; "
+           "convert it again"},
           {wal_mip_order, "textures/base/reversed.wal", 0,
-           "level 2 at offset 164 comes before level 1 (offset 168)"},
+           "level 2 at offset 164 comes before level 1 (offset 168): an engine draws it from the "
+           "wrong bytes; "
+           "convert it again"},
           {wal_mip_order, "textures/base/inside.wal", 0,
-           "level 0 at offset 50 lies inside the 100-byte header"}}},
+           "level 0 at offset 50 lies inside the 100-byte header: an engine draws it from the "
+           "wrong bytes; "
+           "convert it again"}}},
         {"wal-name-unterminated",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -284,7 +330,10 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.wal("base/wall", header);
          },
          {{wal_name_unterminated, "textures/base/wall.wal", 0,
-           "name field \"" + std::string(32, 'a') + "\" fills all 32 bytes: no terminating zero"}}},
+           "name field \"" + std::string(32, 'a') +
+               "\" fills all 32 bytes: no terminating zero, so an engine reads on past it; convert "
+               "it "
+               "again"}}},
         {"wal-name-mismatch, with its TGA and alone",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -294,12 +343,14 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          },
          {{wal_name_mismatch, "textures/base/wall.wal", 0,
            "name field \"base/other\\x0A\\x7F\" is not \"base/wall\", the name the converter "
-           "stores for this path"},
+           "stores for this path: tools that go by the header show it under the wrong name; "
+           "convert it again"},
           {wal_without_tga, "textures/base/lone.wal", 0,
-           "has no TGA beside it: the converter cannot make it again"},
+           "has no TGA beside it: the converter cannot make it again (walsmith-export makes a "
+           "TGA of it)"},
           {wal_name_mismatch, "textures/base/lone.wal", 0,
            "name field \"lone\" is not \"base/lone\", the name the converter stores for this "
-           "path"}}},
+           "path: tools that go by the header show it under the wrong name; convert it again"}}},
         {"q2-flags in the WAL header and the ini file of a Quake II folder",
          "baseq2",
          [](const TextureTreeBuilder& t) {
@@ -310,11 +361,17 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
                      "Flags=1023\nContents=63\n");
          },
          {{q2_flags, "textures/base/lava.wal", 0,
-           "header flags 1032: 0x400 is outside Quake II's surface flags (0x3FF)"},
+           "header flags 1032: 0x400 is outside Quake II's surface flags (0x3FF)"
+           ", which Quake II ignores or misreads; a conversion with -q2flags clears it"},
           {q2_flags, "textures/base/lava.wal", 0,
-           "header contents 72: 0x40 is outside Quake II's contents (0x3F)"},
-          {q2_flags, kIni, 2, "\"Flags=1032\": 0x400 is outside Quake II's surface flags (0x3FF)"},
-          {q2_flags, kIni, 3, "\"Contents=72\": 0x40 is outside Quake II's contents (0x3F)"}}},
+           "header contents 72: 0x40 is outside Quake II's contents (0x3F)"
+           ", which Quake II ignores or misreads; a conversion with -q2flags clears it"},
+          {q2_flags, kIni, 2,
+           "\"Flags=1032\": 0x400 is outside Quake II's surface flags (0x3FF)"
+           ", which Quake II ignores or misreads; a conversion with -q2flags clears it"},
+          {q2_flags, kIni, 3,
+           "\"Contents=72\": 0x40 is outside Quake II's contents (0x3F)"
+           ", which Quake II ignores or misreads; a conversion with -q2flags clears it"}}},
         {"the same bits in a folder that is not Quake II's",
          "main",
          [](const TextureTreeBuilder& t) {
@@ -330,7 +387,18 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.write("base/textureinfo.ini", "[wall]\n[gone]\nFlags=1\n");
          },
          {{ini_missing_tga, "textures/base/textureinfo.ini", 2,
-           "[gone] names no TGA (expected <game>/textures/base/gone.tga)"}}},
+           "[gone] names no TGA (expected <game>/textures/base/gone.tga): its numbers reach no "
+           "texture"}}},
+        {"no ini-missing-tga for the cut section the converter looks a long name up by",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/abcdefghijklmnopqrstuvwxyz0123");
+             t.write("base/textureinfo.ini", "[abcdefghijklmnopqrstuvwxyz]\nFlags=1\n");
+         },
+         {{name_too_long, "textures/base/abcdefghijklmnopqrstuvwxyz0123.tga", 0,
+           "name \"base/abcdefghijklmnopqrstuvwxyz0123\" has 35 characters, more than the 31 a "
+           "map can name; it is stored as \"base/abcdefghijklmnopqrstuvwxyz\": shorten the folder "
+           "or file name"}}},
         {"ini-ignored-line",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -389,7 +457,8 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.write("base/textureinfo.ini", "[wall]\nFlags=1\n\n[wall]\nValue=2\n");
          },
          {{ini_duplicate, kIni, 4,
-           "[wall] appears again (first at line 1): the converter applies both, in file order"}}},
+           "[wall] appears again (first at line 1): the converter applies both, in file order; "
+           "keep one"}}},
     };
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,11 +486,12 @@ TEST(TreeFindings, TwoTexturesThatBecomeOneAreNamedAtTheLaterOfThem) {
     };
     const std::vector<Case> cases = {
         {"one WAL for two TGAs", "base/wall.tga", "base/wall.TGA",
-         "stored name \"base/wall\" is also that of <earlier>: the two become one texture"},
+         "stored name \"base/wall\" is also that of <earlier>: the two become one texture; "
+         "rename one"},
         {"names cut to the same 31 characters", "base/abcdefghijklmnopqrstuvwxyz_1.tga",
          "base/abcdefghijklmnopqrstuvwxyz_2.tga",
          "stored name \"base/abcdefghijklmnopqrstuvwxyz\" is also that of <earlier>: the two "
-         "become one texture"},
+         "become one texture; rename one"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -450,7 +520,7 @@ TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
     TempFolder folder;
     const TextureTreeBuilder tree(folder);
     // One texture with something to say about its name, its TGA and its WAL.
-    tree.write("Glass.tga", tga_with_alphas(2, 2, {0, 0, 0, 255}));
+    tree.write("Glass.tga", tga_with_alphas(2, 2, {0, 0, 128, 255}));
     tree.set_age("Glass.tga", 0);
     tree.wal("Glass", converted_header("glass"));
     tree.set_age("Glass.wal", -1);
@@ -460,18 +530,24 @@ TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
         shown_findings(check_game(tree.game_path()), tree.game_path()),
         (std::vector<std::string>{
             shown(name_characters, game + "Glass.tga", 0,
-                  "name \"Glass\" holds characters other than a-z, 0-9, \"_\", \"-\" and \"/\""),
+                  "name \"Glass\" holds upper case (\"G\"): editors and compilers often write "
+                  "names in lower case, and a Linux server, which tells case apart, then finds "
+                  "no file"),
             shown(texture_at_top, game + "Glass.tga", 0,
-                  "lies directly in textures/: editors list only the textures of its subfolders"),
+                  "lies directly in textures/: editors list only the textures of its subfolders, "
+                  "so move it into one"),
             shown(alpha_mostly_transparent, game + "Glass.tga", 0,
-                  "3 of 4 pixels have alpha below 255 and become transparent (index 255) in a "
-                  "default conversion"),
+                  "3 of 4 pixels have alpha below 255 (1 between 1 and 254) and become "
+                  "transparent (index 255) in a default conversion; for glass or water make the "
+                  "TGA opaque and set Flags=16 (TRANS33) or Flags=32 (TRANS66) in "
+                  "textureinfo.ini, or convert with -alphathreshsemi 255, which ignores the alpha "
+                  "of such a TGA"),
             shown(wal_stale, game + "Glass.wal", 0,
-                  "is older than its TGA <game>/textures/Glass.tga: convert again to ship the "
-                  "current picture"),
+                  "is older than its TGA: convert it again to ship the current picture"),
             shown(wal_name_mismatch, game + "Glass.wal", 0,
                   "name field \"glass\" is not \"Glass\", the name the converter stores for this "
-                  "path"),
+                  "path: tools that go by the header show it under the wrong name; convert it "
+                  "again"),
             shown(ini_ignored_line, game + "textureinfo.ini", 2,
                   "\"flags=8\" is ignored: the converter reads only lines that start with "
                   "\"Flags=\""),

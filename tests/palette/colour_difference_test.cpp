@@ -241,9 +241,9 @@ TEST(Ciede2000, EqualsTheAngleFormOnRandomColours) {
         const double expected = ciede2000_by_angles(x, y);
         worst = std::max(worst, std::fabs(ciede2000(x, y) - expected) / std::max(expected, 1.0));
     }
-    // Both forms lose digits on nearly opposite hues, where the mean hue is ill-conditioned;
-    // such pairs lie far apart, and elsewhere they agree to about 1e-14.
-    EXPECT_LT(worst, 1e-10);
+    // The rotation term comes from a table within 2e-10 of its formula, and both forms lose
+    // digits on nearly opposite hues, where the mean hue is ill-conditioned.
+    EXPECT_LT(worst, 1e-9);
 }
 
 }  // namespace

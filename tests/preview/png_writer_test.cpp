@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview/png_decode.h"
+#include "preview/written_png.h"
 #include "support/game_folder.h"
 
 using namespace walsmith;
@@ -62,7 +62,7 @@ TEST(PngWriter, DecodesBackToTheSamePixels) {
             make_image(c.width, c.height, c.width * 31 + c.height, c.transparent);
         const auto bytes = encode_png(image);
         ASSERT_TRUE(bytes.has_value());
-        const DecodedPng png = decode_png(*bytes);
+        const WrittenPng png = read_written_png(*bytes);
         ASSERT_TRUE(png.ok) << png.problem;
         EXPECT_EQ(png.width, c.width);
         EXPECT_EQ(png.height, c.height);
@@ -103,7 +103,7 @@ TEST(PngWriter, IndexedPicturesCarryTheirPaletteAndTransparency) {
         int error_number = -1;
         ASSERT_TRUE(write_png_rows(path, {5, 3, PngColour::indexed, colours, c.alpha}, rows,
                                    compressor, error_number));
-        const DecodedPng png = decode_png(read_file(path));
+        const WrittenPng png = read_written_png(read_file(path));
         ASSERT_TRUE(png.ok) << png.problem;
         EXPECT_EQ(png.colour_type, 3);
         EXPECT_EQ(png.chunk_types, c.chunks);
@@ -144,7 +144,7 @@ TEST(PngWriter, AStreamShortOfRowsWritesNothing) {
     // The compressor of a stream given up serves the next picture whole.
     ASSERT_TRUE(
         write_png_rows(path, {2, 3, PngColour::rgb, {}, {}}, rows, compressor, error_number));
-    const DecodedPng png = decode_png(read_file(path));
+    const WrittenPng png = read_written_png(read_file(path));
     ASSERT_TRUE(png.ok) << png.problem;
     EXPECT_EQ(png.samples, std::vector<uint8_t>(18, 1));
 }
@@ -157,7 +157,7 @@ TEST(PngWriter, WritesTheFileAndRefusesEmptyPictures) {
     const std::string path = (folder.path() / "picture.png").string();
     ASSERT_TRUE(write_png(path, image, compressor, error_number));
     EXPECT_EQ(error_number, 0);
-    const DecodedPng png = decode_png(read_file(path));
+    const WrittenPng png = read_written_png(read_file(path));
     ASSERT_TRUE(png.ok) << png.problem;
     EXPECT_EQ(png.samples, image.pixels);
 
@@ -176,5 +176,5 @@ TEST(PngWriter, DecoderNoticesADamagedCrc) {
     auto bytes = encode_png(make_image(3, 3, 1, false));
     ASSERT_TRUE(bytes.has_value());
     (*bytes)[20] ^= 0x01;  // inside the IHDR data
-    EXPECT_EQ(decode_png(*bytes).problem, "bad CRC in IHDR");
+    EXPECT_EQ(read_written_png(*bytes).fault, PngFault::bad_crc);
 }

@@ -31,7 +31,7 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
         {{"-bogus", "--help"},
          1,
          "",
-         "Unknown option: -bogus\nSee walsmith-preview -h or --help for usage information.\n",
+         "Error: unknown option -bogus\nSee walsmith-preview -h or --help for usage information.\n",
          {}},
         {{"-o"}, 1, "", "Error: -o requires an output folder.\n", {}},
         {{"-o", ""}, 1, "", "Error: -o requires an output folder.\n", {}},
@@ -40,7 +40,7 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
         {{"-skipini"},
          1,
          "",
-         "Unknown option: -skipini\nSee walsmith-preview -h or --help for usage information.\n",
+         "Error: unknown option -skipini\nSee walsmith-preview -h or --help for usage information.\n",
          {}},
     };
     for (const Case& c : cases) {

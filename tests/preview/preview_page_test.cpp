@@ -63,7 +63,10 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
         contains("<tr data-walk=\"1\" data-name=\"odd/&lt;b&gt;&amp;&quot;name&quot;.tga\" "
                  "data-error=\"\" data-max=\"\" data-errors=\"0\" data-warnings=\"0\">"));
     EXPECT_TRUE(contains("<div class=\"note\">no WAL beside this TGA</div>"));
-    EXPECT_TRUE(contains("<td class=\"name\"><b>odd/&lt;b&gt;&amp;&quot;name&quot;.tga</b>"));
+    EXPECT_TRUE(contains(
+        "<td class=\"name\"><div class=\"name-text\"><b>odd/&lt;b&gt;&amp;&quot;name&quot;.tga</b>"
+        "</div><div class=\"small\">TGA 16x16</div>"));
+    EXPECT_TRUE(contains("<b>big.tga</b></div><div class=\"small\">WAL 1024x1024</div>"));
     EXPECT_TRUE(
         contains("<tr data-walk=\"2\" data-name=\"big.tga\" data-error=\"12.2600\" "
                  "data-max=\"40.5000\" data-errors=\"0\" data-warnings=\"0\">"));
@@ -86,14 +89,23 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
         contains("<a href=\"0001-odd__b___name_-tga.png\"><img "
                  "src=\"0001-odd__b___name_-tga.png\" width=\"128\" height=\"128\" "
                  "alt=\"TGA\"></a>"));
-    EXPECT_TRUE(contains("0.1%<div class=\"small\">1024 of 1048576</div>"));
-    EXPECT_TRUE(contains("mean 12.3<div class=\"small\">max 40.5</div>"));
+    EXPECT_TRUE(contains("0.1%<div class=\"small\">1024 of&nbsp;1048576</div>"));
+    EXPECT_TRUE(contains("mean&nbsp;12.3<div class=\"small\">max&nbsp;40.5</div>"));
+    // Levels 1 to 3 share a column, each with its size; a row without them has a dash.
+    EXPECT_TRUE(contains("<th>WAL 0</th><th>WAL 1&ndash;3</th><th>Index 255</th>"));
+    EXPECT_TRUE(
+        contains("<td class=\"pic\"><div class=\"levels\"><div><a href=\"0002-big-wal.png\">"));
+    EXPECT_TRUE(contains("alt=\"WAL level 2\""));
+    EXPECT_TRUE(
+        contains("alt=\"TGA\"></a><div class=\"small\">16x16</div></td><td "
+                 "class=\"pic\">&mdash;</td><td class=\"pic\">&mdash;</td>"));
     EXPECT_LT(page.find("data-walk=\"1\""), page.find("data-walk=\"2\""));
     EXPECT_EQ(page.find("<b>&"), std::string::npos);
 }
 
-// Each row shows its findings as the checker words them, its files named below the textures
-// folder; the summary counts them by kind, in the checker's order of kinds.
+// Each row shows its findings as the checker words them, leaving out its own TGA's and WAL's
+// path and naming any other file below the textures folder; the summary counts them by kind,
+// in the checker's order of kinds.
 TEST(PreviewPage, ShowsEachRowsFindingsAndCountsThemByKind) {
     const std::string textures = "q2/baseq2/textures/";
     PreviewRow first;
@@ -101,7 +113,8 @@ TEST(PreviewPage, ShowsEachRowsFindingsAndCountsThemByKind) {
     first.name = "walls/a_name_of_thirty_six_characters.tga";
     first.findings = {
         {FindingCode::name_too_long, textures + first.name, 0, "name \"x\" is <long>"},
-        {FindingCode::wal_stale, textures + "walls/a.wal", 0, "is older than its TGA"},
+        {FindingCode::wal_stale, textures + "walls/a_name_of_thirty_six_characters.wal", 0,
+         "is older than its TGA"},
     };
     PreviewRow second;
     second.number = 2;
@@ -117,13 +130,12 @@ TEST(PreviewPage, ShowsEachRowsFindingsAndCountsThemByKind) {
     const auto contains = [&](const std::string& text) {
         return page.find(text) != std::string::npos;
     };
-    EXPECT_TRUE(contains(
-        "<div class=\"finding error\"><span class=\"level\">error</span> "
-        "<code>name-too-long</code> walls/a_name_of_thirty_six_characters.tga: name &quot;x&quot; "
-        "is &lt;long&gt;</div>"));
+    EXPECT_TRUE(
+        contains("<div class=\"finding error\"><span class=\"level\">error</span> "
+                 "<code>name-too-long</code> name &quot;x&quot; is &lt;long&gt;</div>"));
     EXPECT_TRUE(
         contains("<div class=\"finding warning\"><span class=\"level\">warning</span> "
-                 "<code>wal-stale</code> walls/a.wal: is older than its TGA</div>"));
+                 "<code>wal-stale</code> is older than its TGA</div>"));
     EXPECT_TRUE(contains("<code>name-too-long</code> elsewhere/b.tga: too long</div>"));
     EXPECT_TRUE(contains("data-errors=\"1\" data-warnings=\"1\" class=\"has-error\">"));
     EXPECT_TRUE(contains("data-errors=\"2\" data-warnings=\"0\" class=\"has-error\">"));

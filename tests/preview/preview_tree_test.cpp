@@ -10,8 +10,8 @@
 
 #include "common/message_sink.h"
 #include "palette/palette.h"
-#include "preview/png_decode.h"
 #include "preview/preview_page.h"
+#include "preview/written_png.h"
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
 #include "wal/wal_texture.h"
@@ -158,7 +158,7 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrderWithTheirFindings) {
     } pictures[] = {{a->source->file, 255}, {a->levels[0]->file, 250}};
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.file);
-        const DecodedPng png = decode_png(read_file(output / picture.file));
+        const WrittenPng png = read_written_png(read_file(output / picture.file));
         ASSERT_TRUE(png.ok) << png.problem;
         const std::vector<uint8_t> rgba = png_rgba(png);
         ASSERT_GE(png.width, 4u);

@@ -6,8 +6,8 @@
 #include "common/message_sink.h"
 #include "palette/palette.h"
 #include "preview/picture_folder.h"
-#include "preview/png_decode.h"
 #include "preview/thumbnail.h"
+#include "preview/written_png.h"
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
 #include "support/unused_colormap.h"
@@ -92,7 +92,7 @@ namespace {
 
 struct Shown {
     SourcePicture picture;
-    DecodedPng png;
+    WrittenPng png;
     std::string messages;
 };
 
@@ -109,7 +109,7 @@ Shown show_bytes(const std::vector<uint8_t>& bytes, const std::optional<Level0>&
     shown.picture = show_tga(load_tga(path.string()), "out.png", level0, builtin_q2_palette,
                              pictures, largest_full);
     if (shown.picture.picture) {
-        shown.png = decode_png(read_file(folder.path() / "out.png"));
+        shown.png = read_written_png(read_file(folder.path() / "out.png"));
     }
     shown.messages = sink.text(Stream::err);
     return shown;

@@ -6,7 +6,7 @@
 #include "common/message_sink.h"
 #include "palette/palette.h"
 #include "preview/picture_folder.h"
-#include "preview/png_decode.h"
+#include "preview/written_png.h"
 #include "support/game_folder.h"
 #include "wal/wal_texture.h"
 
@@ -39,7 +39,7 @@ namespace {
 
 struct ShownWal {
     WalPictures pictures;
-    DecodedPng png;
+    WrittenPng png;
 };
 
 ShownWal show_file(const std::string& path, uint64_t largest_full = kLargestFullPicture) {
@@ -52,7 +52,7 @@ ShownWal show_file(const std::string& path, uint64_t largest_full = kLargestFull
     shown.pictures =
         show_wal(load_wal(path), "sheet.png", builtin_q2_palette, pictures, largest_full);
     if (shown.pictures.levels[0]) {
-        shown.png = decode_png(read_file(out.path() / "sheet.png"));
+        shown.png = read_written_png(read_file(out.path() / "sheet.png"));
     }
     EXPECT_EQ(sink.text(Stream::err), "");
     return shown;

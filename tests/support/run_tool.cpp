@@ -45,13 +45,18 @@ ToolResult run_tool(const std::filesystem::path& working_folder,
 
 ToolResult run_named_tool(const std::string& name, const std::filesystem::path& working_folder,
                           const std::vector<std::string>& args, void (*setup)()) {
+    return run_binary(program_binary(name), working_folder, args, setup);
+}
+
+ToolResult run_binary(const std::string& binary, const std::filesystem::path& working_folder,
+                      const std::vector<std::string>& args, void (*setup)()) {
     // Capture through files rather than pipes: no risk of a full pipe blocking the child.
     TempFolder capture;
     ChildLaunch launch;
     if (const std::string launcher = tool_launcher(); !launcher.empty()) {
         launch.argv.push_back(launcher);
     }
-    launch.argv.push_back(program_binary(name));
+    launch.argv.push_back(binary);
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     launch.working_folder = working_folder;
     launch.out_path = (capture.path() / "out").string();

@@ -23,6 +23,10 @@ ToolResult run_tool(const std::filesystem::path& working_folder,
 ToolResult run_named_tool(const std::string& name, const std::filesystem::path& working_folder,
                           const std::vector<std::string>& args, void (*setup)() = nullptr);
 
+// The same for the program at `binary`, started by the launcher (if any) like the others.
+ToolResult run_binary(const std::string& binary, const std::filesystem::path& working_folder,
+                      const std::vector<std::string>& args, void (*setup)() = nullptr);
+
 // The program under test called `name`: in $WALSMITH_TEST_BINARY_DIR with the ending
 // $WALSMITH_TEST_BINARY_SUFFIX (".exe" for a Windows build) when that is set, otherwise the
 // one this build made. Empty when the folder has no such program (not built there).
