@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace walsmith {
+
+// How far a converted picture is from its source, as an eye sees it.
+struct PictureDifference {
+    uint64_t compared = 0;
+    // The mean CIEDE2000 difference of the compared pixels' colours.
+    double delta_e = 0.0;
+    // The same after a Gaussian blur of sigma 1 pixel of both pictures, in linear light: what
+    // is seen from a normal distance, where dithering's dots merge into the colour they mean.
+    double blurred_delta_e = 0.0;
+};
+
+// `source` and `result` hold width x height 8-bit sRGB pixels (3 bytes each, rows in the same
+// order), `compared` one byte per pixel, 0 for a pixel left out (a hole the texture asked
+// for): it is not compared and takes no part in its neighbours' blur. The blur wraps around
+// the edges, as a tiled texture does. With a span shorter than the picture, or no pixel
+// compared, nothing is compared and the differences are 0.
+PictureDifference picture_difference(std::span<const uint8_t> source,
+                                     std::span<const uint8_t> result,
+                                     std::span<const uint8_t> compared, uint32_t width,
+                                     uint32_t height);
+
+// The mean structural similarity (Wang, Bovik, Sheikh and Simoncelli, 2004: an 11 x 11
+// Gaussian window of sigma 1.5, C1 = (0.01 * 255)^2, C2 = (0.03 * 255)^2) of the two
+// pictures' luma Y' = 0.299 R' + 0.587 G' + 0.114 B', over the compared pixels: 1 for equal
+// pictures. The same inputs as picture_difference; its windows wrap around the edges and
+// weigh the compared pixels alone, and with nothing compared it is 1.
+double luminance_ssim(std::span<const uint8_t> source, std::span<const uint8_t> result,
+                      std::span<const uint8_t> compared, uint32_t width, uint32_t height);
+
+}  // namespace walsmith
