@@ -46,6 +46,17 @@ const TextureKeyName* intended_key(std::string_view line) {
     return nullptr;
 }
 
+// The keys the converter reads, as "\"Flags=\", \"Value=\" and \"Contents=\"".
+std::string key_names() {
+    std::string names;
+    const size_t count = std::size(kTextureKeys);
+    for (size_t i = 0; i < count; ++i) {
+        names.append(i == 0 ? "" : i + 1 == count ? " and " : ", ");
+        names.append("\"").append(kTextureKeys[i].name).append("=\"");
+    }
+    return names;
+}
+
 // A number line the converter applies: what it reads, against what was written.
 void check_number(const std::string& path, const IniLine& line, const KeyLine& key,
                   const CheckSettings& settings, std::vector<Finding>& findings) {
@@ -94,9 +105,8 @@ void check_line(const std::string& path, const IniLine& line, const CheckSetting
         return;
     }
     findings.push_back({FindingCode::ini_unknown_line, path, line.number,
-                        format_text("\"%s\" is ignored: the converter reads only \"Flags=\", "
-                                    "\"Value=\" and \"Contents=\" lines",
-                                    line.text.c_str())});
+                        format_text("\"%s\" is ignored: the converter reads only %s lines",
+                                    line.text.c_str(), key_names().c_str())});
 }
 
 }  // namespace

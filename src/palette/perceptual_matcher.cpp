@@ -29,28 +29,10 @@ uint8_t least_difference(const LabPoint& colour, std::span<const uint8_t> entrie
     return winner;
 }
 
-uint32_t colour_of(const Palette& palette, size_t entry) {
-    return uint32_t{palette[entry * 3]} << 16 | uint32_t{palette[entry * 3 + 1]} << 8 |
-           palette[entry * 3 + 2];
-}
-
-// The lowest index of entry 255's colour.
-uint8_t cutout_colour_index(const Palette& palette) {
-    size_t entry = 0;
-    while (colour_of(palette, entry) != colour_of(palette, kCutoutIndex)) {
-        ++entry;
-    }
-    return static_cast<uint8_t>(entry);
-}
-
 }  // namespace
 
 uint8_t nearest_perceptual_index(uint8_t r, uint8_t g, uint8_t b, const Palette& palette,
                                  EntryRange range) {
-    if (range == EntryRange::below_cutout &&
-        (uint32_t{r} << 16 | uint32_t{g} << 8 | b) == colour_of(palette, kCutoutIndex)) {
-        return cutout_colour_index(palette);
-    }
     std::array<uint8_t, kPaletteEntries> all;
     for (int entry = 0; entry < kPaletteEntries; ++entry) {
         all[static_cast<size_t>(entry)] = static_cast<uint8_t>(entry);
@@ -61,16 +43,7 @@ uint8_t nearest_perceptual_index(uint8_t r, uint8_t g, uint8_t b, const Palette&
     });
 }
 
-PerceptualMatcher::PerceptualMatcher(const Palette& palette)
-    : grid_(palette),
-      cutout_colour_(colour_of(palette, kCutoutIndex)),
-      cutout_keeps_(cutout_colour_index(palette)) {}
-
 uint8_t PerceptualMatcher::nearest(uint8_t r, uint8_t g, uint8_t b, EntryRange range) const {
-    if (range == EntryRange::below_cutout &&
-        (uint32_t{r} << 16 | uint32_t{g} << 8 | b) == cutout_colour_) {
-        return cutout_keeps_;
-    }
     const FinestCell& cell = grid_.cell(r, g, b);
     const std::vector<CellCandidate>& candidates = cell.candidates;
     // A cell of one entry holds the winner of either range: no colour difference to measure.

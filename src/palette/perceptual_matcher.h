@@ -14,8 +14,8 @@ enum class EntryRange { all, below_cutout };
 
 // The definition: the entry with the least CIEDE2000 difference from the colour, the lowest
 // index winning ties. A colour of the palette keeps the index the RGB rule gives it, since
-// only its own entries are at difference 0; and so does the cutout entry's own colour when
-// the search is below the cutout index.
+// only its own entries are at difference 0 (below the cutout index, but for the cutout's own
+// colour).
 uint8_t nearest_perceptual_index(uint8_t r, uint8_t g, uint8_t b, const Palette& palette,
                                  EntryRange range = EntryRange::all);
 
@@ -23,18 +23,15 @@ uint8_t nearest_perceptual_index(uint8_t r, uint8_t g, uint8_t b, const Palette&
 // by every texture and worker, its cells made as colours first need them.
 class PerceptualMatcher {
   public:
-    explicit PerceptualMatcher(const Palette& palette);
+    explicit PerceptualMatcher(const Palette& palette) : grid_(palette) {}
 
     uint8_t nearest(uint8_t r, uint8_t g, uint8_t b, EntryRange range = EntryRange::all) const;
 
   private:
     // The winner of a colour of a cell of several candidates, measured.
-    uint8_t search(const FinestCell& cell, uint8_t r, uint8_t g, uint8_t b,
-                   EntryRange range) const;
+    uint8_t search(const FinestCell& cell, uint8_t r, uint8_t g, uint8_t b, EntryRange range) const;
 
     PerceptualGrid grid_;
-    uint32_t cutout_colour_;  // red << 16 | green << 8 | blue of entry 255
-    uint8_t cutout_keeps_;    // the lowest index of that colour
 };
 
 }  // namespace walsmith

@@ -51,8 +51,10 @@ uint8_t TextureColours::below_cutout(uint8_t r, uint8_t g, uint8_t b) {
 std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
                                    uint32_t width, uint32_t height, PixelRule rule,
                                    int alpha_threshold, TextureColours& colours) {
-    // Without dithering, the perceptual rule goes through the default's own batches.
-    if (colours.dither() == 0) {
+    // Without dithering or holes, the perceptual rule goes through the default's own batches:
+    // a colour of the palette keeps its index by the search itself. Where 255 is a hole, the
+    // search is below it, and entry 255's own colour is kept by the targets' rule below.
+    if (colours.dither() == 0 && !colours.holes()) {
         return quantise_pixels(pixels, pixel_size, rule, alpha_threshold,
                                colours.perceptual_matches());
     }
@@ -104,8 +106,8 @@ std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint
             continue;
         }
         const std::vector<uint8_t> indices =
-            choose_level(mip_level_targets(chain[level - 1].data(), width >> shift,
-                                           height >> shift, colours.palette(), alpha, defaults),
+            choose_level(mip_level_targets(chain[level - 1].data(), width >> shift, height >> shift,
+                                           colours.palette(), alpha, defaults),
                          colours);
         // Zero-filled, so the surplus bytes of an area that the filter leaves are zero.
         if (!try_resize(chain[level], sizes[level])) {

@@ -11,10 +11,12 @@ namespace walsmith {
 
 namespace {
 
-// Across an edge this strong (the largest channel difference to a neighbour, in 8-bit
-// steps) error passes on in full below the first value, not at all from the second on.
-constexpr int kEdgeStart = 24;
-constexpr int kEdgeEnd = 96;
+// Across a contrast this strong (the largest channel difference to a neighbour, in 8-bit
+// steps) error passes on in full below the first value, not at all from the second on: so
+// outlines stay clean, and so does fine detail and grain, where dots add more error to each
+// pixel than they take from the whole (measured on real textures, bench/quality).
+constexpr int kEdgeStart = 8;
+constexpr int kEdgeEnd = 48;
 
 // Linear light in fixed point, 0 to kOne: integer steps keep the walk's chain of dependent
 // operations short, each pixel waiting on the error the one before it passed on.
@@ -89,7 +91,8 @@ std::vector<uint8_t> contrasts(const LevelTargets& t, bool holes) {
     const auto difference = [&](size_t i, size_t n) {
         const uint8_t* a = &t.colours[i * 3];
         const uint8_t* b = &t.colours[n * 3];
-        const int d = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+        const int d =
+            std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
         return static_cast<uint8_t>(is_hole(i) || is_hole(n) ? 255 : d);
     };
     // Each pair of neighbours once, raising both.
@@ -156,7 +159,8 @@ std::vector<uint8_t> choose_level(LevelTargets targets, TextureColours& colours)
             std::array<int32_t, 3> wanted;
             std::array<uint8_t, 3> code;
             for (size_t c = 0; c < 3; ++c) {
-                wanted[c] = std::min(std::max(tables.linear[colour[c]] + (carried[c] >> 4), 0), kOne);
+                wanted[c] =
+                    std::min(std::max(tables.linear[colour[c]] + (carried[c] >> 4), 0), kOne);
                 code[c] = tables.codes.code_of(wanted[c]);
             }
             const uint8_t index = colours.chosen(code[0], code[1], code[2]);

@@ -424,14 +424,17 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.write("base/textureinfo.ini", "[wall]\nLight=3\nFlagsx=1\nsurface water\n");
          },
          {{ini_unknown_line, kIni, 2,
-           "\"Light=3\" is ignored: the converter reads only \"Flags=\", \"Value=\" and "
-           "\"Contents=\" lines"},
+           "\"Light=3\" is ignored: the converter reads only \"Flags=\", \"Value=\", \"Contents=\" "
+           "and "
+           "\"Dither=\" lines"},
           {ini_unknown_line, kIni, 3,
-           "\"Flagsx=1\" is ignored: the converter reads only \"Flags=\", \"Value=\" and "
-           "\"Contents=\" lines"},
+           "\"Flagsx=1\" is ignored: the converter reads only \"Flags=\", \"Value=\", "
+           "\"Contents=\" and "
+           "\"Dither=\" lines"},
           {ini_unknown_line, kIni, 4,
-           "\"surface water\" is ignored: the converter reads only \"Flags=\", \"Value=\" and "
-           "\"Contents=\" lines"}}},
+           "\"surface water\" is ignored: the converter reads only \"Flags=\", \"Value=\", "
+           "\"Contents=\" and "
+           "\"Dither=\" lines"}}},
         {"ini-number",
          "game",
          [](const TextureTreeBuilder& t) {
