@@ -25,14 +25,16 @@ uint32_t digit_value(char c) {
 CellLists decode(const PerceptualCells& cells) {
     CellLists lists;
     lists.bytes.reserve(cells.size + 2);
-    const std::string_view text(cells.text);
-    for (size_t at = 0; at + 4 <= text.size(); at += 4) {
-        uint32_t group = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            group = group << 6 | digit_value(text[at + k]);
-        }
-        for (int shift = 16; shift >= 0; shift -= 8) {
-            lists.bytes.push_back(static_cast<uint8_t>(group >> shift));
+    for (const char* line : cells.lines) {
+        const std::string_view text(line);
+        for (size_t at = 0; at + 4 <= text.size(); at += 4) {
+            uint32_t group = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                group = group << 6 | digit_value(text[at + k]);
+            }
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                lists.bytes.push_back(static_cast<uint8_t>(group >> shift));
+            }
         }
     }
     lists.bytes.resize(cells.size);

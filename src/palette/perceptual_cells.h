@@ -18,8 +18,8 @@ namespace walsmith {
 // can only keep a superset, and a much larger one; a search of the exact lists measures two
 // entries or none where the bounds leave it ten or twenty.
 struct PerceptualCells {
-    size_t size;       // bytes once decoded
-    const char* text;  // base 64
+    size_t size;                         // bytes once decoded
+    std::span<const char* const> lines;  // base 64, in lines of a multiple of 4 characters
 };
 
 extern const PerceptualCells kQuake2PerceptualCells;
