@@ -416,9 +416,9 @@ std::string totals_html(const std::vector<PreviewRow>& rows, PageKind kind) {
         }
     }
     std::string html =
-        "<p>How far level 0 lies from its TGA: the CIEDE2000 colour difference per pixel, and "
-        "after a blur of 1 pixel (what is seen from a distance, where dithering's dots merge), "
-        "cut-out pixels left out; the mean over the textures measured.</p>\n"
+        "<p>How far level 0 lies from its TGA, the mean over the textures measured: the "
+        "CIEDE2000 colour difference per pixel, and after a blur of 1 pixel (as seen from a "
+        "distance, where dithering's dots merge); cut-out pixels are left out.</p>\n"
         "<table id=\"totals\">\n<thead><tr><th>Level 0</th><th>Textures</th>"
         "<th>&Delta;E2000</th><th>Blurred</th></tr></thead>\n<tbody>\n" +
         total_line("the WAL", wal);
