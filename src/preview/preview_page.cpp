@@ -313,22 +313,22 @@ constexpr Column kColumns[] = {
 };
 // The line of the modes below a row: a label under these first columns after the number,
 // the pictures under the rest.
-constexpr size_t kModesLabelColumns = 2;
-constexpr size_t kModesColumns = std::size(kColumns) - 1 - kModesLabelColumns;
+constexpr int kModesLabelColumns = 2;
+constexpr int kModesColumns = static_cast<int>(std::size(kColumns)) - 1 - kModesLabelColumns;
 
 // Level 0 in each mode side by side, each with its figures; or why there is none.
 std::string modes_line(const RowContext& context) {
     const PreviewRow& row = context.row;
     std::string line = format_text(
-        "<tr class=\"modes\"><td colspan=\"%zu\" class=\"small\">Level 0 as "
+        "<tr class=\"modes\"><td colspan=\"%d\" class=\"small\">Level 0 as "
         "<code>walsmith</code> makes it from the TGA:</td>",
         kModesLabelColumns);
     if (row.modes.empty()) {
-        return line + format_text("<td colspan=\"%zu\" class=\"note\">not compared: %s</td></tr>\n",
+        return line + format_text("<td colspan=\"%d\" class=\"note\">not compared: %s</td></tr>\n",
                                   kModesColumns, escape_html(row.modes_note.value_or("")).c_str());
     }
-    line += format_text("<td colspan=\"%zu\" class=\"pic\"><div class=\"levels modes\">",
-                        kModesColumns);
+    line +=
+        format_text("<td colspan=\"%d\" class=\"pic\"><div class=\"levels modes\">", kModesColumns);
     for (const ModeLevel& level : row.modes) {
         const std::string label = std::string("level 0, ") + level.mode->name;
         line += format_text("<div><div class=\"small\"><b>%s</b></div>", level.mode->name) +
