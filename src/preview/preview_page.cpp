@@ -411,8 +411,9 @@ std::string totals_html(const std::vector<PreviewRow>& rows, PageKind kind) {
         if (row.difference) {
             add_figures(*row.difference, wal);
         }
-        for (size_t i = 0; i < row.modes.size() && i < modes.size(); ++i) {
-            add_figures(row.modes[i].difference, modes[i]);
+        for (const ModeLevel& level : row.modes) {
+            add_figures(level.difference,
+                        modes[static_cast<size_t>(level.mode - std::begin(kLevelModes))]);
         }
     }
     std::string html =
