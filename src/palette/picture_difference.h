@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace walsmith {
@@ -25,6 +26,20 @@ PictureDifference picture_difference(std::span<const uint8_t> source,
                                      std::span<const uint8_t> result,
                                      std::span<const uint8_t> compared, uint32_t width,
                                      uint32_t height);
+
+// Row y of the two pictures and of the compared bytes, for a caller that holds neither
+// picture whole: `source` and `result` of width x 3 bytes, `compared` of width.
+struct DifferenceRow {
+    const uint8_t* source = nullptr;
+    const uint8_t* result = nullptr;
+    const uint8_t* compared = nullptr;
+};
+// Gives any row y below the height, in any order, each row's bytes read before the next call.
+using DifferenceRows = std::function<DifferenceRow(uint32_t y)>;
+
+// The same figures, the same bits, for pictures given a row at a time: the blur's window is
+// all it holds of them.
+PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width, uint32_t height);
 
 // The mean structural similarity (Wang, Bovik, Sheikh and Simoncelli, 2004: an 11 x 11
 // Gaussian window of sigma 1.5, C1 = (0.01 * 255)^2, C2 = (0.03 * 255)^2) of the two

@@ -9,9 +9,11 @@ namespace walsmith {
 
 class MessageSink;
 
-// The preview's command line, filled once and read-only afterwards: the options every
-// program beside the converter shares, and nothing else.
-using PreviewOptions = ProgramOptions;
+// The preview's command line, filled once and read-only afterwards.
+struct PreviewOptions {
+    ProgramOptions program;  // palette, -o, game folder
+    bool compare = false;    // level 0 in the converter's modes beside each WAL
+};
 
 // Fills `options`. Gives an exit status when the run ends here (0 after help, 1 after an
 // error, with its message printed).

@@ -32,6 +32,7 @@ td.name > div { max-width: 26em; }
 .bits { overflow-wrap: anywhere; }
 .levels { display: flex; flex-wrap: wrap; gap: 4px 6px; justify-content: center;
           align-items: flex-start; }
+.levels.modes { justify-content: flex-start; gap: 4px 16px; }
 tr.has-error td.num { border-left: 4px solid #c00; }
 tr.has-warning td.num { border-left: 4px solid #e90; }
 img { display: block; margin: 0 auto; image-rendering: pixelated; max-width: none;
@@ -47,12 +48,14 @@ img.smooth { image-rendering: auto; }
 .bits { font-family: monospace; }
 #summary { margin-bottom: 12px; }
 #summary table { margin-top: 4px; }
+#totals { margin-bottom: 8px; }
 </style>
 </head>
 <body>
 <h1>walsmith preview</h1>
 <p>Game folder <code>%s</code>, %d rows. Sort by <a href="#sort=walk">walk order</a>,
-<a href="#sort=name">name</a>, <a href="#sort=error">colour error</a> (worst first) or
+<a href="#sort=name">name</a>, <a href="#sort=deltae">&Delta;E2000</a> or
+<a href="#sort=blurred">blurred &Delta;E2000</a> (worst first), or
 <a href="#sort=findings">findings</a> (errors first). Index 255 shows the checkerboard.</p>
 )";
 
@@ -61,16 +64,27 @@ constexpr const char* kTail = R"(</tbody>
 <script>
 (function () {
   var body = document.querySelector('#textures tbody');
+  // Each texture's row, with the line of its modes below it on a page of -compare.
+  var textures = Array.prototype.slice.call(body.querySelectorAll('tr[data-walk]')).map(
+    function (row) {
+      var next = row.nextElementSibling;
+      return { row: row, modes: next && next.classList.contains('modes') ? next : null };
+    });
   function walk(a, b) { return a.dataset.walk - b.dataset.walk; }
-  function error(row) { return row.dataset.error === '' ? -1 : Number(row.dataset.error); }
+  function figure(row, key) { return row.dataset[key] === '' ? -1 : Number(row.dataset[key]); }
+  function worst(first, second) {
+    return function (a, b) {
+      return figure(b, first) - figure(a, first) || figure(b, second) - figure(a, second) ||
+        walk(a, b);
+    };
+  }
   var orders = {
     walk: walk,
     name: function (a, b) {
       return a.dataset.name < b.dataset.name ? -1 : a.dataset.name > b.dataset.name ? 1 : walk(a, b);
     },
-    error: function (a, b) {
-      return error(b) - error(a) || Number(b.dataset.max || 0) - Number(a.dataset.max || 0) || walk(a, b);
-    },
+    deltae: worst('deltae', 'blurred'),
+    blurred: worst('blurred', 'deltae'),
     findings: function (a, b) {
       return b.dataset.errors - a.dataset.errors || b.dataset.warnings - a.dataset.warnings || walk(a, b);
     }
@@ -78,8 +92,12 @@ constexpr const char* kTail = R"(</tbody>
   function sort() {
     var match = /sort=(\w+)/.exec(location.hash);
     var how = match && orders[match[1]] ? match[1] : 'walk';
-    Array.prototype.slice.call(body.rows).sort(orders[how]).forEach(function (row) {
-      body.appendChild(row);
+    textures.sort(function (a, b) { return orders[how](a.row, b.row); });
+    textures.forEach(function (texture) {
+      body.appendChild(texture.row);
+      if (texture.modes) {
+        body.appendChild(texture.modes);
+      }
     });
     document.body.dataset.sorted = how;
   }
@@ -97,10 +115,10 @@ constexpr const char* kTail = R"(</tbody>
 </html>
 )";
 
-// A picture at the row's scale with its size below: its whole file, or its part of the file
+// A picture at the row's scale, linked to its file: the whole file, or its part of the file
 // cut out by a frame the size of the picture. Reduced pictures are drawn smooth, enlarged
 // ones with their pixels as squares.
-std::string picture_html(const PictureLink& picture, const char* label, const RowScale& scale) {
+std::string picture_link(const PictureLink& picture, const char* label, const RowScale& scale) {
     const char* drawn = scale.shown < scale.full ? " class=\"smooth\"" : "";
     const uint32_t width = shown_side(picture.width, scale);
     const uint32_t height = shown_side(picture.height, scale);
@@ -118,8 +136,13 @@ std::string picture_html(const PictureLink& picture, const char* label, const Ro
             shown_side(picture.file_height, scale), label, shown_offset(picture.y, scale),
             shown_offset(picture.x, scale), drawn);
     }
-    return format_text("<a href=\"%s\">", picture.file.c_str()) + shown +
-           format_text("</a><div class=\"small\">%ux%u</div>", picture.width, picture.height);
+    return format_text("<a href=\"%s\">", picture.file.c_str()) + shown + "</a>";
+}
+
+// The same with its size below.
+std::string picture_html(const PictureLink& picture, const char* label, const RowScale& scale) {
+    return picture_link(picture, label, scale) +
+           format_text("<div class=\"small\">%ux%u</div>", picture.width, picture.height);
 }
 
 std::string picture_cell(const std::optional<PictureLink>& picture, const char* label,
@@ -242,18 +265,21 @@ std::string cutout_cell(const PreviewRow& row) {
         static_cast<unsigned long long>(row.level0_pixels));
 }
 
-std::string error_cell(const PreviewRow& row) {
-    if (!row.error) {
+// A difference's two figures, or that there are none and why.
+std::string figures_html(const PictureDifference& difference, const char* why_none) {
+    if (difference.compared == 0) {
+        return format_text("none&nbsp;compared<div class=\"small\">%s</div>", why_none);
+    }
+    return format_text("mean&nbsp;%.2f<div class=\"small\">blurred&nbsp;%.2f</div>",
+                       difference.delta_e, difference.blurred_delta_e);
+}
+
+std::string difference_cell(const PreviewRow& row) {
+    if (!row.difference) {
         return "<td class=\"measure\">&mdash;</td>";
     }
-    if (row.error->compared == 0) {
-        const char* why = row.level0_pixels == 0 ? "empty picture" : "all cut out";
-        return format_text(
-            "<td class=\"measure\">none&nbsp;compared<div class=\"small\">%s</div></td>", why);
-    }
-    return format_text(
-        "<td class=\"measure\">mean&nbsp;%.1f<div class=\"small\">max&nbsp;%.1f</div></td>",
-        row.error->mean, row.error->max);
+    const char* why = row.level0_pixels == 0 ? "empty picture" : "all cut out";
+    return "<td class=\"measure\">" + figures_html(*row.difference, why) + "</td>";
 }
 
 // What every cell of a row is drawn with.
@@ -261,6 +287,7 @@ struct RowContext {
     const PreviewRow& row;
     RowScale scale;
     const std::string& textures_prefix;
+    PageKind kind;
 };
 
 // The table's columns, left to right: a new one is a line here.
@@ -269,8 +296,12 @@ struct Column {
     std::string (*cell)(const RowContext& context);
 };
 constexpr Column kColumns[] = {
+    // On a page of -compare the number spans the line of the modes too.
     {"#",
-     [](const RowContext& c) { return format_text("<td class=\"num\">%d</td>", c.row.number); }},
+     [](const RowContext& c) {
+         return format_text("<td class=\"num\"%s>%d</td>",
+                            c.kind == PageKind::compare ? " rowspan=\"2\"" : "", c.row.number);
+     }},
     {"Texture", [](const RowContext& c) { return name_cell(c.row, c.textures_prefix); }},
     {"Surface", [](const RowContext& c) { return surface_cell(c.row); }},
     {"TGA", [](const RowContext& c) { return picture_cell(c.row.source, "TGA", c.scale); }},
@@ -278,8 +309,36 @@ constexpr Column kColumns[] = {
      [](const RowContext& c) { return picture_cell(c.row.levels[0], "WAL level 0", c.scale); }},
     {"WAL 1&ndash;3", [](const RowContext& c) { return mip_cell(c.row, c.scale); }},
     {"Index 255", [](const RowContext& c) { return cutout_cell(c.row); }},
-    {"Colour error", [](const RowContext& c) { return error_cell(c.row); }},
+    {"&Delta;E2000", [](const RowContext& c) { return difference_cell(c.row); }},
 };
+// The line of the modes below a row: a label under these first columns after the number,
+// the pictures under the rest.
+constexpr int kModesLabelColumns = 2;
+constexpr int kModesColumns = static_cast<int>(std::size(kColumns)) - 1 - kModesLabelColumns;
+
+// Level 0 in each mode side by side, each with its figures; or why there is none.
+std::string modes_line(const RowContext& context) {
+    const PreviewRow& row = context.row;
+    std::string line = format_text(
+        "<tr class=\"modes\"><td colspan=\"%d\" class=\"small\">Level 0 as "
+        "<code>walsmith</code> makes it from the TGA:</td>",
+        kModesLabelColumns);
+    if (row.modes.empty()) {
+        return line + format_text("<td colspan=\"%d\" class=\"note\">not compared: %s</td></tr>\n",
+                                  kModesColumns, escape_html(row.modes_note.value_or("")).c_str());
+    }
+    line +=
+        format_text("<td colspan=\"%d\" class=\"pic\"><div class=\"levels modes\">", kModesColumns);
+    for (const ModeLevel& level : row.modes) {
+        const std::string label = std::string("level 0, ") + level.mode->name;
+        line += format_text("<div><div class=\"small\"><b>%s</b></div>", level.mode->name) +
+                (level.picture ? picture_link(*level.picture, label.c_str(), context.scale)
+                               : std::string("&mdash;")) +
+                "<div class=\"small\">" + figures_html(level.difference, "all cut out") +
+                "</div></div>";
+    }
+    return line + "</div></td></tr>\n";
+}
 
 std::string table_head() {
     std::string head = "<table id=\"textures\">\n<thead><tr>";
@@ -289,32 +348,92 @@ std::string table_head() {
     return head + "</tr></thead>\n<tbody>\n";
 }
 
-std::string row_html(const PreviewRow& row, const std::string& textures_prefix) {
-    const bool measured = row.error && row.error->compared > 0;
+std::string row_html(const PreviewRow& row, const std::string& textures_prefix, PageKind kind) {
     const FindingCounts counts = count_findings(row.findings);
     const char* marked = counts.errors > 0     ? " class=\"has-error\""
                          : counts.warnings > 0 ? " class=\"has-warning\""
                                                : "";
+    // The sorting script's figures: empty when nothing was compared.
+    const bool measured = row.difference && row.difference->compared > 0;
     std::string html = format_text(
-        "<tr data-walk=\"%d\" data-name=\"%s\" data-error=\"%s\" data-max=\"%s\" "
+        "<tr data-walk=\"%d\" data-name=\"%s\" data-deltae=\"%s\" data-blurred=\"%s\" "
         "data-errors=\"%d\" data-warnings=\"%d\"%s>",
         row.number, escape_html(row.name).c_str(),
-        measured ? format_text("%.4f", row.error->mean).c_str() : "",
-        measured ? format_text("%.4f", row.error->max).c_str() : "", counts.errors, counts.warnings,
-        marked);
-    const RowContext context{row, row_scale(row), textures_prefix};
+        measured ? format_text("%.4f", row.difference->delta_e).c_str() : "",
+        measured ? format_text("%.4f", row.difference->blurred_delta_e).c_str() : "", counts.errors,
+        counts.warnings, marked);
+    const RowContext context{row, row_scale(row), textures_prefix, kind};
     for (const Column& column : kColumns) {
         html += column.cell(context);
     }
-    return html + "</tr>\n";
+    html += "</tr>\n";
+    return kind == PageKind::compare ? html + modes_line(context) : html;
 }
 
 std::string plural(int count, const char* noun) {
     return format_text("%d %s%s", count, noun, count == 1 ? "" : "s");
 }
 
+// The mean of the textures' figures, over those that have them.
+struct FigureTotal {
+    int textures = 0;
+    double delta_e = 0.0;
+    double blurred_delta_e = 0.0;
+};
+
+void add_figures(const PictureDifference& difference, FigureTotal& total) {
+    if (difference.compared > 0) {
+        ++total.textures;
+        total.delta_e += difference.delta_e;
+        total.blurred_delta_e += difference.blurred_delta_e;
+    }
+}
+
+std::string total_line(const std::string& label, const FigureTotal& total) {
+    if (total.textures == 0) {
+        return "<tr><td>" + label +
+               "</td><td class=\"count\">0</td><td class=\"count\">&mdash;</td><td "
+               "class=\"count\">&mdash;</td></tr>\n";
+    }
+    return "<tr><td>" + label +
+           format_text(
+               "</td><td class=\"count\">%d</td><td class=\"count\">%.2f</td><td "
+               "class=\"count\">%.2f</td></tr>\n",
+               total.textures, total.delta_e / total.textures,
+               total.blurred_delta_e / total.textures);
+}
+
+// The run's total of the colour differences: the WAL's, and on a page of -compare each mode's.
+std::string totals_html(const std::vector<PreviewRow>& rows, PageKind kind) {
+    FigureTotal wal;
+    std::vector<FigureTotal> modes(std::size(kLevelModes));
+    for (const PreviewRow& row : rows) {
+        if (row.difference) {
+            add_figures(*row.difference, wal);
+        }
+        for (const ModeLevel& level : row.modes) {
+            add_figures(level.difference,
+                        modes[static_cast<size_t>(level.mode - std::begin(kLevelModes))]);
+        }
+    }
+    std::string html =
+        "<p>How far level 0 lies from its TGA, the mean over the textures measured: the "
+        "CIEDE2000 colour difference per pixel, and after a blur of 1 pixel (as seen from a "
+        "distance, where dithering's dots merge); cut-out pixels are left out.</p>\n"
+        "<table id=\"totals\">\n<thead><tr><th>Level 0</th><th>Textures</th>"
+        "<th>&Delta;E2000</th><th>Blurred</th></tr></thead>\n<tbody>\n" +
+        total_line("the WAL", wal);
+    if (kind == PageKind::compare) {
+        for (size_t i = 0; i < modes.size(); ++i) {
+            html +=
+                total_line(std::string("<code>walsmith</code> ") + kLevelModes[i].name, modes[i]);
+        }
+    }
+    return html + "</tbody>\n</table>\n";
+}
+
 // The findings of every row counted by kind, the checker's own kinds in its order.
-std::string summary_html(const std::vector<PreviewRow>& rows) {
+std::string findings_html(const std::vector<PreviewRow>& rows) {
     std::vector<int> by_kind(finding_kinds().size(), 0);
     FindingCounts total;
     int flagged = 0;
@@ -329,7 +448,7 @@ std::string summary_html(const std::vector<PreviewRow>& rows) {
         flagged += row.findings.empty() ? 0 : 1;
         noted += row.notes.empty() ? 0 : 1;
     }
-    std::string html = "<div id=\"summary\">\n";
+    std::string html;
     if (flagged == 0) {
         html += "<p>No findings.</p>\n";
     } else {
@@ -356,7 +475,7 @@ std::string summary_html(const std::vector<PreviewRow>& rows) {
         html += "<p class=\"note\">" + plural(noted, "texture") +
                 " with notes on what could not be shown.</p>\n";
     }
-    return html + "</div>\n";
+    return html;
 }
 
 }  // namespace
@@ -414,28 +533,30 @@ uint32_t shown_offset(uint32_t distance, const RowScale& scale) {
                                  scale.full);
 }
 
-std::string render_row(const PreviewRow& row, const std::string& game_folder) {
-    return row_html(row, game_folder + "/textures/");
+std::string render_row(const PreviewRow& row, const std::string& game_folder, PageKind kind) {
+    return row_html(row, game_folder + "/textures/", kind);
 }
 
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
-                        const std::vector<std::string>& rendered) {
+                        const std::vector<std::string>& rendered, PageKind kind) {
     const std::string folder = escape_html(game_folder);
     std::string page =
         format_text(kHead, folder.c_str(), folder.c_str(), static_cast<int>(rows.size()));
-    page += summary_html(rows) + table_head();
+    page += "<div id=\"summary\">\n" + totals_html(rows, kind) + findings_html(rows) + "</div>\n" +
+            table_head();
     for (const std::string& row : rendered) {
         page += row;
     }
     return page + kTail;
 }
 
-std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows) {
+std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
+                        PageKind kind) {
     std::vector<std::string> rendered;
     for (const PreviewRow& row : rows) {
-        rendered.push_back(render_row(row, game_folder));
+        rendered.push_back(render_row(row, game_folder, kind));
     }
-    return render_page(game_folder, rows, rendered);
+    return render_page(game_folder, rows, rendered, kind);
 }
 
 }  // namespace walsmith

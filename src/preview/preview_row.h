@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "findings/finding.h"
-#include "preview/texture_measures.h"
+#include "palette/colour_rule.h"
+#include "palette/picture_difference.h"
 #include "wal/wal_format.h"
 
 namespace walsmith {
@@ -27,6 +28,27 @@ struct PictureLink {
     uint32_t file_height = 0;
 };
 
+// A way the converter makes level 0 that -compare shows beside the WAL: its options as the
+// page names them, the end of its picture's file name, and its choice of colours.
+struct LevelMode {
+    const char* name;
+    const char* file;
+    MatchRule match;
+    int dither;
+};
+inline constexpr LevelMode kLevelModes[] = {
+    {"default", "default", MatchRule::rgb, 0},
+    {"-perceptual", "perceptual", MatchRule::perceptual, 0},
+    {"-dither 50", "dither50", MatchRule::rgb, 50},
+};
+
+// Level 0 as one of those modes makes it from the TGA, and how far it lies from the TGA.
+struct ModeLevel {
+    const LevelMode* mode = nullptr;
+    std::optional<PictureLink> picture;
+    PictureDifference difference;
+};
+
 // What the page shows of one texture; the pictures themselves are already on disk.
 struct PreviewRow {
     int number = 0;    // position in walk order, from 1
@@ -37,8 +59,10 @@ struct PreviewRow {
     std::array<std::optional<PictureLink>, kMipLevels> levels;
     std::optional<uint64_t> cutout;  // level-0 pixels at index 255, when level 0 was read
     uint64_t level0_pixels = 0;
-    std::optional<ColourError> error;
-    std::vector<Finding> findings;   // the checker's, for the texture's name and files
+    std::optional<PictureDifference> difference;  // of level 0 from the TGA
+    std::vector<ModeLevel> modes;                 // in the order of kLevelModes (-compare)
+    std::optional<std::string> modes_note;        // why there are none (-compare)
+    std::vector<Finding> findings;                // the checker's, for the texture's name and files
     std::vector<std::string> notes;  // plain text: what the preview could not show, and why
 };
 

@@ -45,8 +45,9 @@ bool probe_output_folder(const std::string& output, const std::vector<std::strin
 
 }  // namespace
 
-int run_preview(const PreviewOptions& options, const std::string& rootpath, bool progress,
+int run_preview(const PreviewOptions& preview, const std::string& rootpath, bool progress,
                 MessageSink& sink) {
+    const ProgramOptions& options = preview.program;
     const std::string textures = rootpath + "/textures";
     const auto status = file_status(textures);
     if (!status || !status->is_folder) {
@@ -69,8 +70,16 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
         return 1;
     }
     PngCompressors compressors;
-    const PreviewSettings settings{
-        rootpath, options.output, palette, {is_quake2_folder(rootpath)}, compressors};
+    // The matchers of -compare, shared by the workers as a conversion run shares its own.
+    std::optional<ColorMatcher> rgb;
+    std::optional<PerceptualMatcher> perceptual;
+    std::optional<ModeMatchers> modes;
+    if (preview.compare) {
+        modes.emplace(ModeMatchers{rgb.emplace(palette), perceptual.emplace(palette)});
+    }
+    const PreviewSettings settings{rootpath,    options.output,
+                                   palette,     {is_quake2_folder(rootpath)},
+                                   compressors, modes ? &*modes : nullptr};
     std::optional<PreviewRows> rows =
         preview_tree(textures, settings, job_count(sink), progress, sink);
     if (!rows) {
@@ -79,7 +88,8 @@ int run_preview(const PreviewOptions& options, const std::string& rootpath, bool
     PreviewRows& done = *rows;
 
     const std::string page_path = options.output + "/" + kPageName;
-    if (!write_page(page_path, render_page(rootpath, done.rows, done.html), sink)) {
+    const PageKind kind = preview.compare ? PageKind::compare : PageKind::plain;
+    if (!write_page(page_path, render_page(rootpath, done.rows, done.html, kind), sink)) {
         return 1;
     }
     done.written.push_back(kPageName);
@@ -106,11 +116,11 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
     if (auto status = parse_preview_options(argc, argv, options, sink)) {
         return *status;
     }
-    const auto rootpath = settle_rootpath(options.folder_argument, sink);
+    const auto rootpath = settle_rootpath(options.program.folder_argument, sink);
     if (!rootpath) {
         return 1;
     }
-    if (!one_palette_option(options, sink)) {
+    if (!one_palette_option(options.program, sink)) {
         return 1;
     }
     return run_preview(options, *rootpath, progress, sink);

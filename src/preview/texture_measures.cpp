@@ -2,73 +2,35 @@
 #include "preview/texture_measures.h"
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 namespace walsmith {
 
-namespace {
-
-// The square root of every squared distance two colours can have, made once: a table
-// lookup costs less than a root per pixel, and gives the same numbers.
-constexpr int kLargestSquare = 3 * 255 * 255;
-
-const std::vector<double>& roots() {
-    static const std::vector<double> table = [] {
-        std::vector<double> values(kLargestSquare + 1);
-        for (size_t i = 0; i < values.size(); ++i) {
-            values[i] = std::sqrt(static_cast<double>(i));
+PictureDifference level_difference(const SourceRows& source, std::span<const uint8_t> level0,
+                                   uint32_t width, uint32_t height, const Palette& palette) {
+    if (level0.size() < uint64_t{width} * height) {
+        return {};
+    }
+    // One row of each: the source as shown, then the source, level 0 and the compared bytes
+    // as the difference reads them.
+    std::vector<uint8_t> rgba(size_t{width} * 4);
+    std::vector<uint8_t> row(size_t{width} * 7);
+    uint8_t* const source_rgb = row.data();
+    uint8_t* const level_rgb = source_rgb + size_t{width} * 3;
+    uint8_t* const compared = level_rgb + size_t{width} * 3;
+    const auto rows = [&](uint32_t y) {
+        source(y, rgba.data());
+        const uint8_t* indices = level0.data() + size_t{y} * width;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* px = &rgba[size_t{x} * 4];
+            const uint8_t index = indices[x];
+            std::copy_n(px, 3, source_rgb + size_t{x} * 3);
+            std::copy_n(&palette[index * 3u], 3, level_rgb + size_t{x} * 3);
+            compared[x] = index == kCutoutIndex && px[3] != 255 ? 0 : 1;
         }
-        return values;
-    }();
-    return table;
-}
-
-}  // namespace
-
-void ColourErrorSum::add(const uint8_t* source, unsigned channels, const uint8_t* level0,
-                         uint64_t count) {
-    // Kept in locals, two sums side by side: the bytes read may alias the members, and one
-    // sum would wait on each addition.
-    const double* root = roots().data();
-    double sums[2] = {0.0, 0.0};
-    int largest = -1;
-    uint64_t compared = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* px = source + i * channels;
-        const uint8_t index = level0[i];
-        if (index == kCutoutIndex && channels == 4 && px[3] != 255) {
-            continue;
-        }
-        const uint8_t* entry = &palette_[index * 3u];
-        const int dr = px[0] - entry[0];
-        const int dg = px[1] - entry[1];
-        const int db = px[2] - entry[2];
-        const int square = dr * dr + dg * dg + db * db;
-        sums[i & 1] += root[square];
-        largest = std::max(largest, square);
-        ++compared;
-    }
-    sum_ += sums[0] + sums[1];
-    error_.compared += compared;
-    if (largest >= 0) {
-        error_.max = std::max(error_.max, root[largest]);
-    }
-}
-
-ColourError ColourErrorSum::result() const {
-    ColourError error = error_;
-    if (error.compared > 0) {
-        error.mean = sum_ / static_cast<double>(error.compared);
-    }
-    return error;
-}
-
-ColourError colour_error(const RgbaImage& source, const std::vector<uint8_t>& level0,
-                         const Palette& palette) {
-    ColourErrorSum sum(palette);
-    sum.add(source.pixels.data(), 4, level0.data(),
-            std::min<uint64_t>(rgba_pixel_count(source), level0.size()));
-    return sum.result();
+        return DifferenceRow{source_rgb, level_rgb, compared};
+    };
+    return picture_difference(rows, width, height);
 }
 
 uint64_t cutout_pixels(std::span<const uint8_t> level0) {

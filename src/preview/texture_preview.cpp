@@ -24,7 +24,7 @@ void add_notes(PreviewRow& row, std::vector<std::string>& notes) {
                      std::make_move_iterator(notes.end()));
 }
 
-// The WAL first: the TGA's colour error is measured against its level 0.
+// The WAL first: the TGA's colour difference is measured against its level 0.
 void show_pictures(const TgaLoad* tga, const WalLoad* wal, const std::string& stem,
                    const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
     std::optional<Level0> level0;
@@ -47,11 +47,27 @@ void show_pictures(const TgaLoad* tga, const WalLoad* wal, const std::string& st
                 show_tga(*tga, stem + "-tga.png", level0, settings.palette, folder);
             row.tga_size = source.size;
             row.source = source.picture;
-            row.error = source.error;
+            row.difference = source.difference;
             add_notes(row, source.notes);
         } catch (const std::bad_alloc&) {
             row.notes.push_back(std::string("TGA not shown: ") + kOutOfMemory);
         }
+    }
+}
+
+void show_mode_pictures(const TgaLoad* tga, const std::string& stem,
+                        const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
+    if (tga == nullptr) {
+        row.modes_note = "no TGA";
+        return;
+    }
+    try {
+        ModePictures modes = show_modes(*tga, stem, *settings.modes, folder);
+        row.modes = std::move(modes.levels);
+        row.modes_note = std::move(modes.note);
+    } catch (const std::bad_alloc&) {
+        row.modes.clear();
+        row.modes_note = kOutOfMemory;
     }
 }
 
@@ -96,12 +112,17 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
         }
         add_texture_file_findings(texture, settings.checks,
                                   {tga ? &*tga : nullptr, wal ? &*wal : nullptr}, row.findings);
-        show_pictures(tga ? &*tga : nullptr, wal ? &*wal : nullptr, picture_stem(number, row.name),
-                      settings, folder, row);
+        const std::string stem = picture_stem(number, row.name);
+        show_pictures(tga ? &*tga : nullptr, wal ? &*wal : nullptr, stem, settings, folder, row);
+        if (settings.modes != nullptr) {
+            wal.reset();
+            show_mode_pictures(tga ? &*tga : nullptr, stem, settings, folder, row);
+        }
     } catch (const std::bad_alloc&) {
         row.notes.push_back(std::string("not shown: ") + kOutOfMemory);
     }
-    preview.html = render_row(row, settings.game_folder);
+    preview.html = render_row(row, settings.game_folder,
+                              settings.modes != nullptr ? PageKind::compare : PageKind::plain);
     preview.written = std::move(folder.written());
     preview.failed_writes = folder.failures();
     return preview;

@@ -8,6 +8,7 @@
 #include "findings/file_findings.h"
 #include "findings/texture_survey.h"
 #include "palette/palette.h"
+#include "preview/mode_pictures.h"
 #include "preview/png_writer.h"
 #include "preview/preview_row.h"
 
@@ -20,6 +21,7 @@ struct PreviewSettings {
     const Palette& palette;
     CheckSettings checks;
     PngCompressors& compressors;
+    const ModeMatchers* modes = nullptr;  // with -compare: level 0 in each mode as well
 };
 
 // What the preview of one texture came to.
@@ -34,7 +36,8 @@ struct TexturePreview {
 // Reads the texture's files once, for its findings and its pictures, and writes the pictures
 // as PNG files into the output folder. `name_findings` are the findings of its name, made in
 // walk order; those of its files are added. Nothing that goes wrong with one texture, memory
-// included, ends more than its row: it becomes a note there.
+// included, ends more than its row: it becomes a note there. The pictures of the modes come
+// last, when the TGA's and the WAL's are written and let go.
 TexturePreview preview_texture(int number, const FoundTexture& texture,
                                std::vector<Finding> name_findings, const PreviewSettings& settings);
 

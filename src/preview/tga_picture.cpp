@@ -8,6 +8,7 @@
 #include "common/text_format.h"
 #include "preview/picture_folder.h"
 #include "preview/picture_palette.h"
+#include "preview/texture_measures.h"
 #include "preview/thumbnail.h"
 
 namespace walsmith {
@@ -89,7 +90,7 @@ PictureLink whole_picture(const std::string& file, uint32_t width, uint32_t heig
     return PictureLink{file, width, height, 0, 0, width, height};
 }
 
-// The picture in full, with the colour error measured as its rows go by.
+// The picture in full, then its colour difference from level 0.
 void show_in_full(const TgaView& tga, const std::string& file, const std::optional<Level0>& level0,
                   const Palette& palette, PictureFolder& folder, SourcePicture& shown) {
     const TgaHeader& header = tga.header;
@@ -121,29 +122,11 @@ void show_in_full(const TgaView& tga, const std::string& file, const std::option
         }
     }
     const bool indexed = indices != nullptr;
-    std::optional<ColourErrorSum> error;
-    if (level0) {
-        error.emplace(palette);
-    }
-    std::vector<uint8_t> painted(indexed && error ? uint64_t{width} * 4 : 0);
-    uint32_t next_row = 0;
     const PngRows rows = [&](uint32_t y) {
-        next_row = y + 1;
-        const uint8_t* level0_row = error ? level0->indices.data() + uint64_t{y} * width : nullptr;
         if (indexed) {
-            const uint8_t* shown_row = &indices[uint64_t{y} * width];
-            if (error) {
-                for (uint32_t x = 0; x < width; ++x) {
-                    std::memcpy(&painted[uint64_t{x} * 4], colours.rgba(shown_row[x]), 4);
-                }
-                error->add(painted.data(), 4, level0_row, width);
-            }
-            return shown_row;
+            return static_cast<const uint8_t*>(&indices[uint64_t{y} * width]);
         }
         tga_shown_row(header, read.pixels, y, channels, row.data());
-        if (error) {
-            error->add(row.data(), channels, level0_row, width);
-        }
         return static_cast<const uint8_t*>(row.data());
     };
     const PngLayout layout =
@@ -153,12 +136,11 @@ void show_in_full(const TgaView& tga, const std::string& file, const std::option
     if (folder.write(file, layout, rows)) {
         shown.picture = whole_picture(file, width, height);
     }
-    if (error) {
-        // A write that failed early still owes the measure the rest of the rows.
-        while (next_row < height) {
-            rows(next_row);
-        }
-        shown.error = error->result();
+    indices.reset();
+    if (level0) {
+        shown.difference = level_difference(
+            [&](uint32_t y, uint8_t* rgba) { tga_shown_row(header, read.pixels, y, 4, rgba); },
+            level0->indices, width, height, palette);
     }
 }
 

@@ -39,7 +39,7 @@ std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, std::span<const ui
 // stays light enough for a browser.
 inline constexpr uint64_t kLargestFullPicture = uint64_t{1} << 24;
 
-// Level 0 of the texture's WAL, to measure the TGA's colour error against.
+// Level 0 of the texture's WAL, to measure the TGA's colour difference against.
 struct Level0 {
     std::span<const uint8_t> indices;
     uint32_t width = 0;
@@ -50,12 +50,12 @@ struct Level0 {
 struct SourcePicture {
     std::optional<std::array<uint32_t, 2>> size;
     std::optional<PictureLink> picture;
-    std::optional<ColourError> error;  // measured when level 0 was given and fits
-    std::vector<std::string> notes;    // why it is not shown, or not in full
+    std::optional<PictureDifference> difference;  // measured when level 0 was given and fits
+    std::vector<std::string> notes;               // why it is not shown, or not in full
 };
 
-// Writes the TGA of `load` into `folder` as the PNG `file`, measuring its colour error against
-// `level0` on the way.
+// Writes the TGA of `load` into `folder` as the PNG `file`, then measures how far `level0`
+// lies from it.
 SourcePicture show_tga(const TgaLoad& load, const std::string& file,
                        const std::optional<Level0>& level0, const Palette& palette,
                        PictureFolder& folder, uint64_t largest_full = kLargestFullPicture);

@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "preview/level_paint.h"
 #include "preview/picture_folder.h"
+#include "preview/texture_measures.h"
 #include "preview/thumbnail.h"
 
 namespace walsmith {

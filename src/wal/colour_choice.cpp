@@ -84,6 +84,19 @@ std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pix
     return choose_level(std::move(targets), colours);
 }
 
+std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                 uint32_t width, uint32_t height, PixelRule rule,
+                                 int alpha_threshold, ColourChoice choice,
+                                 const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
+                                 MatchCache* matches, std::optional<TextureColours>& colours) {
+    if (is_default(choice) || matches == nullptr) {
+        return quantise_pixels(pixels, pixel_size, rule, alpha_threshold, matcher, matches);
+    }
+    const MipAlpha alpha = rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
+    colours.emplace(matcher, perceptual, choice, alpha, *matches, pixels.size() / pixel_size);
+    return choose_level0(pixels, pixel_size, width, height, rule, alpha_threshold, *colours);
+}
+
 std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,
                                                uint32_t height, TextureColours& colours,
                                                MatchCache& defaults) {

@@ -95,6 +95,16 @@ std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pix
                                    uint32_t width, uint32_t height, PixelRule rule,
                                    int alpha_threshold, TextureColours& colours);
 
+// Level 0 as a conversion makes it by `choice`: the default by quantise_pixels through the
+// texture's `matches` (null for the reference method, which makes the default alone), any
+// other choice by choose_level0 through `colours`, made here for its mip levels.
+// `perceptual` is the run's, needed when the choice's rule is perceptual.
+std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                 uint32_t width, uint32_t height, PixelRule rule,
+                                 int alpha_threshold, ColourChoice choice,
+                                 const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
+                                 MatchCache* matches, std::optional<TextureColours>& colours);
+
 // The mip levels by the choice, as build_mip_chain builds them for the default, whose
 // matches `defaults` keeps.
 std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,

@@ -12,7 +12,6 @@
 #include "palette/match_cache.h"
 #include "wal/alpha_rule.h"
 #include "wal/colour_choice.h"
-#include "wal/quantise.h"
 #include "wal/surface_bits.h"
 #include "wal/texture_info.h"
 #include "wal/wal_texture.h"
@@ -126,16 +125,9 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
         perceptual = &own_perceptual.emplace(run.matcher.palette());
     }
     std::optional<TextureColours> colours;
-    std::vector<uint8_t> indices;
-    // The reference build, which times the plain default, makes the default only.
-    if (is_default(choice) || !matches) {
-        indices = quantise_pixels(pixels.pixels, pixel_size, *rule, settings.alpha.threshold,
-                                  run.matcher, shared);
-    } else {
-        colours.emplace(run.matcher, perceptual, choice, alpha, *matches, count);
-        indices = choose_level0(pixels.pixels, pixel_size, header.width, header.height, *rule,
-                                settings.alpha.threshold, *colours);
-    }
+    std::vector<uint8_t> indices =
+        make_level0(pixels.pixels, pixel_size, header.width, header.height, *rule,
+                    settings.alpha.threshold, choice, run.matcher, perceptual, shared, colours);
     pixels = {};
 
     if (settings.wal_json && listed) {
@@ -160,8 +152,8 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     }
     const auto levels = colours ? build_chosen_mip_chain(std::move(indices), header.width,
                                                          header.height, *colours, *matches)
-                                : build_mip_chain(std::move(indices), header.width,
-                                                  header.height, run.matcher, alpha, shared);
+                                : build_mip_chain(std::move(indices), header.width, header.height,
+                                                  run.matcher, alpha, shared);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "common/text_format.h"
 #include "palette/nearest_color.h"
 #include "palette/palette.h"
+#include "palette/picture_difference.h"
+#include "png/png_file.h"
 #include "support/game_folder.h"
 #include "support/headless_browser.h"
 #include "support/memory_limit.h"
@@ -23,6 +26,8 @@
 #include "support/run_program.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
+#include "support/wal_builder.h"
+#include "wal/wal_file.h"
 
 using namespace walsmith;
 
@@ -132,16 +137,78 @@ size_t png_files_in(const fs::path& folder) {
     return count;
 }
 
-// The colour error of a texture of one colour: its distance to the nearest palette entry.
-double solid_error(const std::vector<uint8_t>& rgb, const Palette& palette) {
-    const uint8_t index = nearest_palette_index(rgb[0], rgb[1], rgb[2], palette);
-    double sum = 0;
-    for (int c = 0; c < 3; ++c) {
-        const double d =
-            rgb[static_cast<size_t>(c)] - palette[index * 3u + static_cast<unsigned>(c)];
-        sum += d * d;
+// A picture as the page shows it: rows top first, four bytes a pixel (red, green, blue,
+// alpha).
+struct ShownPicture {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+ShownPicture solid_picture(uint16_t width, uint16_t height, const std::array<uint8_t, 3>& rgb) {
+    ShownPicture p{width, height, {}};
+    for (int i = 0; i < width * height; ++i) {
+        p.rgba.insert(p.rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
     }
-    return std::sqrt(sum);
+    return p;
+}
+
+// Its TGA, bottom row first as the converter takes it: 32 bits with `alpha`, else 24.
+std::vector<uint8_t> tga_of(const ShownPicture& p, bool alpha) {
+    TgaImage image{
+        tga_header(kTgaTrueColor, p.width, p.height, alpha ? 32 : 24, alpha ? 8 : 0), {}, {}, {}};
+    for (int y = p.height - 1; y >= 0; --y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+            image.data.insert(image.data.end(), {px[2], px[1], px[0]});
+            if (alpha) {
+                image.data.push_back(px[3]);
+            }
+        }
+    }
+    return tga_bytes(image);
+}
+
+std::vector<uint8_t> wal_level0(const fs::path& wal) {
+    const std::vector<uint8_t> bytes = read_file(wal);
+    const WalParse parse = parse_wal(bytes);
+    EXPECT_TRUE(parse.view.has_value()) << wal;
+    if (!parse.view) {
+        return {};
+    }
+    return {parse.view->levels[0].begin(), parse.view->levels[0].end()};
+}
+
+// What the page must show for `level0` (top row first) of `picture`: picture_difference of
+// level 0 in the palette's colours, the pixels at 255 that are not opaque in the picture left
+// out.
+PictureDifference expected_difference(const ShownPicture& picture,
+                                      const std::vector<uint8_t>& level0, const Palette& palette) {
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> result;
+    std::vector<uint8_t> compared;
+    for (size_t i = 0; i < level0.size(); ++i) {
+        source.insert(source.end(), &picture.rgba[i * 4], &picture.rgba[i * 4 + 3]);
+        result.insert(result.end(), &palette[level0[i] * 3u], &palette[level0[i] * 3u + 3]);
+        compared.push_back(level0[i] == 255 && picture.rgba[i * 4 + 3] != 255 ? 0 : 1);
+    }
+    return picture_difference(source, result, compared, picture.width, picture.height);
+}
+
+std::string figures_text(const PictureDifference& d) {
+    return format_text("mean&nbsp;%.2f<div class=\"small\">blurred&nbsp;%.2f</div>", d.delta_e,
+                       d.blurred_delta_e);
+}
+
+// The page's row of a texture, its line of modes included.
+std::string row_of(const std::string& page, const std::string& name) {
+    const size_t start = page.find("data-name=\"" + name + "\"");
+    if (start == std::string::npos) {
+        return "";
+    }
+    const size_t next = page.find("<tr data-walk=", start);
+    return page.substr(start,
+                       (next == std::string::npos ? page.find("</tbody>", start) : next) - start);
 }
 
 }  // namespace
@@ -264,112 +331,317 @@ TEST(PreviewBrowser, TheWidestRowsFitAWindowOf1366Pixels) {
                tga_bytes(solid_tga(512, 256, {90, 90, 100})));
     fs::last_write_time(grate.string() + ".wal",
                         fs::last_write_time(grate.string() + ".tga") - std::chrono::hours(2));
-    const ToolResult preview = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
-    ASSERT_EQ(preview.status, 0) << preview.err;
-
-    std::string page = page_text(temp.path() / "page");
-    const size_t body_end = page.rfind("</body>");
-    ASSERT_NE(body_end, std::string::npos);
-    page.insert(body_end, kMeasureScript);
-    temp.write("page/measured.html", page);
-    const ProgramResult shown =
-        run_chromium(browser, {"--window-size=1366,768", "--dump-dom"},
-                     "file://" + fs::absolute(temp.path() / "page/measured.html").string());
-    ASSERT_EQ(shown.status, 0) << shown.err;
-    const std::string& dom = shown.out;
-    const auto number = [&dom](const char* attribute) {
-        const auto found = matches(dom, std::string(attribute) + "=\"(\\d+)\"");
-        EXPECT_EQ(found.size(), 1u) << attribute << ": the measuring script did not run";
-        return found.empty() ? 0 : std::stoi(found[0]);
-    };
-    const int view = number("data-view-width");
-    EXPECT_GT(view, 1300);  // the window less its scroll bar
-    EXPECT_LE(number("data-page-width"), view) << "the page scrolls sideways";
-    // Room for two more narrow columns of figures.
-    EXPECT_LE(number("data-least-width") + 2 * 80, view - 2 * 8);
-    EXPECT_EQ(matches(dom, "data-squeezed=\"([^\"]*)\""), std::vector<std::string>{""});
-
-    const auto rows = matches(dom, "(<tr data-walk=[^]*?</tr>)");
-    ASSERT_EQ(rows.size(), 4u);
-    size_t findings = 0;
-    for (const std::string& row : rows) {
-        const auto name = matches(row, "data-name=\"([^\"]*)\"");
-        ASSERT_EQ(name.size(), 1u);
-        SCOPED_TRACE(name[0]);
-        const std::string stem = name[0].substr(0, name[0].rfind('.'));
-        for (const std::string& finding : matches(row, "(<div class=\"finding [^]*?</div>)")) {
-            ++findings;
-            EXPECT_EQ(finding.find(stem + ".tga"), std::string::npos) << finding;
-            EXPECT_EQ(finding.find(stem + ".wal"), std::string::npos) << finding;
+    // The page alone, and with each TGA's level 0 in the three modes on a line below its row.
+    for (const bool compare : {false, true}) {
+        SCOPED_TRACE(compare ? "-compare" : "plain");
+        const std::string folder = compare ? "page-compare" : "page";
+        std::vector<std::string> args = {"-q2palette", "game", "-o", folder};
+        if (compare) {
+            args.push_back("-compare");
         }
+        const ToolResult preview = run_preview(temp.path(), args);
+        ASSERT_EQ(preview.status, 0) << preview.err;
+
+        std::string page = page_text(temp.path() / folder);
+        const size_t body_end = page.rfind("</body>");
+        ASSERT_NE(body_end, std::string::npos);
+        page.insert(body_end, kMeasureScript);
+        temp.write(folder + "/measured.html", page);
+        const ProgramResult shown =
+            run_chromium(browser, {"--window-size=1366,768", "--dump-dom"},
+                         "file://" + fs::absolute(temp.path() / folder / "measured.html").string());
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        const std::string& dom = shown.out;
+        const auto number = [&dom](const char* attribute) {
+            const auto found = matches(dom, std::string(attribute) + "=\"(\\d+)\"");
+            EXPECT_EQ(found.size(), 1u) << attribute << ": the measuring script did not run";
+            return found.empty() ? 0 : std::stoi(found[0]);
+        };
+        const int view = number("data-view-width");
+        EXPECT_GT(view, 1300);  // the window less its scroll bar
+        EXPECT_LE(number("data-page-width"), view) << "the page scrolls sideways";
+        // Room for two more narrow columns of figures.
+        EXPECT_LE(number("data-least-width") + 2 * 80, view - 2 * 8);
+        EXPECT_EQ(matches(dom, "data-squeezed=\"([^\"]*)\""), std::vector<std::string>{""});
+        // Every TGA's three modes, each picture at its own size as checked above.
+        EXPECT_EQ(matches(dom, "(<tr class=\"modes\">)").size(), compare ? 4u : 0u);
+        EXPECT_EQ(matches(dom, "<img [^>]*alt=\"(level 0, [^\"]*)\"").size(),
+                  compare ? 4u * 3 : 0u);
+
+        const auto rows = matches(dom, "(<tr data-walk=[^]*?</tr>)");
+        ASSERT_EQ(rows.size(), 4u);
+        size_t findings = 0;
+        for (const std::string& row : rows) {
+            const auto name = matches(row, "data-name=\"([^\"]*)\"");
+            ASSERT_EQ(name.size(), 1u);
+            SCOPED_TRACE(name[0]);
+            const std::string stem = name[0].substr(0, name[0].rfind('.'));
+            for (const std::string& finding : matches(row, "(<div class=\"finding [^]*?</div>)")) {
+                ++findings;
+                EXPECT_EQ(finding.find(stem + ".tga"), std::string::npos) << finding;
+                EXPECT_EQ(finding.find(stem + ".wal"), std::string::npos) << finding;
+            }
+        }
+        EXPECT_GE(findings, 6u);
     }
-    EXPECT_GE(findings, 6u);
 }
 
-TEST(PreviewBrowser, SortingByErrorOrFindingsReordersTheRows) {
+TEST(PreviewBrowser, SortingByEitherDifferenceOrFindingsReordersTheRows) {
     SKIP_UNLESS_SUPPORTED(Needs::page_in_browser);
     const std::string browser = browser_or_fail();
     ASSERT_FALSE(browser.empty());
     TempFolder temp;
     const fs::path textures = temp.make_folder("game/textures");
-    // Colours whose distance to the Quake II palette grows.
-    const std::vector<std::vector<uint8_t>> colours = {{0, 0, 0}, {9, 5, 2}, {0, 128, 128}};
-    std::vector<double> errors;
-    for (const auto& colour : colours) {
-        errors.push_back(solid_error(colour, builtin_q2_palette));
+    // Flat colours, the first of the palette, and a grey whose level 0 is made a checkerboard
+    // of black and the palette's lightest grey below: far off pixel by pixel, close to it
+    // seen from a distance.
+    const Palette& palette = builtin_q2_palette;
+    uint8_t light = 0;
+    for (int i = 0; i < 255; ++i) {
+        const uint8_t* c = &palette[static_cast<size_t>(i) * 3];
+        if (c[0] == c[1] && c[1] == c[2] && c[0] > palette[light * 3u]) {
+            light = static_cast<uint8_t>(i);
+        }
     }
-    ASSERT_LT(errors[0], errors[1]);
-    ASSERT_LT(errors[1], errors[2]);
-    // The files are made first and coloured in listing order, so the walk meets them in
-    // order of growing error and sorting by error (worst first) must turn them round.
-    for (const char* name : {"red.tga", "green.tga", "blue.tga"}) {
+    const std::vector<std::array<uint8_t, 3>> colours = {
+        {0, 0, 0}, {9, 5, 2}, {0, 128, 128}, {172, 172, 172}};
+    // The files are made first and coloured in listing order.
+    for (const char* name : {"red.tga", "green.tga", "blue.tga", "checker.tga"}) {
         temp.write(std::string("game/textures/") + name, std::vector<uint8_t>{});
     }
     const auto listed = list_folder(textures.string());
     ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->size(), colours.size());
+    std::vector<ShownPicture> pictures;
     for (size_t i = 0; i < listed->size(); ++i) {
-        const auto& c = colours[i];
-        temp.write("game/textures/" + (*listed)[i], tga_bytes(solid_tga(8, 8, {c[2], c[1], c[0]})));
+        pictures.push_back(solid_picture(8, 8, colours[i]));
+        temp.write("game/textures/" + (*listed)[i], tga_of(pictures.back(), false));
     }
     ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "game"}).status, 0);
-    // A WAL without its TGA has no error and goes last.
-    fs::copy_file(textures / "red.wal", textures / "lost.wal");
+    const std::string checker = listed->back().substr(0, listed->back().size() - 4);
+    std::vector<uint8_t> levels(64 + 16 + 4 + 1, 0);
+    for (size_t i = 0; i < 64; ++i) {
+        levels[i] = (i / 8 + i % 8) % 2 == 0 ? 0 : light;
+    }
+    temp.write("game/textures/" + checker + ".wal",
+               wal_bytes(wal_test_header(checker, 8, 8), levels));
+    // A WAL without its TGA has no figures and goes last.
+    fs::copy_file(textures / (checker + ".wal"), textures / "lost.wal");
+
+    struct Figures {
+        std::string name;
+        PictureDifference difference;
+    };
+    std::vector<Figures> figures;
+    for (size_t i = 0; i < listed->size(); ++i) {
+        const std::string& name = (*listed)[i];
+        const auto level0 = wal_level0(textures / (name.substr(0, name.size() - 4) + ".wal"));
+        figures.push_back({name, expected_difference(pictures[i], level0, palette)});
+    }
+    const auto worst_first = [&figures](double PictureDifference::*first,
+                                        double PictureDifference::*second) {
+        std::vector<Figures> sorted = figures;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const Figures& a, const Figures& b) {
+            return a.difference.*first != b.difference.*first
+                       ? a.difference.*first > b.difference.*first
+                       : a.difference.*second > b.difference.*second;
+        });
+        std::vector<std::string> names;
+        for (const Figures& f : sorted) {
+            names.push_back(f.name);
+        }
+        names.push_back("lost.wal");
+        return names;
+    };
+    const auto by_delta_e =
+        worst_first(&PictureDifference::delta_e, &PictureDifference::blurred_delta_e);
+    const auto by_blurred =
+        worst_first(&PictureDifference::blurred_delta_e, &PictureDifference::delta_e);
+    ASSERT_NE(by_delta_e, by_blurred);
 
     const ToolResult preview = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
     ASSERT_EQ(preview.status, 0) << preview.err;
     const fs::path page = temp.path() / "page/index.html";
 
     const std::string walk_dom = dump_page(browser, page, "");
-    expect_every_picture_decoded(walk_dom, 3 * 5 + 4);  // lost.wal has no TGA picture
+    expect_every_picture_decoded(walk_dom, 4 * 5 + 4);  // lost.wal has no TGA picture
     const auto walk_order = row_names(walk_dom);
-    ASSERT_EQ(walk_order.size(), 4u);
+    ASSERT_EQ(walk_order.size(), 5u);
     EXPECT_EQ(matches(walk_dom, "<tr data-walk=\"(\\d+)\""),
-              (std::vector<std::string>{"1", "2", "3", "4"}));
-    for (size_t i = 0; i < listed->size(); ++i) {
-        SCOPED_TRACE((*listed)[i]);
-        const std::string row = "data-name=\"" + (*listed)[i] + "\" data-error=\"" +
-                                format_text("%.4f", errors[i]) + "\"";
-        EXPECT_NE(walk_dom.find(row), std::string::npos);
+              (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    for (const Figures& f : figures) {
+        SCOPED_TRACE(f.name);
+        const std::string row = "data-name=\"" + f.name + "\" data-deltae=\"" +
+                                format_text("%.4f", f.difference.delta_e) + "\" data-blurred=\"" +
+                                format_text("%.4f", f.difference.blurred_delta_e) + "\"";
+        EXPECT_NE(walk_dom.find(row), std::string::npos) << row;
+        EXPECT_NE(walk_dom.find(figures_text(f.difference)), std::string::npos);
+    }
+    EXPECT_NE(walk_dom.find("data-name=\"lost.wal\" data-deltae=\"\" data-blurred=\"\""),
+              std::string::npos);
+
+    for (const auto& [how, order] : {std::pair{std::string("deltae"), by_delta_e},
+                                     std::pair{std::string("blurred"), by_blurred}}) {
+        SCOPED_TRACE(how);
+        const std::string dom = dump_page(browser, page, "#sort=" + how);
+        EXPECT_NE(dom.find("data-sorted=\"" + how + "\""), std::string::npos);
+        EXPECT_EQ(row_names(dom), order);
     }
 
-    const std::string error_dom = dump_page(browser, page, "#sort=error");
-    EXPECT_NE(error_dom.find("data-sorted=\"error\""), std::string::npos);
-    const std::vector<std::string> worst_first = {(*listed)[2], (*listed)[1], (*listed)[0],
-                                                  "lost.wal"};
-    EXPECT_EQ(row_names(error_dom), worst_first);
-    EXPECT_NE(row_names(error_dom), walk_order);
-
     const std::string name_dom = dump_page(browser, page, "#sort=name");
-    EXPECT_EQ(row_names(name_dom),
-              (std::vector<std::string>{"blue.tga", "green.tga", "lost.wal", "red.tga"}));
+    EXPECT_EQ(row_names(name_dom), (std::vector<std::string>{"blue.tga", "checker.tga", "green.tga",
+                                                             "lost.wal", "red.tga"}));
 
-    // All four lie at the top of textures/; lost.wal has two findings more (no TGA, and the
-    // name of red.wal in its header).
+    // All five lie at the top of textures/; lost.wal has two findings more (no TGA, and the
+    // name of the checker's WAL in its header).
     const std::string findings_dom = dump_page(browser, page, "#sort=findings");
     std::vector<std::string> most_first = {"lost.wal"};
     std::copy_if(walk_order.begin(), walk_order.end(), std::back_inserter(most_first),
                  [](const std::string& name) { return name != "lost.wal"; });
     EXPECT_EQ(row_names(findings_dom), most_first);
+}
+
+namespace {
+
+// The pictures of -compare's textures: one of palette colours alone, a gradient, and a cutout
+// of one whose holes are what it asks for.
+std::map<std::string, ShownPicture> compared_pictures() {
+    const Palette& palette = builtin_q2_palette;
+    std::map<std::string, ShownPicture> pictures;
+    ShownPicture& own = pictures["palette"] = {8, 4, {}};
+    for (size_t i = 0; i < 32; ++i) {
+        const uint8_t* c = &palette[(i * 29 + 3) % 255 * 3];
+        own.rgba.insert(own.rgba.end(), {c[0], c[1], c[2], 255});
+    }
+    ShownPicture& sky = pictures["sky"] = {32, 16, {}};
+    ShownPicture& grate = pictures["grate"] = {16, 16, {}};
+    for (ShownPicture* p : {&sky, &grate}) {
+        for (int y = 0; y < p->height; ++y) {
+            for (int x = 0; x < p->width; ++x) {
+                const bool hole = p == &grate && (x / 4 + y / 4) % 2 == 0;
+                p->rgba.insert(
+                    p->rgba.end(),
+                    {static_cast<uint8_t>(40 + x * 5), static_cast<uint8_t>(60 + y * 7),
+                     static_cast<uint8_t>(200 - x * 3), static_cast<uint8_t>(hole ? 0 : 255)});
+            }
+        }
+    }
+    return pictures;
+}
+
+}  // namespace
+
+// Each TGA's level 0 as the converter makes it by default, with -perceptual and with
+// -dither 50 (its section's Dither= not applied), each PNG holding the converter's very
+// indices and each with its figures, which are picture_difference's; the totals give each
+// mode's mean. A texture of palette colours differs by nothing in any mode.
+TEST(PreviewRun, CompareShowsLevelZeroInEachModeAsTheConverterMakesIt) {
+    TempFolder temp;
+    const auto pictures = compared_pictures();
+    for (const char* game : {"game", "game-perceptual", "game-dither"}) {
+        for (const auto& [stem, picture] : pictures) {
+            temp.write(std::string(game) + "/textures/art/" + stem + ".tga",
+                       tga_of(picture, stem == "grate"));
+        }
+        temp.write(std::string(game) + "/textures/art/textureinfo.ini",
+                   std::string("[sky]\nDither=0\n"));
+    }
+    // Top row first: refused by the converter.
+    TgaImage upside = solid_tga(4, 4, {1, 2, 3});
+    upside.header.descriptor = kTgaTopLeft;
+    temp.write("game/textures/art/upside.tga", tga_bytes(upside));
+    ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "game"}).status, 0);
+    ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "-perceptual", "game-perceptual"}).status, 0);
+    ASSERT_EQ(
+        run_tool(temp.path(), {"-q2palette", "-dither", "50", "-skipini", "game-dither"}).status,
+        0);
+    fs::copy_file(temp.path() / "game/textures/art/palette.wal",
+                  temp.path() / "game/textures/art/lost.wal");
+
+    const ToolResult result =
+        run_preview(temp.path(), {"-q2palette", "game", "-o", "page", "-compare"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Loaded Quake II hardcoded palette\nWrote page/index.html: 5 textures\n");
+    EXPECT_EQ(result.err, "");
+    const std::string page = page_text(temp.path() / "page");
+    const std::set<std::string> written = files_in(temp.path() / "page");
+    EXPECT_EQ(png_files_in(temp.path() / "page"), 3u * 5 + 2);
+
+    const struct {
+        const char* file;
+        const char* game;
+        const char* option;
+    } modes[] = {{"default", "game", "default"},
+                 {"perceptual", "game-perceptual", "-perceptual"},
+                 {"dither50", "game-dither", "-dither 50"}};
+    std::map<std::string, std::array<double, 2>> sums;
+    std::map<std::string, std::vector<uint8_t>> sky_levels;
+    for (const auto& [stem, picture] : pictures) {
+        SCOPED_TRACE(stem);
+        const std::string row = row_of(page, "art/" + stem + ".tga");
+        ASSERT_NE(row.find("<tr class=\"modes\">"), std::string::npos) << row;
+        const std::string modes_line = row.substr(row.find("<tr class=\"modes\">"));
+        const auto wal = wal_level0(temp.path() / "game/textures/art" / (stem + ".wal"));
+        const PictureDifference own = expected_difference(picture, wal, builtin_q2_palette);
+        sums["the WAL"][0] += own.delta_e;
+        sums["the WAL"][1] += own.blurred_delta_e;
+        EXPECT_NE(row.find("<td class=\"measure\">" + figures_text(own) + "</td>"),
+                  std::string::npos);
+        size_t at = 0;
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(mode.file);
+            const std::string suffix = "-art_" + stem + "-" + mode.file + ".png";
+            const auto file =
+                std::find_if(written.begin(), written.end(),
+                             [&](const std::string& name) { return name.ends_with(suffix); });
+            ASSERT_NE(file, written.end());
+            const PngDecode png = decode_png(read_file(temp.path() / "page" / *file));
+            ASSERT_TRUE(png.image.has_value());
+            const auto level0 =
+                wal_level0(temp.path() / mode.game / "textures/art" / (stem + ".wal"));
+            EXPECT_EQ(png.image->indices, level0);
+            if (stem == "sky") {
+                sky_levels[mode.file] = level0;
+            }
+            // Its name, its picture and its figures, in the order of the modes.
+            const PictureDifference d = expected_difference(picture, level0, builtin_q2_palette);
+            const std::string shown =
+                std::string("<b>") + mode.option + "</b></div><a href=\"" + *file + "\">";
+            at = modes_line.find(shown, at);
+            ASSERT_NE(at, std::string::npos) << shown << "\n" << modes_line;
+            const std::string figures = "<div class=\"small\">" + figures_text(d);
+            EXPECT_EQ(
+                modes_line.substr(modes_line.find("<div class=\"small\">mean", at), figures.size()),
+                figures);
+            sums[mode.option][0] += d.delta_e;
+            sums[mode.option][1] += d.blurred_delta_e;
+            if (stem == "palette") {
+                EXPECT_EQ(figures_text(d), figures_text({}));
+                EXPECT_EQ(d.compared, 32u);
+            }
+        }
+    }
+    // The modes differ where it shows, the section's Dither=0 notwithstanding.
+    EXPECT_NE(sky_levels["default"], sky_levels["perceptual"]);
+    EXPECT_NE(sky_levels["default"], sky_levels["dither50"]);
+
+    for (const auto& [label, sum] : sums) {
+        SCOPED_TRACE(label);
+        const std::string named = label == "the WAL" ? label : "<code>walsmith</code> " + label;
+        const std::string line =
+            "<tr><td>" + named +
+            format_text(
+                "</td><td class=\"count\">3</td><td class=\"count\">%.2f</td><td "
+                "class=\"count\">%.2f</td></tr>",
+                sum[0] / 3, sum[1] / 3);
+        EXPECT_NE(page.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(row_of(page, "art/upside.tga")
+                  .find("<td colspan=\"5\" class=\"note\">not compared: the converter refuses "
+                        "this TGA</td>"),
+              std::string::npos);
+    EXPECT_NE(row_of(page, "art/lost.wal").find("not compared: no TGA"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"num\" rowspan=\"2\">1</td>"), std::string::npos);
 }
 
 TEST(PreviewRun, CommandLineOutcomes) {
@@ -660,24 +932,19 @@ TEST(PreviewRun, AHugeRunLengthTextureGetsItsRowUnderAnAddressSpaceLimit) {
     EXPECT_EQ(result.err, "");
     EXPECT_LT(peak_child_resident(), kResidentCeiling);
     const std::string page = page_text(temp.path() / "page");
-    const auto row_of = [&page](const std::string& name) {
-        const size_t start = page.find("data-name=\"" + name + "\"");
-        return start == std::string::npos ? std::string()
-                                          : page.substr(start, page.find("</tr>", start) - start);
-    };
-    const std::string huge = row_of("big/huge.tga");
+    const std::string huge = row_of(page, "big/huge.tga");
     EXPECT_NE(huge.find("<div class=\"note\">TGA shown reduced only: its 536848900 pixels are more "
                         "than the 16777216 shown in full</div>"),
               std::string::npos)
         << huge;
     EXPECT_NE(huge.find("<code>tga-without-wal</code>"), std::string::npos);
     EXPECT_NE(huge.find("<div class=\"small\">23170x23170</div>"), std::string::npos);
-    const std::string cut = row_of("big/cut.tga");
+    const std::string cut = row_of(page, "big/cut.tga");
     EXPECT_NE(cut.find("<div class=\"note\">TGA not shown: TGA run-length data is damaged</div>"),
               std::string::npos)
         << cut;
     EXPECT_NE(cut.find("<code>tga-refused</code>"), std::string::npos);
-    EXPECT_NE(row_of("small/ok.tga").find("<img src="), std::string::npos);
+    EXPECT_NE(row_of(page, "small/ok.tga").find("<img src="), std::string::npos);
     // Two pictures, the reduced one 23170 / 91 pixels a side (at most 256).
     std::vector<std::string> pictures;
     for (const std::string& name : files_in(temp.path() / "page")) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -246,6 +247,53 @@ TEST(PictureDifference, WrapsAroundTheEdges) {
             }
         }
         expect_figures_near(figures_of(moved), expected, 1e-12);
+    }
+}
+
+// Palette art: flat areas and a few colours over and over, the pairs the figures remember.
+Pictures few_colour_pictures(uint32_t width, uint32_t height, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::vector<std::array<uint8_t, 3>> colours = {
+        {20, 40, 60}, {200, 10, 90}, {128, 128, 128}, {255, 250, 0}, {3, 2, 1}};
+    std::uniform_int_distribution<size_t> pick(0, colours.size() - 1);
+    Pictures p{width, height, {}, {}, {}};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            // Blocks of 8 x 8 of one colour, each result one of two near it.
+            const auto& s = colours[(x / 8 + y / 8 * 3) % colours.size()];
+            const auto& r = colours[(x / 8 + y / 8 * 3 + pick(random) % 2) % colours.size()];
+            p.source.insert(p.source.end(), s.begin(), s.end());
+            p.result.insert(p.result.end(), r.begin(), r.end());
+            p.compared.push_back(x % 13 == 5 ? 0 : 1);
+        }
+    }
+    return p;
+}
+
+// A row at a time, from one buffer that each call writes over.
+TEST(PictureDifference, RowsGivenOneAtATimeGiveTheSameBits) {
+    for (const bool few : {false, true}) {
+        SCOPED_TRACE(few ? "few colours" : "random");
+        const Pictures p = few ? few_colour_pictures(40, 24, 3) : random_pictures(19, 11, 0.2, 4);
+        std::vector<uint8_t> buffer(size_t{p.width} * 7);
+        uint32_t calls = 0;
+        const DifferenceRows rows = [&](uint32_t y) {
+            ++calls;
+            const size_t at = size_t{y} * p.width;
+            std::copy_n(p.source.begin() + 3 * at, 3 * p.width, buffer.begin());
+            std::copy_n(p.result.begin() + 3 * at, 3 * p.width, buffer.begin() + 3 * p.width);
+            std::copy_n(p.compared.begin() + at, p.width, buffer.begin() + 6 * p.width);
+            return DifferenceRow{buffer.data(), buffer.data() + 3 * p.width,
+                                 buffer.data() + 6 * p.width};
+        };
+        const PictureDifference by_rows = picture_difference(rows, p.width, p.height);
+        const Figures whole = figures_of(p);
+        EXPECT_EQ(by_rows.compared, whole.compared);
+        EXPECT_EQ(by_rows.delta_e, whole.delta_e);
+        EXPECT_EQ(by_rows.blurred_delta_e, whole.blurred_delta_e);
+        // Each row twice, and those of the window's edge once more: no picture is held.
+        EXPECT_EQ(calls, 2 * p.height + 6);
+        expect_figures_near(whole, straightforward_figures(p), 1e-9);
     }
 }
 

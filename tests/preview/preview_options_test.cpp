@@ -16,17 +16,17 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
         PreviewOptions expected;
     };
     const std::vector<Case> cases = {
-        {{}, std::nullopt, "", "", {false, false, "walsmith-preview", std::nullopt}},
+        {{}, std::nullopt, "", "", {{false, false, "walsmith-preview", std::nullopt}, false}},
         {{"-q2palette", "-o", "out dir", "baseq2"},
          std::nullopt,
          "",
          "",
-         {true, false, "out dir", std::string("baseq2")}},
-        {{"kingpin/main", "-kppalette"},
+         {{true, false, "out dir", std::string("baseq2")}, false}},
+        {{"kingpin/main", "-kppalette", "-compare"},
          std::nullopt,
          "",
          "",
-         {false, true, "walsmith-preview", std::string("kingpin/main")}},
+         {{false, true, "walsmith-preview", std::string("kingpin/main")}, true}},
         {{"-h"}, 0, "Usage: walsmith-preview [options] [directory]\n", "", {}},
         {{"-bogus", "--help"},
          1,
@@ -40,7 +40,8 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
         {{"-skipini"},
          1,
          "",
-         "Error: unknown option -skipini\nSee walsmith-preview -h or --help for usage information.\n",
+         "Error: unknown option -skipini\nSee walsmith-preview -h or --help for usage "
+         "information.\n",
          {}},
     };
     for (const Case& c : cases) {
@@ -54,10 +55,11 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
         EXPECT_EQ(sink.text(Stream::out).substr(0, c.out_start.size()), c.out_start);
         EXPECT_EQ(sink.text(Stream::err), c.err);
         if (!c.status) {
-            EXPECT_EQ(options.q2palette, c.expected.q2palette);
-            EXPECT_EQ(options.kppalette, c.expected.kppalette);
-            EXPECT_EQ(options.output, c.expected.output);
-            EXPECT_EQ(options.folder_argument, c.expected.folder_argument);
+            EXPECT_EQ(options.program.q2palette, c.expected.program.q2palette);
+            EXPECT_EQ(options.program.kppalette, c.expected.program.kppalette);
+            EXPECT_EQ(options.program.output, c.expected.program.output);
+            EXPECT_EQ(options.program.folder_argument, c.expected.program.folder_argument);
+            EXPECT_EQ(options.compare, c.expected.compare);
         }
     }
 }

@@ -52,7 +52,7 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
     second.levels[2] = PictureLink{"0002-big-wal.png", 256, 256, 1024, 512, 1536, 1024};
     second.cutout = 1024;
     second.level0_pixels = 1024 * 1024;
-    second.error = ColourError{1024 * 1024, 12.26, 40.5};
+    second.difference = PictureDifference{1024 * 1024, 12.26, 4.25};
 
     const std::string page = render_page("q2 & co/baseq2", {first, second});
     const auto contains = [&](const std::string& text) {
@@ -61,15 +61,15 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
     EXPECT_TRUE(contains("<title>walsmith preview: q2 &amp; co/baseq2</title>"));
     EXPECT_TRUE(
         contains("<tr data-walk=\"1\" data-name=\"odd/&lt;b&gt;&amp;&quot;name&quot;.tga\" "
-                 "data-error=\"\" data-max=\"\" data-errors=\"0\" data-warnings=\"0\">"));
+                 "data-deltae=\"\" data-blurred=\"\" data-errors=\"0\" data-warnings=\"0\">"));
     EXPECT_TRUE(contains("<div class=\"note\">no WAL beside this TGA</div>"));
     EXPECT_TRUE(contains(
         "<td class=\"name\"><div class=\"name-text\"><b>odd/&lt;b&gt;&amp;&quot;name&quot;.tga</b>"
         "</div><div class=\"small\">TGA 16x16</div>"));
     EXPECT_TRUE(contains("<b>big.tga</b></div><div class=\"small\">WAL 1024x1024</div>"));
     EXPECT_TRUE(
-        contains("<tr data-walk=\"2\" data-name=\"big.tga\" data-error=\"12.2600\" "
-                 "data-max=\"40.5000\" data-errors=\"0\" data-warnings=\"0\">"));
+        contains("<tr data-walk=\"2\" data-name=\"big.tga\" data-deltae=\"12.2600\" "
+                 "data-blurred=\"4.2500\" data-errors=\"0\" data-warnings=\"0\">"));
     EXPECT_TRUE(contains("<div>flags 1032 <span class=\"bits\">WARP 0x400</span></div>"));
     EXPECT_TRUE(contains("<div>contents 32 <span class=\"bits\">WATER</span></div>"));
     EXPECT_TRUE(contains("<div>value 3</div>"));
@@ -90,7 +90,7 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
                  "src=\"0001-odd__b___name_-tga.png\" width=\"128\" height=\"128\" "
                  "alt=\"TGA\"></a>"));
     EXPECT_TRUE(contains("0.1%<div class=\"small\">1024 of&nbsp;1048576</div>"));
-    EXPECT_TRUE(contains("mean&nbsp;12.3<div class=\"small\">max&nbsp;40.5</div>"));
+    EXPECT_TRUE(contains("mean&nbsp;12.26<div class=\"small\">blurred&nbsp;4.25</div>"));
     // Levels 1 to 3 share a column, each with its size; a row without them has a dash.
     EXPECT_TRUE(contains("<th>WAL 0</th><th>WAL 1&ndash;3</th><th>Index 255</th>"));
     EXPECT_TRUE(
@@ -159,4 +159,82 @@ TEST(PreviewPage, ShowsEachRowsFindingsAndCountsThemByKind) {
     const std::string quiet = render_page("q2/baseq2", {clean});
     EXPECT_NE(quiet.find("<p>No findings.</p>"), std::string::npos);
     EXPECT_EQ(quiet.find("with notes"), std::string::npos);
+}
+
+// The run's total is the mean of the rows' figures over the rows that have them (a row of
+// nothing compared has none); a page of -compare gives each mode's too, and each row a line
+// of its modes below it, or why it has none.
+TEST(PreviewPage, TotalsTheRowsFiguresAndLinesUpTheModes) {
+    PreviewRow first;
+    first.number = 1;
+    first.name = "a.tga";
+    first.tga_size = std::array<uint32_t, 2>{4, 4};
+    first.difference = PictureDifference{16, 2.0, 1.0};
+    for (size_t i = 0; i < std::size(kLevelModes); ++i) {
+        const double figure = static_cast<double>(i + 1);
+        first.modes.push_back({&kLevelModes[i],
+                               PictureLink{"01/0001-a-" + std::string(kLevelModes[i].file) + ".png",
+                                           4, 4, 0, 0, 4, 4},
+                               PictureDifference{16, figure, figure / 4}});
+    }
+    PreviewRow second;
+    second.number = 2;
+    second.name = "b.tga";
+    second.difference = PictureDifference{16, 5.0, 3.0};
+    second.modes_note = "the converter refuses this TGA";
+    PreviewRow cut;
+    cut.number = 3;
+    cut.name = "holes.tga";
+    cut.level0_pixels = 16;
+    cut.difference = PictureDifference{};
+    cut.modes = {{&kLevelModes[0], std::nullopt, {}}};
+
+    const std::string plain = render_page("q2", {first, second, cut});
+    const std::string compare = render_page("q2", {first, second, cut}, PageKind::compare);
+    const auto line = [](const std::string& label, int textures, const char* figures) {
+        return "<tr><td>" + label + "</td><td class=\"count\">" + std::to_string(textures) +
+               "</td>" + figures + "</tr>\n";
+    };
+    const std::string wal =
+        line("the WAL", 2, "<td class=\"count\">3.50</td><td class=\"count\">2.00</td>");
+    for (const std::string* page : {&plain, &compare}) {
+        EXPECT_NE(page->find(wal), std::string::npos);
+        EXPECT_NE(page->find("<td class=\"measure\">none&nbsp;compared<div class=\"small\">all "
+                             "cut out</div></td>"),
+                  std::string::npos);
+        EXPECT_NE(page->find("data-name=\"holes.tga\" data-deltae=\"\" data-blurred=\"\""),
+                  std::string::npos);
+        EXPECT_NE(page->find("<th>&Delta;E2000</th></tr>"), std::string::npos);
+    }
+    EXPECT_EQ(plain.find("walsmith</code> -perceptual"), std::string::npos);
+    EXPECT_EQ(plain.find("class=\"modes\""), std::string::npos);
+    EXPECT_NE(plain.find("<td class=\"num\">1</td>"), std::string::npos);
+
+    const char* mode_totals[] = {
+        "<td class=\"count\">1.00</td><td class=\"count\">0.25</td>",
+        "<td class=\"count\">2.00</td><td class=\"count\">0.50</td>",
+        "<td class=\"count\">3.00</td><td class=\"count\">0.75</td>",
+    };
+    size_t at = compare.find(wal);
+    for (size_t i = 0; i < std::size(kLevelModes); ++i) {
+        SCOPED_TRACE(kLevelModes[i].name);
+        const size_t next = compare.find(
+            line(std::string("<code>walsmith</code> ") + kLevelModes[i].name, 1, mode_totals[i]));
+        EXPECT_GT(next, at);
+        at = next;
+    }
+    EXPECT_NE(compare.find("<td class=\"num\" rowspan=\"2\">1</td>"), std::string::npos);
+    EXPECT_NE(compare.find("<tr class=\"modes\"><td colspan=\"2\" class=\"small\">"),
+              std::string::npos);
+    EXPECT_NE(compare.find("<div><div class=\"small\"><b>-dither 50</b></div><a "
+                           "href=\"01/0001-a-dither50.png\"><img src=\"01/0001-a-dither50.png\" "
+                           "width=\"128\" height=\"128\" alt=\"level 0, -dither 50\"></a><div "
+                           "class=\"small\">mean&nbsp;3.00<div class=\"small\">blurred&nbsp;0.75"
+                           "</div></div></div>"),
+              std::string::npos);
+    EXPECT_NE(compare.find("<td colspan=\"5\" class=\"note\">not compared: the converter "
+                           "refuses this TGA</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(compare.find("<b>default</b></div>&mdash;<div class=\"small\">none&nbsp;compared"),
+              std::string::npos);
 }

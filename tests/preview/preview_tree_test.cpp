@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "palette/cie_lab.h"
+#include "palette/ciede2000.h"
 #include "palette/palette.h"
 #include "preview/preview_page.h"
 #include "preview/written_png.h"
@@ -130,7 +132,7 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrderWithTheirFindings) {
         EXPECT_EQ(row.notes, want.notes);
         EXPECT_EQ(row.source.has_value(), want.source);
         EXPECT_EQ(row.levels[0].has_value(), want.level0);
-        EXPECT_EQ(row.error.has_value(), want.source && want.level0 && want.notes.empty());
+        EXPECT_EQ(row.difference.has_value(), want.source && want.level0 && want.notes.empty());
     }
     // Only the progress lines, one per row in walk order.
     std::string progress;
@@ -148,8 +150,12 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrderWithTheirFindings) {
     const auto a = std::find_if(done.rows.begin(), done.rows.end(),
                                 [](const PreviewRow& row) { return row.name == "a.tga"; });
     ASSERT_NE(a, done.rows.end());
-    ASSERT_TRUE(a->error.has_value());
-    EXPECT_DOUBLE_EQ(a->error->mean, 5.0);  // (255, 0, 0) against (250, 0, 0)
+    ASSERT_TRUE(a->difference.has_value());
+    // (255, 0, 0) against (250, 0, 0) at every pixel, blurred or not.
+    const double red = ciede2000(lab_from_srgb(255, 0, 0), lab_from_srgb(250, 0, 0));
+    EXPECT_EQ(a->difference->compared, 16u);
+    EXPECT_DOUBLE_EQ(a->difference->delta_e, red);
+    EXPECT_NEAR(a->difference->blurred_delta_e, red, 1e-9);
     EXPECT_EQ(a->cutout, 0u);
     // The source and level 0 as the page shows them.
     const struct {

@@ -271,7 +271,7 @@ TEST(TgaPicture, APictureTooLargeIsShownReducedFromItsStream) {
                           "TGA shown reduced only: its 1800 pixels are more than the 1000 shown "
                           "in full",
                           "colour error not measured: the TGA is too large"}));
-            EXPECT_FALSE(shown.picture.error.has_value());
+            EXPECT_FALSE(shown.picture.difference.has_value());
             const auto& source = image.header.image_type == kTgaTrueColorRle ? decoded : plain;
             const auto whole = tga_to_rgba(source.header, source.data);
             ASSERT_TRUE(whole.has_value());
@@ -285,16 +285,17 @@ TEST(TgaPicture, APictureTooLargeIsShownReducedFromItsStream) {
     }
 }
 
-TEST(TgaPicture, MeasuresTheColourErrorAgainstLevelZeroOfTheSameSize) {
-    // Quake II palette entry 0 is black: a black picture has no error, white the largest.
+TEST(TgaPicture, MeasuresTheColourDifferenceFromLevelZeroOfTheSameSize) {
+    // Quake II palette entry 0 is black: a black picture differs by nothing.
     const auto black = tga_bytes(solid_tga(4, 2, {0, 0, 0}));
     const std::vector<uint8_t> level0(8, 0);
     const Shown same = show_bytes(black, Level0{level0, 4, 2});
-    ASSERT_TRUE(same.picture.error.has_value());
-    EXPECT_EQ(same.picture.error->compared, 8u);
-    EXPECT_EQ(same.picture.error->max, 0.0);
+    ASSERT_TRUE(same.picture.difference.has_value());
+    EXPECT_EQ(same.picture.difference->compared, 8u);
+    EXPECT_EQ(same.picture.difference->delta_e, 0.0);
+    EXPECT_EQ(same.picture.difference->blurred_delta_e, 0.0);
     const Shown other = show_bytes(black, Level0{level0, 2, 4});
-    EXPECT_FALSE(other.picture.error.has_value());
+    EXPECT_FALSE(other.picture.difference.has_value());
     EXPECT_EQ(other.picture.notes,
               std::vector<std::string>{"TGA is 4x2 but WAL is 2x4: colour error not measured"});
     EXPECT_TRUE(other.picture.picture.has_value());
