@@ -162,12 +162,34 @@ std::optional<int> take_dither(const char* value, RunOptions& options, MessageSi
     return std::nullopt;
 }
 
+// -scale N: each WAL is its source reduced N times in each direction.
+std::optional<int> take_scale(const char* value, RunOptions& options, MessageSink& sink) {
+    if (value == nullptr) {
+        sink.err("Error: -scale requires a value 2, 4 or 8.\n");
+        return 1;
+    }
+    if (!starts_with_digit(value)) {
+        sink.err(format_text("Error: -scale requires a value 2, 4 or 8, got '%s'.\n", value));
+        return 1;
+    }
+    const int32_t number = leading_number(value);
+    if (number != 2 && number != 4 && number != 8) {
+        sink.err(format_text("Error: -scale value %d is not 2, 4 or 8.\n", number));
+        return 1;
+    }
+    options.scale = number;
+    sink.out(format_text(
+        "Scale mode: each WAL is its source reduced %d times in width and height\n", number));
+    return std::nullopt;
+}
+
 bool is_scan(std::string_view arg) {
     return arg == "-scantga" || arg == "-scanini" || arg == "-scanalpha";
 }
 
 bool takes_value(std::string_view arg) {
-    return arg == "-alphathresh" || arg == "-alphathreshsemi" || arg == "-dither";
+    return arg == "-alphathresh" || arg == "-alphathreshsemi" || arg == "-dither" ||
+           arg == "-scale";
 }
 
 }  // namespace
@@ -179,8 +201,9 @@ std::optional<int> parse_options(int argc, const char* const* argv, const std::s
         const std::string_view arg = argv[i];
         if (takes_value(arg)) {
             const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-            if (auto status = arg == "-dither" ? take_dither(value, options, sink)
-                                               : take_threshold(arg, value, options, sink)) {
+            if (auto status = arg == "-dither"  ? take_dither(value, options, sink)
+                              : arg == "-scale" ? take_scale(value, options, sink)
+                                                : take_threshold(arg, value, options, sink)) {
                 return status;
             }
             ++i;

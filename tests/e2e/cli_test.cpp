@@ -54,6 +54,7 @@ std::string help_block(const std::string& date) {
         "distance",
         "  -dither <N>           : error diffusion: carry N% (1-100) of each pixel's colour error "
         "on",
+        "  -scale <N>            : make each WAL 1/N (2, 4 or 8) of its source's width and height",
         "\nBy default, the tool auto-detects the textures folder:",
         "      Kingpin   main/textures",
         "      Quake II  baseq2/textures",

@@ -103,11 +103,14 @@ std::vector<std::string> sorted(std::vector<std::string> lines) {
     return lines;
 }
 
-Bytes tga_with_alphas(uint16_t width, uint16_t height, const std::vector<uint8_t>& alphas) {
+// An 8x8 TGA, as large as the WAL beside it, with each of the four alphas in 16 pixels.
+Bytes tga_with_alphas(const std::vector<uint8_t>& alphas) {
     TgaImage image;
-    image.header = tga_header(kTgaTrueColor, width, height, 32);
+    image.header = tga_header(kTgaTrueColor, 8, 8, 32);
     for (const uint8_t alpha : alphas) {
-        image.data.insert(image.data.end(), {10, 20, 30, alpha});
+        for (int i = 0; i < 16; ++i) {
+            image.data.insert(image.data.end(), {10, 20, 30, alpha});
+        }
     }
     return tga_bytes(image);
 }
@@ -242,12 +245,12 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          "run-length; not for a cutout of 0 and 255 alone",
          "game",
          [](const TextureTreeBuilder& t) {
-             t.write("base/holes.tga", tga_with_alphas(2, 2, {0, 254, 128, 255}));
-             t.write("base/half.tga", tga_with_alphas(2, 2, {0, 128, 255, 255}));
-             t.write("base/cutout.tga", tga_with_alphas(2, 2, {0, 0, 0, 255}));
+             t.write("base/holes.tga", tga_with_alphas({0, 254, 128, 255}));
+             t.write("base/half.tga", tga_with_alphas({0, 128, 255, 255}));
+             t.write("base/cutout.tga", tga_with_alphas({0, 0, 0, 255}));
              TgaImage rle;
-             rle.header = tga_header(kTgaTrueColorRle, 2, 2, 32);
-             append_run(rle.data, 4, {10, 20, 30, 100});
+             rle.header = tga_header(kTgaTrueColorRle, 8, 8, 32);
+             append_run(rle.data, 64, {10, 20, 30, 100});
              t.write("base/rle.tga", tga_bytes(rle));
              for (const char* stem : {"base/holes", "base/half", "base/cutout", "base/rle"}) {
                  t.set_age(std::string(stem) + ".tga", 0);
@@ -255,12 +258,12 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              }
          },
          {{alpha_mostly_transparent, "textures/base/holes.tga", 0,
-           "3 of 4 pixels have alpha below 255 (2 between 1 and 254) and become transparent "
+           "48 of 64 pixels have alpha below 255 (32 between 1 and 254) and become transparent "
            "(index 255) in a default conversion; for glass or water make the TGA opaque and set "
            "Flags=16 (TRANS33) or Flags=32 (TRANS66) in textureinfo.ini, or convert with "
            "-alphathreshsemi 255, which ignores the alpha of such a TGA"},
           {alpha_mostly_transparent, "textures/base/rle.tga", 0,
-           "4 of 4 pixels have alpha below 255 (4 between 1 and 254) and become transparent "
+           "64 of 64 pixels have alpha below 255 (64 between 1 and 254) and become transparent "
            "(index 255) in a default conversion; for glass or water make the TGA opaque and set "
            "Flags=16 (TRANS33) or Flags=32 (TRANS66) in textureinfo.ini, or convert with "
            "-alphathreshsemi 255, which ignores the alpha of such a TGA"}}},
@@ -424,17 +427,15 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.write("base/textureinfo.ini", "[wall]\nLight=3\nFlagsx=1\nsurface water\n");
          },
          {{ini_unknown_line, kIni, 2,
-           "\"Light=3\" is ignored: the converter reads only \"Flags=\", \"Value=\", \"Contents=\" "
-           "and "
-           "\"Dither=\" lines"},
+           "\"Light=3\" is ignored: the converter reads only \"Flags=\", \"Value=\", "
+           "\"Contents=\", "
+           "\"Dither=\", \"Scale=\" and \"Animation=\" lines"},
           {ini_unknown_line, kIni, 3,
            "\"Flagsx=1\" is ignored: the converter reads only \"Flags=\", \"Value=\", "
-           "\"Contents=\" and "
-           "\"Dither=\" lines"},
+           "\"Contents=\", \"Dither=\", \"Scale=\" and \"Animation=\" lines"},
           {ini_unknown_line, kIni, 4,
            "\"surface water\" is ignored: the converter reads only \"Flags=\", \"Value=\", "
-           "\"Contents=\" and "
-           "\"Dither=\" lines"}}},
+           "\"Contents=\", \"Dither=\", \"Scale=\" and \"Animation=\" lines"}}},
         {"ini-number",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -523,7 +524,7 @@ TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
     TempFolder folder;
     const TextureTreeBuilder tree(folder);
     // One texture with something to say about its name, its TGA and its WAL.
-    tree.write("Glass.tga", tga_with_alphas(2, 2, {0, 0, 128, 255}));
+    tree.write("Glass.tga", tga_with_alphas({0, 0, 128, 255}));
     tree.set_age("Glass.tga", 0);
     tree.wal("Glass", converted_header("glass"));
     tree.set_age("Glass.wal", -1);
@@ -540,7 +541,7 @@ TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
                   "lies directly in textures/: editors list only the textures of its subfolders, "
                   "so move it into one"),
             shown(alpha_mostly_transparent, game + "Glass.tga", 0,
-                  "3 of 4 pixels have alpha below 255 (1 between 1 and 254) and become "
+                  "48 of 64 pixels have alpha below 255 (16 between 1 and 254) and become "
                   "transparent (index 255) in a default conversion; for glass or water make the "
                   "TGA opaque and set Flags=16 (TRANS33) or Flags=32 (TRANS66) in "
                   "textureinfo.ini, or convert with -alphathreshsemi 255, which ignores the alpha "
