@@ -16,8 +16,10 @@ namespace walsmith {
 // for the texture coordinates.
 //
 // Per channel the block's pixels that count are summed as kLinearValues, row by row in the
-// source's order, divided by their number, and turned back into a channel value by the gamma
-// steps (gamma_value). Under the colour rule every pixel counts. Under the cutout and mask
+// source's order, and divided by their number, as the mip filter does; the way back is the
+// channel value whose linear value is nearest (committed tables only, so every platform gets
+// the same bytes). The mip levels truncate instead, which would darken a flat area of
+// (100, 150, 200) to (99, 150, 200). Under the colour rule every pixel counts. Under the cutout and mask
 // rules a pixel is a hole when its alpha is below `alpha_threshold`; a block is a hole when
 // more than half of its pixels are (alpha 0 out), otherwise it is opaque (alpha 255) in the
 // colour of its opaque pixels alone. So a half-covered block stays opaque, which keeps thin
