@@ -11,6 +11,7 @@
 #include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/jpeg_builder.h"
+#include "support/platform_expectations.h"
 #include "support/png_builder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
@@ -197,19 +198,20 @@ TEST(Animation, AThreeFrameChainThroughConversionSidecarsExportAndBack) {
         SCOPED_TRACE(stem);
         wals[stem] = read_file(game / "textures/water" / (stem + ".wal"));
         EXPECT_EQ(next_frame_name(header_of(wals[stem])), frame);
-        EXPECT_EQ(read_text(game / "textures/water" / (stem + ".wal_json")),
-                  "{\n  \"flags\": 8,\n  \"contents\": 0,\n  \"value\": 0,\n  \"animation\": \"" +
-                      frame + "\"\n}\n");
+        EXPECT_EQ(read_file(game / "textures/water" / (stem + ".wal_json")),
+                  text_file_bytes("{\n  \"flags\": 8,\n  \"contents\": 0,\n  \"value\": 0,\n  "
+                                  "\"animation\": \"" +
+                                  frame + "\"\n}\n"));
     }
 
     const ToolResult exported =
         run_named_tool("walsmith-export", folder.path(), {"-q2palette", "game", "-o", "out"});
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.err, "");
-    EXPECT_EQ(read_text(folder.path() / "out/textures/water/textureinfo.ini"),
-              "[w1]\nFlags=8\nContents=0\nValue=0\nAnimation=water/w2\n"
-              "\n[w2]\nFlags=8\nContents=0\nValue=0\nAnimation=water/w3\n"
-              "\n[w3]\nFlags=8\nContents=0\nValue=0\nAnimation=water/w1\n");
+    EXPECT_EQ(read_file(folder.path() / "out/textures/water/textureinfo.ini"),
+              text_file_bytes("[w1]\nFlags=8\nContents=0\nValue=0\nAnimation=water/w2\n"
+                              "\n[w2]\nFlags=8\nContents=0\nValue=0\nAnimation=water/w3\n"
+                              "\n[w3]\nFlags=8\nContents=0\nValue=0\nAnimation=water/w1\n"));
     const ToolResult back = run_tool(folder.path(), {"-q2palette", "out"});
     ASSERT_EQ(back.status, 0) << back.err;
     for (const auto& [stem, bytes] : wals) {
