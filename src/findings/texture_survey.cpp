@@ -2,20 +2,17 @@
 #include "findings/texture_survey.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 #include "common/file_load.h"
 #include "common/folder_walk.h"
-#include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
-#include "findings/animation_findings.h"
+#include "findings/animation_frames.h"
 #include "findings/ini_findings.h"
+#include "findings/replacement_images.h"
 #include "findings/texture_names.h"
-#include "jpeg/jpeg_size.h"
-#include "png/png_file.h"
 #include "wal/texture_info.h"
 #include "wal/texture_tree.h"
 #include "wal/wal_file.h"
@@ -26,11 +23,6 @@ namespace walsmith {
 namespace {
 
 constexpr const char* kIniName = "textureinfo.ini";
-// The signature and the IHDR chunk.
-constexpr uint64_t kPngHeadBytes = 33;
-// A JPEG's frame header comes after its APPn segments (64 KiB at most each); one further in
-// is not looked for.
-constexpr uint64_t kJpegHeadBytes = uint64_t{1} << 20;
 
 bool is_file(const std::optional<FileStatus>& status) {
     return status && !status->is_folder;
@@ -114,147 +106,6 @@ void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string
     check_wal(wal.path, load.bytes, stored_texture_name(name), settings, findings);
 }
 
-// The header of a WAL whose sides can be drawn; nothing for one too short or of side 0.
-std::optional<WalHeader> drawable_header(std::span<const uint8_t> bytes) {
-    const WalParse parse = parse_wal(bytes);
-    if (parse.fault == WalFault::short_header || parse.fault == WalFault::zero_size ||
-        parse.fault == WalFault::too_large) {
-        return std::nullopt;
-    }
-    std::array<uint8_t, kWalHeaderSize> raw{};
-    std::copy_n(bytes.begin(), raw.size(), raw.begin());
-    return parse_wal_header(raw);
-}
-
-std::optional<FrameSize> tga_size(std::span<const uint8_t> bytes) {
-    const auto tga = parse_tga(bytes);
-    if (!tga || tga->header.width == 0 || tga->header.height == 0) {
-        return std::nullopt;
-    }
-    return FrameSize{tga->header.width, tga->header.height};
-}
-
-// The first bytes of the file at `path`, when it is a file.
-std::optional<std::vector<uint8_t>> file_head(const std::string& path, uint64_t count) {
-    if (!is_file(file_status(path))) {
-        return std::nullopt;
-    }
-    int error_number = 0;
-    return load_file(path, count, error_number);
-}
-
-// An image an engine draws in place of the WAL, at `path`: one smaller than the WAL is
-// ignored, one of other proportions is stretched over the WAL's texture coordinates.
-void check_replacement(const std::string& path, const FrameSize& image, const WalHeader& wal,
-                       std::vector<Finding>& findings) {
-    const std::string sizes =
-        format_text("is %ux%u, its WAL %ux%u", image.width, image.height, wal.width, wal.height);
-    if (image.width < wal.width || image.height < wal.height) {
-        findings.push_back(
-            {FindingCode::image_smaller, path, 0,
-             sizes + ": engines draw an image in place of its WAL only when it is at least as "
-                     "large, so they ignore this one"});
-    } else if (uint64_t{image.width} * wal.height != uint64_t{image.height} * wal.width) {
-        findings.push_back(
-            {FindingCode::image_aspect, path, 0,
-             sizes + ": engines stretch an image drawn in place of its WAL over the WAL's "
-                     "texture coordinates, so this one shows out of proportion; give it the "
-                     "WAL's proportions"});
-    }
-}
-
-// The TGA, PNG and JPEG beside a WAL, of its name.
-void check_replacements(const FoundTexture& texture, const TgaLoad* tga, const WalLoad& wal,
-                        std::vector<Finding>& findings) {
-    const auto header = drawable_header(wal.bytes);
-    if (!header) {
-        return;
-    }
-    if (tga != nullptr) {
-        if (const auto size = tga_size(tga->bytes)) {
-            check_replacement(texture.tga->path, *size, *header, findings);
-        }
-    }
-    const std::string& path = texture.wal->path;
-    const std::string base = path.substr(0, path.size() - std::string_view(".wal").size());
-    if (const auto head = file_head(base + ".png", kPngHeadBytes)) {
-        if (const PngInspection png = inspect_png(*head); png.header) {
-            check_replacement(base + ".png", {png.header->width, png.header->height}, *header,
-                              findings);
-        }
-    }
-    if (const auto head = file_head(base + ".jpg", kJpegHeadBytes)) {
-        if (const JpegSize jpeg = read_jpeg_size(*head); jpeg.fault == JpegFault::none) {
-            check_replacement(base + ".jpg", {jpeg.width, jpeg.height}, *header, findings);
-        }
-    }
-}
-
-std::string folder_of(const std::string& path) {
-    return path.substr(0, path.rfind('/'));
-}
-
-// The folders' textureinfo.ini files, parsed, by folder.
-std::map<std::string, IniFile> survey_ini_files(const TextureSurvey& survey) {
-    std::map<std::string, IniFile> files;
-    for (const auto& item : survey.items) {
-        if (const auto* ini = std::get_if<FoundIni>(&item)) {
-            int error_number = 0;
-            if (const auto bytes = load_file(ini->path, kSizeLimit, error_number)) {
-                files.emplace(ini->folder, parse_ini(*bytes));
-            }
-        }
-    }
-    return files;
-}
-
-// A texture as a frame: a TGA's next frame and size as the converter will write them (its
-// section's Animation= and Scale=; a run's -scale divides every frame alike), unless its WAL
-// exists, whose size the game has; a WAL without a TGA as its header says.
-AnimationFrame survey_frame(const FoundTexture& texture,
-                            const std::map<std::string, IniFile>& ini_files) {
-    AnimationFrame frame;
-    frame.name = stored_texture_name(texture.name);
-    std::optional<WalHeader> wal;
-    if (texture.wal) {
-        if (const auto head = file_head(texture.wal->path, kWalHeaderSize)) {
-            if (head->size() == kWalHeaderSize) {
-                std::array<uint8_t, kWalHeaderSize> raw{};
-                std::copy_n(head->begin(), raw.size(), raw.begin());
-                wal = parse_wal_header(raw);
-            }
-        }
-    }
-    if (wal && wal->width > 0 && wal->height > 0) {
-        frame.size = FrameSize{wal->width, wal->height};
-    }
-    if (!texture.tga) {
-        frame.path = texture.wal->path;
-        frame.origin = NextFrameOrigin::header;
-        if (wal) {
-            frame.next = next_frame_name(*wal);
-            frame.unterminated = frame.next.size() == wal->anim_name.size();
-        }
-        return frame;
-    }
-    frame.path = texture.tga->path;
-    TextureInfo info;
-    if (const auto ini = ini_files.find(folder_of(texture.tga->path)); ini != ini_files.end()) {
-        BufferSink unprinted;
-        lookup_texture_info(ini->second, ini->first, frame.name, info, unprinted);
-    }
-    frame.next = stored_texture_name(info.animation);
-    if (!frame.size && !frame.next.empty()) {
-        const uint32_t scale = info.scale.value_or(1);
-        const auto head = file_head(texture.tga->path, kTgaHeaderSize);
-        if (const auto size = head ? tga_size(*head) : std::nullopt;
-            size && size->width % scale == 0 && size->height % scale == 0) {
-            frame.size = FrameSize{size->width / scale, size->height / scale};
-        }
-    }
-    return frame;
-}
-
 }  // namespace
 
 TextureSurvey survey_textures(const std::string& textures_folder) {
@@ -303,7 +154,9 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
             loads.wal != nullptr ? *loads.wal : own_wal.emplace(load_wal(texture.wal->path));
         check_wal_file(*texture.wal, wal, texture.name, settings, findings);
         if (wal.opened) {
-            check_replacements(texture, tga, wal, findings);
+            check_replacement_images(
+                texture.wal->path, wal.bytes, tga != nullptr ? &texture.tga->path : nullptr,
+                tga != nullptr ? tga->bytes : std::span<const uint8_t>{}, findings);
         }
     }
 }
@@ -356,14 +209,7 @@ std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSet
         findings.insert(findings.end(), std::make_move_iterator(found.begin()),
                         std::make_move_iterator(found.end()));
     }
-    std::vector<AnimationFrame> frames;
-    const auto ini_files = survey_ini_files(survey);
-    for (const auto& item : survey.items) {
-        if (const auto* texture = std::get_if<FoundTexture>(&item)) {
-            frames.push_back(survey_frame(*texture, ini_files));
-        }
-    }
-    check_animations(frames, findings);
+    check_animations(animation_frames(survey), findings);
     fold_unconverted(survey, findings);
     return findings;
 }

@@ -673,16 +673,25 @@ TEST(TreeFindings, AnimationChainsAsTheGameWillHaveThem) {
            "starts an animation that does not return to it (base/t1 -> base/t2 -> base/t3 -> "
            "base/t2): a surface of a later frame never shows the earlier ones; let the chain "
            "lead back to \"base/t1\""}}},
-        {"a TGA's size before its first conversion is the section's Scale of it",
+        {"a frame without a WAL yet: its TGA's size, reduced by its section's Scale",
          [](const TextureTreeBuilder& t) {
              t.write("base/big.tga", tga_bytes(solid_tga(32, 32, {1, 2, 3})));
              t.write("base/huge.tga", tga_bytes(solid_tga(64, 64, {1, 2, 3})));
+             t.write("base/last.tga", tga_bytes(solid_tga(8, 8, {1, 2, 3})));
              t.write("base/textureinfo.ini",
-                     "[big]\nScale=2\nAnimation=base/huge\n[huge]\nScale=4\nAnimation=base/big\n");
+                     "[big]\nScale=2\nAnimation=base/huge\n[huge]\nScale=4\nAnimation=base/last\n");
          },
          {{tga_without_wal, "textures", 0,
-           "no TGA has a WAL yet: a conversion with walsmith makes the WALs of the 2 that it "
-           "accepts"}}},
+           "no TGA has a WAL yet: a conversion with walsmith makes the WALs of the 3 that it "
+           "accepts"},
+          {animation_sizes, "textures/base/huge.tga", 0,
+           "is 16x16 and its next frame \"base/last\" 8x8: the frames of an animation share the "
+           "first frame's texture coordinates, so a frame of another size shows stretched; give "
+           "every frame one size"},
+          {animation_open, "textures/base/big.tga", 0,
+           "starts an animation that does not return to it (base/big -> base/huge -> base/last, "
+           "which names no next frame): a surface of a later frame never shows the earlier "
+           "ones; give \"base/last\" the next frame \"base/big\""}}},
         {"names too long: the ini line, and a header's field without a terminator",
          [&](const TextureTreeBuilder& t) {
              t.converted("base/long");
