@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "findings/animation_frames.h"
 
-#include <algorithm>
-#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +10,7 @@
 #include "common/size_limit.h"
 #include "tga/tga_file.h"
 #include "wal/texture_info.h"
+#include "wal/wal_file.h"
 #include "wal/wal_texture.h"
 
 namespace walsmith {
@@ -44,11 +43,7 @@ AnimationFrame survey_frame(const FoundTexture& texture,
     int error_number = 0;
     if (texture.wal) {
         if (const auto head = load_file(texture.wal->path, kWalHeaderSize, error_number)) {
-            if (head->size() == kWalHeaderSize) {
-                std::array<uint8_t, kWalHeaderSize> raw{};
-                std::copy_n(head->begin(), raw.size(), raw.begin());
-                wal = parse_wal_header(raw);
-            }
+            wal = wal_header_of(*head);
         }
     }
     if (wal && wal->width > 0 && wal->height > 0) {

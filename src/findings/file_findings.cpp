@@ -200,9 +200,7 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
                          static_cast<int>(bytes.size()), static_cast<int>(kWalHeaderSize))});
         return;
     }
-    std::array<uint8_t, kWalHeaderSize> raw{};
-    std::copy_n(bytes.begin(), raw.size(), raw.begin());
-    const WalHeader header = parse_wal_header(raw);
+    const WalHeader header = *wal_header_of(bytes);
 
     const StoredName name = stored_name(header);
     if (!name.terminated) {

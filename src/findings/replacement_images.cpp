@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "findings/replacement_images.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -34,9 +33,7 @@ std::optional<WalHeader> drawable_header(std::span<const uint8_t> bytes) {
         parse.fault == WalFault::too_large) {
         return std::nullopt;
     }
-    std::array<uint8_t, kWalHeaderSize> raw{};
-    std::copy_n(bytes.begin(), raw.size(), raw.begin());
-    return parse_wal_header(raw);
+    return wal_header_of(bytes);
 }
 
 void check_image(const std::string& path, const ImageSize& image, const WalHeader& wal,

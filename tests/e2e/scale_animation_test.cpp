@@ -70,10 +70,9 @@ Bytes library_wal(const fs::path& game, const fs::path& tga, uint32_t scale) {
 }
 
 WalHeader header_of(const Bytes& wal) {
-    EXPECT_GE(wal.size(), kWalHeaderSize);
-    std::array<uint8_t, kWalHeaderSize> raw{};
-    std::copy_n(wal.begin(), std::min(wal.size(), raw.size()), raw.begin());
-    return parse_wal_header(raw);
+    const auto header = wal_header_of(wal);
+    EXPECT_TRUE(header);
+    return header.value_or(WalHeader{});
 }
 
 Bytes level0_of(const Bytes& wal) {
