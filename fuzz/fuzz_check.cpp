@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The checker's findings on arbitrary bytes taken as a TGA, a WAL and a textureinfo.ini of a
-// Quake II folder, and every text of them as JSON. The ini's folder does not exist, so no
-// section finds its TGA.
+// Quake II folder, and every text of them as JSON; and the sizes it reads of a PNG or a JPEG
+// beside a WAL. The ini's folder does not exist, so no section finds its TGA.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -9,6 +9,8 @@
 #include "common/json_text.h"
 #include "findings/file_findings.h"
 #include "findings/ini_findings.h"
+#include "jpeg/jpeg_size.h"
+#include "png/png_file.h"
 
 using namespace walsmith;
 
@@ -26,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               findings);
     for (const Finding& finding : findings) {
         json_string(finding.text);
+    }
+    inspect_png(bytes);
+    const JpegSize jpeg = read_jpeg_size(bytes);
+    if (jpeg.fault == JpegFault::none && (jpeg.width == 0 || jpeg.height == 0)) {
+        __builtin_trap();
     }
     return 0;
 }

@@ -204,6 +204,10 @@ def main():
         "wal": wal(8, 8, flags=0x408, contents=0x48),
         "wal-levels-crossed": wal(8, 8, offsets=[100, 168, 164, 184]),
         "ini": b"[wall]\nFlags=1032\nflags = 8\nLight=3\nValue=-1\n[wall]\nContents=8x\n",
+        "ini-scale-animation": b"[wall]\nScale=3\nAnimation=" + b"w" * 40 + b"\nScale=4x\n",
+        # SOI, a comment, fill bytes, SOF0 of 640x480 with one component, SOS, EOI.
+        "jpeg": b"\xff\xd8\xff\xfe\x00\x04hi\xff\xff\xc0\x00\x0b\x08\x01\xe0\x02\x80"
+                b"\x01\x01\x11\x00\xff\xda\x00\x03\x00\x12\x34\xff\xd9",
     })
 
 

@@ -33,21 +33,33 @@ int32_t leading_number(const char* text) {
     return static_cast<int32_t>(value);
 }
 
+// The leading number of the value after `option`; nothing after the error line when there is
+// no value or it does not start with a digit. `wanted` says what the option takes.
+std::optional<int32_t> option_number(std::string_view option, const char* value, const char* wanted,
+                                     MessageSink& sink) {
+    const int length = static_cast<int>(option.size());
+    if (value == nullptr) {
+        sink.err(format_text("Error: %.*s requires %s.\n", length, option.data(), wanted));
+        return std::nullopt;
+    }
+    if (!starts_with_digit(value)) {
+        sink.err(format_text("Error: %.*s requires %s, got '%s'.\n", length, option.data(), wanted,
+                             value));
+        return std::nullopt;
+    }
+    return leading_number(value);
+}
+
 // The two options that take a value; `arg` names one of them.
 std::optional<int> take_threshold(std::string_view arg, const char* value, RunOptions& options,
                                   MessageSink& sink) {
     const bool semi = arg == "-alphathreshsemi";
-    const char* range = semi ? "1-255" : "0-255";
-    if (value == nullptr) {
-        sink.err(format_text("Error: %s requires a numeric value %s.\n", arg.data(), range));
+    const auto given =
+        option_number(arg, value, semi ? "a numeric value 1-255" : "a numeric value 0-255", sink);
+    if (!given) {
         return 1;
     }
-    if (!starts_with_digit(value)) {
-        sink.err(format_text("Error: %s requires a numeric value %s, got '%s'.\n", arg.data(),
-                             range, value));
-        return 1;
-    }
-    const int32_t number = leading_number(value);
+    const int32_t number = *given;
     if (semi) {
         options.semi_threshold = (number < 1 || number > 255) ? 127 : number;
         options.alphathreshsemi_given = true;
@@ -144,15 +156,11 @@ bool take_flag(std::string_view arg, RunOptions& options, MessageSink& sink) {
 
 // -dither N: the share of each pixel's colour error carried on, in percent.
 std::optional<int> take_dither(const char* value, RunOptions& options, MessageSink& sink) {
-    if (value == nullptr) {
-        sink.err("Error: -dither requires a numeric value 1-100.\n");
+    const auto given = option_number("-dither", value, "a numeric value 1-100", sink);
+    if (!given) {
         return 1;
     }
-    if (!starts_with_digit(value)) {
-        sink.err(format_text("Error: -dither requires a numeric value 1-100, got '%s'.\n", value));
-        return 1;
-    }
-    const int32_t number = leading_number(value);
+    const int32_t number = *given;
     if (number < 1 || number > 100) {
         sink.err(format_text("Error: -dither value %d is out of range 1-100.\n", number));
         return 1;
@@ -162,12 +170,30 @@ std::optional<int> take_dither(const char* value, RunOptions& options, MessageSi
     return std::nullopt;
 }
 
+// -scale N: each WAL is its source reduced N times in each direction.
+std::optional<int> take_scale(const char* value, RunOptions& options, MessageSink& sink) {
+    const auto given = option_number("-scale", value, "a value 2, 4 or 8", sink);
+    if (!given) {
+        return 1;
+    }
+    const int32_t number = *given;
+    if (number != 2 && number != 4 && number != 8) {
+        sink.err(format_text("Error: -scale value %d is not 2, 4 or 8.\n", number));
+        return 1;
+    }
+    options.scale = number;
+    sink.out(format_text(
+        "Scale mode: each WAL is its source reduced %d times in width and height\n", number));
+    return std::nullopt;
+}
+
 bool is_scan(std::string_view arg) {
     return arg == "-scantga" || arg == "-scanini" || arg == "-scanalpha";
 }
 
 bool takes_value(std::string_view arg) {
-    return arg == "-alphathresh" || arg == "-alphathreshsemi" || arg == "-dither";
+    return arg == "-alphathresh" || arg == "-alphathreshsemi" || arg == "-dither" ||
+           arg == "-scale";
 }
 
 }  // namespace
@@ -179,8 +205,9 @@ std::optional<int> parse_options(int argc, const char* const* argv, const std::s
         const std::string_view arg = argv[i];
         if (takes_value(arg)) {
             const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-            if (auto status = arg == "-dither" ? take_dither(value, options, sink)
-                                               : take_threshold(arg, value, options, sink)) {
+            if (auto status = arg == "-dither"  ? take_dither(value, options, sink)
+                              : arg == "-scale" ? take_scale(value, options, sink)
+                                                : take_threshold(arg, value, options, sink)) {
                 return status;
             }
             ++i;

@@ -19,6 +19,7 @@ ConversionSettings conversion_settings(const RunOptions& options) {
     settings.skip_overwrite = options.skipoverwrite;
     settings.match = options.perceptual ? MatchRule::perceptual : MatchRule::rgb;
     settings.dither = options.dither;
+    settings.scale = static_cast<uint32_t>(options.scale.value_or(1));
     return settings;
 }
 

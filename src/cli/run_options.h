@@ -29,8 +29,9 @@ struct RunOptions {
     bool fixtga = false;
     bool perceptual = false;
     std::optional<int32_t> dither;  // -dither N, 1 to 100
-    std::optional<ScanMode> scan;  // -scantga, -scanini or -scanalpha
-    DeleteTargets deleted;         // -deletedwal, -deletedwal_json
+    std::optional<int32_t> scale;   // -scale N: 2, 4 or 8
+    std::optional<ScanMode> scan;   // -scantga, -scanini or -scanalpha
+    DeleteTargets deleted;          // -deletedwal, -deletedwal_json
 };
 
 // Deleted mode was asked for.

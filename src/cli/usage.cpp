@@ -39,6 +39,8 @@ constexpr const char* kOptionLines =
     "distance\n"
     "  -dither <N>           : error diffusion: carry N% (1-100) of each pixel's colour error "
     "on\n"
+    "  -scale <N>            : make each WAL 1/N (2, 4 or 8) of its source's width and "
+    "height\n"
     "\n"
     "By default, the tool auto-detects the textures folder:\n"
     "      Kingpin   main/textures\n"

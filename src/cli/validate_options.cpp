@@ -11,7 +11,7 @@ namespace {
 bool any_conversion_option(const RunOptions& o) {
     return o.skipini || o.onlyini || o.wal_json || o.onlyalpha || o.skipalpha || o.powerof2 ||
            o.q2flags || o.skipoverwrite || o.alphathresh_given || o.alphathreshsemi_given ||
-           o.perceptual || o.dither;
+           o.perceptual || o.dither || o.scale;
 }
 
 bool any_palette_option(const RunOptions& o) {

@@ -11,9 +11,9 @@ constexpr ProgramCommand kExportCommand = {
     "output folder: the loose files under textures/ and the textures/ entries of its\n"
     "pak0.pak, pak1.pak, ... (a loose file wins over an archive entry, a later archive\n"
     "over an earlier one). Each output folder gets a textureinfo.ini with the flags,\n"
-    "contents and value of its textures, so that converting the output folder with the\n"
-    "same palette gives the textures back. The game folder and, without a palette\n"
-    "option, the palette are found as in a conversion run.\n"
+    "contents, value and next animation frame (Animation=) of its textures, so that\n"
+    "converting the output folder with the same palette gives the textures back. The game\n"
+    "folder and, without a palette option, the palette are found as in a conversion run.\n"
     "\n"
     "Options:\n"
     "  -q2palette            : Use hardcoded Quake II palette\n"
@@ -23,7 +23,7 @@ constexpr ProgramCommand kExportCommand = {
     "  -opaque255            : write index 255 as its palette colour, without alpha\n"
     "                          (default: a texture that uses 255 gets alpha 0 there)\n"
     "  -wal_json             : also write a .wal_json sidecar beside each TGA that has\n"
-    "                          flags, contents or value\n"
+    "                          flags, contents, value or a next frame\n"
     "  -h, --help            : show this help message\n"
     "  --version             : show the version\n",
     "walsmith-export",

@@ -109,18 +109,28 @@ bool make_folder(const std::string& folder, ExportRun& run) {
     return true;
 }
 
-// Keeps the texture's numbers for its folder's textureinfo.ini, under the section the
-// converter will look the TGA up by, and writes the sidecar when asked. Textures without
-// numbers are kept too: one may share its section with one that has them.
-void keep_surface_numbers(const std::string& tga, const std::string& shown, const TextureInfo& info,
+// Keeps the texture's numbers and next frame for its folder's textureinfo.ini, under the
+// section the converter will look the TGA up by, and writes the sidecar when asked. Textures
+// without either are kept too: one may share its section with one that has them.
+void keep_surface_numbers(const std::string& tga, const std::string& shown, TextureInfo info,
                           const std::string& output, ExportRun& run) {
     const std::string section = texture_section_name(derive_texture_name(tga, "textures"));
+    if (!info.animation.empty() && !fits_ini_name(info.animation)) {
+        run.sink.err(
+            format_text("Warning: the next frame of %s cannot be written to "
+                        "textureinfo.ini as it is stored; it is not kept\n",
+                        shown.c_str()));
+        info.animation.clear();
+    }
     const bool numbered = has_surface_numbers(info);
     if (numbered && !fits_ini_section(section)) {
-        run.sink.err(
-            format_text("Warning: the name of %s cannot head a textureinfo.ini section; "
-                        "its flags, contents and value are not kept\n",
-                        shown.c_str()));
+        run.sink.err(format_text(info.animation.empty()
+                                     ? "Warning: the name of %s cannot head a textureinfo.ini "
+                                       "section; its flags, contents and value are not kept\n"
+                                     : "Warning: the name of %s cannot head a textureinfo.ini "
+                                       "section; its flags, contents, value and next frame are "
+                                       "not kept\n",
+                                 shown.c_str()));
         return;
     }
     FolderTextures& folder = run.folders[folder_of(tga)];
@@ -174,11 +184,15 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
     run.sink.out(
         format_text("Exported %s -> %s%s\n", source.name.c_str(), output.c_str(), from.c_str()));
     ++run.counts.exported;
-    keep_surface_numbers(tga, shown, {header.flags, header.contents, header.value}, output, run);
+    TextureInfo info{header.flags, header.contents, header.value};
+    info.animation = next_frame_name(header);
+    keep_surface_numbers(tga, shown, std::move(info), output, run);
 }
 
 std::string numbers_text(const TextureInfo& info) {
-    return format_text("Flags=%u Contents=%u Value=%u", info.flags, info.contents, info.value);
+    std::string text =
+        format_text("Flags=%u Contents=%u Value=%u", info.flags, info.contents, info.value);
+    return info.animation.empty() ? text : text + " Animation=" + info.animation;
 }
 
 // The textures that one section gives numbers other than their own, named with the numbers

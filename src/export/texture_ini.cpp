@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <map>
 
+#include "common/message_sink.h"
 #include "common/text_format.h"
 #include "ini/ini_file.h"
+#include "wal/wal_texture.h"
 
 namespace walsmith {
 
@@ -35,6 +37,15 @@ bool fits_ini_section(const std::string& name) {
     const std::string header = "[" + name + "]\n";
     const IniFile ini = parse_ini({reinterpret_cast<const uint8_t*>(header.data()), header.size()});
     return !name.empty() && ini.sections.size() == 1 && ini.sections[0].name == name;
+}
+
+bool fits_ini_name(const std::string& name) {
+    const std::string line = "[t]\nAnimation=" + name + "\n";
+    TextureInfo info;
+    BufferSink unprinted;
+    const IniFile ini = parse_ini({reinterpret_cast<const uint8_t*>(line.data()), line.size()});
+    lookup_texture_info(ini, "", "t", info, unprinted);
+    return !name.empty() && info.animation == name && stored_texture_name(name) == name;
 }
 
 std::vector<IniGroup> group_ini_textures(const std::vector<IniTexture>& textures) {
@@ -71,6 +82,9 @@ std::string texture_ini_text(const std::vector<IniGroup>& groups) {
         }
         text += format_text("[%s]\nFlags=%u\nContents=%u\nValue=%u\n", group.section.c_str(),
                             group.info.flags, group.info.contents, group.info.value);
+        if (!group.info.animation.empty()) {
+            text += "Animation=" + group.info.animation + "\n";
+        }
     }
     return text;
 }

@@ -10,20 +10,25 @@ namespace walsmith {
 
 // The textureinfo.ini the export writes into each output folder, in the converter's format.
 
-// One texture of a folder with its surface numbers.
+// One texture of a folder with its surface numbers and next frame.
 struct IniTexture {
     std::string section;  // the name the converter looks the texture up under
     TextureInfo info;
 };
 
-// True when a header carries numbers the converter would otherwise leave 0.
+// True when a header carries numbers the converter would otherwise leave 0, or a next frame.
 inline bool has_surface_numbers(const TextureInfo& info) {
-    return info.flags != 0 || info.contents != 0 || info.value != 0;
+    return info.flags != 0 || info.contents != 0 || info.value != 0 || !info.animation.empty();
 }
 
 inline bool same_numbers(const TextureInfo& a, const TextureInfo& b) {
-    return a.flags == b.flags && a.contents == b.contents && a.value == b.value;
+    return a.flags == b.flags && a.contents == b.contents && a.value == b.value &&
+           a.animation == b.animation;
 }
+
+// True when "Animation=<name>" is read back by the converter as exactly `name`, which it
+// then stores whole: at most 31 characters, no line end or NUL, no white space around it.
+bool fits_ini_name(const std::string& name);
 
 // True when "[name]" is read back by the converter as a section of exactly that name (no
 // "]", line end or NUL in it, and not empty).
@@ -44,8 +49,8 @@ struct IniGroup {
 std::vector<IniGroup> group_ini_textures(const std::vector<IniTexture>& textures);
 
 // The file's text: per group that carries numbers (or whose members differ) its "[section]"
-// line and "Flags=", "Contents=" and "Value=" lines, a blank line between sections; empty
-// when no group needs a section.
+// line and "Flags=", "Contents=" and "Value=" lines, and "Animation=" when it has a next
+// frame, a blank line between sections; empty when no group needs a section.
 std::string texture_ini_text(const std::vector<IniGroup>& groups);
 
 }  // namespace walsmith

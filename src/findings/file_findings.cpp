@@ -200,9 +200,7 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
                          static_cast<int>(bytes.size()), static_cast<int>(kWalHeaderSize))});
         return;
     }
-    std::array<uint8_t, kWalHeaderSize> raw{};
-    std::copy_n(bytes.begin(), raw.size(), raw.begin());
-    const WalHeader header = parse_wal_header(raw);
+    const WalHeader header = *wal_header_of(bytes);
 
     const StoredName name = stored_name(header);
     if (!name.terminated) {
@@ -227,6 +225,14 @@ void check_wal(const std::string& path, std::span<const uint8_t> bytes,
                                "convert it again",
                          header.width, header.height)});
     } else {
+        if (header.width % 8 != 0 || header.height % 8 != 0) {
+            findings.push_back(
+                {FindingCode::wal_not_multiple_of_8, path, 0,
+                 format_text("size %ux%u: the software renderer needs sides that are multiples "
+                             "of 8 (its smallest mip level is an eighth of each side) and draws "
+                             "this one wrongly; give the source such sides",
+                             header.width, header.height)});
+        }
         check_level_order(path, header, findings);
         if (parse.fault == WalFault::level_past_end) {
             const uint64_t offset = header.mip_offsets[static_cast<size_t>(parse.level)];

@@ -27,9 +27,9 @@ TgaLoad load_tga_for_check(const std::string& path);
 // 255 becomes index 255) would leave mostly transparent.
 void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings);
 
-// A WAL header that does not fit the file or itself, a name field other than
-// `expected_name` (what the converter stores for the WAL's path), and in a Quake II folder
-// flags or contents that Quake II lacks.
+// A WAL header that does not fit the file or itself, sides that are not multiples of 8, a
+// name field other than `expected_name` (what the converter stores for the WAL's path), and
+// in a Quake II folder flags or contents that Quake II lacks.
 void check_wal(const std::string& path, std::span<const uint8_t> bytes,
                const std::string& expected_name, const CheckSettings& settings,
                std::vector<Finding>& findings);

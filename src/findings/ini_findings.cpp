@@ -8,6 +8,7 @@
 #include "common/file_system.h"
 #include "common/text_format.h"
 #include "wal/texture_info.h"
+#include "wal/wal_texture.h"
 
 namespace walsmith {
 
@@ -60,10 +61,12 @@ std::string key_names() {
 // A number line the converter applies: what it reads, against what was written.
 void check_number(const std::string& path, const IniLine& line, const KeyLine& key,
                   const CheckSettings& settings, std::vector<Finding>& findings) {
-    const IniNumber number = read_ini_number(key.number);
+    const IniNumber number = read_ini_number(key.value);
     const char* text = line.text.c_str();
     std::string problem;
-    if (!number.value) {
+    if (key.key == TextureKey::scale && number.value && !is_scale_factor(*number.value)) {
+        problem = "the converter takes only 1, 2, 4 or 8 and ignores the line";
+    } else if (!number.value) {
         problem = format_text("no number after \"%.*s=\"; the converter ignores the line",
                               static_cast<int>(key.name.size()), key.name.data());
     } else if (number.out_of_range) {
@@ -88,9 +91,27 @@ void check_number(const std::string& path, const IniLine& line, const KeyLine& k
     }
 }
 
+// A next frame's name that the header cannot hold whole.
+void check_name(const std::string& path, const IniLine& line, const KeyLine& key,
+                std::vector<Finding>& findings) {
+    const std::string name(read_ini_name(key.value));
+    if (const std::string stored = stored_texture_name(name); stored != name) {
+        findings.push_back(
+            {FindingCode::animation_name_too_long, path, line.number,
+             format_text("\"%s\": the next frame's name has %d characters, more than the %d a "
+                         "WAL header holds; the converter stores \"%s\", which names another "
+                         "texture or none",
+                         line.text.c_str(), static_cast<int>(name.size()),
+                         static_cast<int>(stored.size()), stored.c_str())});
+    }
+}
+
 void check_line(const std::string& path, const IniLine& line, const CheckSettings& settings,
                 std::vector<Finding>& findings) {
     if (const auto key = match_key_line(line.text)) {
+        if (key->key == TextureKey::animation) {
+            return check_name(path, line, *key, findings);
+        }
         return check_number(path, line, *key, settings, findings);
     }
     if (is_comment_or_blank(line.text)) {

@@ -9,7 +9,9 @@
 #include "common/platform.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
+#include "findings/animation_frames.h"
 #include "findings/ini_findings.h"
+#include "findings/replacement_images.h"
 #include "findings/texture_names.h"
 #include "wal/texture_info.h"
 #include "wal/texture_tree.h"
@@ -135,22 +137,26 @@ std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook
 void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
                                const TextureLoads& loads, std::vector<Finding>& findings) {
     bool refused = false;
+    std::optional<TgaLoad> own_tga;
+    const TgaLoad* tga = loads.tga;
     if (texture.tga) {
-        const size_t before = findings.size();
-        if (loads.tga != nullptr) {
-            check_tga(texture.tga->path, *loads.tga, findings);
-        } else {
-            check_tga(texture.tga->path, load_tga_for_check(texture.tga->path), findings);
+        if (tga == nullptr) {
+            tga = &own_tga.emplace(load_tga_for_check(texture.tga->path));
         }
+        const size_t before = findings.size();
+        check_tga(texture.tga->path, *tga, findings);
         refused = findings.size() > before && findings[before].code == FindingCode::tga_refused;
     }
     check_pair(texture, refused, findings);
     if (texture.wal) {
-        if (loads.wal != nullptr) {
-            check_wal_file(*texture.wal, *loads.wal, texture.name, settings, findings);
-        } else {
-            check_wal_file(*texture.wal, load_wal(texture.wal->path), texture.name, settings,
-                           findings);
+        std::optional<WalLoad> own_wal;
+        const WalLoad& wal =
+            loads.wal != nullptr ? *loads.wal : own_wal.emplace(load_wal(texture.wal->path));
+        check_wal_file(*texture.wal, wal, texture.name, settings, findings);
+        if (wal.opened) {
+            check_replacement_images(
+                texture.wal->path, wal.bytes, tga != nullptr ? &texture.tga->path : nullptr,
+                tga != nullptr ? tga->bytes : std::span<const uint8_t>{}, findings);
         }
     }
 }
@@ -203,6 +209,7 @@ std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSet
         findings.insert(findings.end(), std::make_move_iterator(found.begin()),
                         std::make_move_iterator(found.end()));
     }
+    check_animations(animation_frames(survey), findings);
     fold_unconverted(survey, findings);
     return findings;
 }

@@ -75,7 +75,8 @@ std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings&
 // (two or more) become one on the textures folder, at the end.
 void fold_unconverted(const TextureSurvey& survey, std::vector<Finding>& findings);
 
-// Every finding of the survey, in walk order, folded as above.
+// Every finding of the survey, in walk order, then those of its animation chains
+// (check_animations), folded as above.
 std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings);
 
 }  // namespace walsmith

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "wal/convert_texture.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "palette/match_cache.h"
 #include "wal/alpha_rule.h"
 #include "wal/colour_choice.h"
+#include "wal/source_reduction.h"
 #include "wal/surface_bits.h"
 #include "wal/texture_info.h"
 #include "wal/wal_texture.h"
@@ -65,9 +67,9 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     const ConversionSettings& settings = run.settings;
     const TgaHeader header = tga->header;
     const char* p = tga_path.c_str();
-    const uint64_t count = tga_pixel_count(header);
+    const uint64_t source_count = tga_pixel_count(header);
     const unsigned pixel_size = tga_pixel_size(header);
-    if (count >= kSizeLimit || count * pixel_size >= kSizeLimit) {
+    if (source_count >= kSizeLimit || source_count * pixel_size >= kSizeLimit) {
         return false;
     }
     const std::string name = derive_texture_name(tga_path, run.game.textures);
@@ -96,17 +98,40 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
                                  static_cast<int>(header.width), static_cast<int>(header.height)));
         return false;
     }
-    WalHeader wal = make_wal_header(name, header.width, header.height);
+    const std::string stored = stored_texture_name(name);
     TextureInfo info;
     bool listed = false;
     if (folder_ini.ini) {
         run.ini_found = true;
-        listed = lookup_texture_info(*folder_ini.ini, folder_ini.folder, wal.name.data(), info,
-                                     run.sink);
+        listed = lookup_texture_info(*folder_ini.ini, folder_ini.folder, stored, info, run.sink);
     }
     if (settings.only_ini && !listed) {
         return false;
     }
+    // From here on the source is the picture the WAL holds: reduced when it is scaled.
+    uint32_t width = header.width;
+    uint32_t height = header.height;
+    if (const uint32_t scale = info.scale.value_or(settings.scale); scale > 1) {
+        if (width % scale != 0 || height % scale != 0) {
+            run.sink.err(
+                format_text("Skipping %s (dimensions %dx%d are not multiples of the scale %u)\n", p,
+                            static_cast<int>(width), static_cast<int>(height), scale));
+            return false;
+        }
+        auto reduced = reduce_source(pixels.pixels, pixel_size, width, height, scale, *rule,
+                                     settings.alpha.threshold);
+        if (!reduced) {
+            return false;
+        }
+        pixels.decoded = std::move(*reduced);
+        pixels.pixels = pixels.decoded;
+        width /= scale;
+        height /= scale;
+    }
+    const uint64_t count = uint64_t{width} * height;
+    WalHeader wal = make_wal_header(name, width, height);
+    const std::string next_frame = stored_texture_name(info.animation);
+    std::copy(next_frame.begin(), next_frame.end(), wal.anim_name.begin());
     // One cache of matches for the texture: its levels meet many of its colours again.
     std::optional<MatchCache> matches;
     if (run.matcher.method() == MatchMethod::fast) {
@@ -126,8 +151,8 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     }
     std::optional<TextureColours> colours;
     std::vector<uint8_t> indices =
-        make_level0(pixels.pixels, pixel_size, header.width, header.height, *rule,
-                    settings.alpha.threshold, choice, run.matcher, perceptual, shared, colours);
+        make_level0(pixels.pixels, pixel_size, width, height, *rule, settings.alpha.threshold,
+                    choice, run.matcher, perceptual, shared, colours);
     pixels = {};
 
     if (settings.wal_json && listed) {
@@ -150,17 +175,21 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
         run.sink.err(outside_game_report(wal_path, "written"));
         return false;
     }
-    const auto levels = colours ? build_chosen_mip_chain(std::move(indices), header.width,
-                                                         header.height, *colours, *matches)
-                                : build_mip_chain(std::move(indices), header.width, header.height,
-                                                  run.matcher, alpha, shared);
+    const auto levels =
+        colours ? build_chosen_mip_chain(std::move(indices), width, height, *colours, *matches)
+                : build_mip_chain(std::move(indices), width, height, run.matcher, alpha, shared);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
     }
-    if (const std::string stored = stored_texture_name(name); stored != name) {
+    if (stored != name) {
         run.sink.err(format_text(
             "Warning: %s: texture name '%s' is longer than 31 characters; stored as '%s'\n", p,
             name.c_str(), stored.c_str()));
+    }
+    if (next_frame != info.animation) {
+        run.sink.err(format_text(
+            "Warning: %s: next frame '%s' is longer than 31 characters; stored as '%s'\n", p,
+            info.animation.c_str(), next_frame.c_str()));
     }
     run.sink.out(format_text("Converted %s -> %s\n", p, wal_path.c_str()));
     return true;

@@ -22,8 +22,8 @@ bool is_white_space(char c) {
 }
 
 // A key's number as the texture takes it: the surface numbers whole, the dithering share
-// from 0 to 100 (a negative one is 0).
-uint32_t apply_number(TextureKey key, const IniNumber& number, TextureInfo& info) {
+// from 0 to 100 (a negative one is 0). Nothing for a scale factor the converter ignores.
+std::optional<uint32_t> apply_number(TextureKey key, const IniNumber& number, TextureInfo& info) {
     switch (key) {
         case TextureKey::flags:
             return info.flags = *number.value;
@@ -31,22 +31,47 @@ uint32_t apply_number(TextureKey key, const IniNumber& number, TextureInfo& info
             return info.value = *number.value;
         case TextureKey::contents:
             return info.contents = *number.value;
+        case TextureKey::scale:
+            if (!is_scale_factor(*number.value)) {
+                return std::nullopt;
+            }
+            return *(info.scale = *number.value);
         case TextureKey::dither:
+        case TextureKey::animation:
             break;
     }
     info.dither = number.negative ? 0u : std::min<uint32_t>(*number.value, 100);
     return *info.dither;
 }
 
-void apply_key_line(const std::string& line, TextureInfo& info, MessageSink& sink) {
-    if (const auto key = match_key_line(line)) {
-        const IniNumber number = read_ini_number(key->number);
-        if (number.value) {
-            const uint32_t applied = apply_number(key->key, number, info);
-            sink.out(format_text("  -> %.*s = %u\n", static_cast<int>(key->name.size()),
-                                 key->name.data(), applied));
-        }
+// A line of the section; `folder` holds its textureinfo.ini, which a warning names.
+void apply_key_line(const std::string& line, const std::string& folder, TextureInfo& info,
+                    MessageSink& sink) {
+    const auto key = match_key_line(line);
+    if (!key) {
+        return;
     }
+    const int name_length = static_cast<int>(key->name.size());
+    if (key->key == TextureKey::animation) {
+        const std::string_view name = read_ini_name(key->value);
+        if (!name.empty()) {
+            info.animation = name;
+            sink.out(format_text("  -> %.*s = %.*s\n", name_length, key->name.data(),
+                                 static_cast<int>(name.size()), name.data()));
+        }
+        return;
+    }
+    const IniNumber number = read_ini_number(key->value);
+    if (!number.value) {
+        return;
+    }
+    if (const auto applied = apply_number(key->key, number, info)) {
+        sink.out(format_text("  -> %.*s = %u\n", name_length, key->name.data(), *applied));
+        return;
+    }
+    sink.err(
+        format_text("Warning: %s/textureinfo.ini: \"%s\" is ignored: Scale must be 1, 2, 4 or 8\n",
+                    folder.c_str(), line.c_str()));
 }
 
 }  // namespace
@@ -66,6 +91,16 @@ std::optional<KeyLine> match_key_line(std::string_view line) {
         }
     }
     return std::nullopt;
+}
+
+std::string_view read_ini_name(std::string_view text) {
+    while (!text.empty() && is_white_space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_white_space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 // Read the way a 32-bit unsigned conversion reads it: a minus gives the two's complement, a
@@ -122,7 +157,7 @@ bool lookup_texture_info(const IniFile& ini, const std::string& folder,
                              folder.c_str()));
         found = true;
         for (const IniLine& line : section.lines) {
-            apply_key_line(line.text, info, sink);
+            apply_key_line(line.text, folder, info, sink);
         }
     }
     return found;

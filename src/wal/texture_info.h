@@ -13,8 +13,8 @@ namespace walsmith {
 class MessageSink;
 
 // What a texture's textureinfo.ini section gives it: the surface numbers, in WAL header
-// order, and the conversion's own settings that a section may make. Made from the three
-// numbers alone where only they matter.
+// order, the next frame of its animation, and the conversion's own settings that a section
+// may make. Made from the three numbers alone where only they matter.
 struct TextureInfo {
     TextureInfo(uint32_t flags_ = 0, uint32_t contents_ = 0, uint32_t value_ = 0)
         : flags(flags_), contents(contents_), value(value_) {}
@@ -22,31 +22,44 @@ struct TextureInfo {
     uint32_t flags;
     uint32_t contents;
     uint32_t value;
+    // The next frame's texture name, as written (the header stores its first 31
+    // characters); empty for none.
+    std::string animation;
     std::optional<uint32_t> dither;  // percent, 0 to 100, when the section sets it
+    std::optional<uint32_t> scale;   // 1, 2, 4 or 8, when the section sets it
 };
 
 // The section a texture is looked up under: the part of its name (at most its first 31
 // characters) after the last "/" or backslash.
 std::string texture_section_name(const std::string& texture_name);
 
-// The keys of a section, in the order the converter tries them on each line.
-enum class TextureKey { flags, value, contents, dither };
+// The keys of a section, in the order the converter tries them on each line. Every key but
+// Animation (a texture name) takes a number.
+enum class TextureKey { flags, value, contents, dither, scale, animation };
 struct TextureKeyName {
     TextureKey key;
     std::string_view name;  // as a line must start, followed by "="
 };
-inline constexpr TextureKeyName kTextureKeys[] = {{TextureKey::flags, "Flags"},
-                                                  {TextureKey::value, "Value"},
-                                                  {TextureKey::contents, "Contents"},
-                                                  {TextureKey::dither, "Dither"}};
+inline constexpr TextureKeyName kTextureKeys[] = {
+    {TextureKey::flags, "Flags"},       {TextureKey::value, "Value"},
+    {TextureKey::contents, "Contents"}, {TextureKey::dither, "Dither"},
+    {TextureKey::scale, "Scale"},       {TextureKey::animation, "Animation"}};
 
 // A section line the converter applies: one that starts exactly with a key and "=".
 struct KeyLine {
     TextureKey key;
     std::string_view name;
-    std::string_view number;  // the text after the "="
+    std::string_view value;  // the text after the "="
 };
 std::optional<KeyLine> match_key_line(std::string_view line);
+
+// The factors a texture's source may be reduced by (Scale=, -scale); 1 is none.
+inline bool is_scale_factor(uint32_t factor) {
+    return factor == 1 || factor == 2 || factor == 4 || factor == 8;
+}
+
+// The next frame's name after "Animation=": the text without white space around it.
+std::string_view read_ini_name(std::string_view text);
 
 // A number after a key, as the converter reads it: leading white space, an optional sign,
 // decimal digits, and the rest ignored.
@@ -63,7 +76,9 @@ std::optional<IniFile> load_texture_ini(const std::string& folder);
 
 // Looks the texture up in a folder's parsed file: true when a section named after the
 // texture's base name matched; its keys are applied to `info` in file order. Prints the
-// matched and key lines, naming the file in `folder`.
+// matched and key lines, naming the file in `folder`, and a warning for a Scale= line that
+// it ignores (a factor other than 1, 2, 4 or 8). An Animation= line without a name is
+// ignored.
 bool lookup_texture_info(const IniFile& ini, const std::string& folder,
                          const std::string& texture_name, TextureInfo& info, MessageSink& sink);
 
@@ -79,6 +94,10 @@ std::string section_tga_path(const std::string& folder, const IniSection& sectio
 // The sidecar path: the TGA path with its last "." and what follows replaced by
 // ".wal_json" (appended when there is no ".").
 std::string wal_json_path(const std::string& tga_path);
+
+// The sidecar's text: flags, contents, value, and the next frame as "animation" when there
+// is one.
+std::string wal_json_text(const TextureInfo& info);
 
 // Writes the sidecar; prints a warning when it cannot be written, never fails the caller.
 void write_wal_json(const std::string& tga_path, const TextureInfo& info, MessageSink& sink);

@@ -9,22 +9,21 @@
 
 namespace walsmith {
 
-namespace {
-
-WalHeader header_of(std::span<const uint8_t> bytes) {
+std::optional<WalHeader> wal_header_of(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kWalHeaderSize) {
+        return std::nullopt;
+    }
     std::array<uint8_t, kWalHeaderSize> raw{};
     std::memcpy(raw.data(), bytes.data(), raw.size());
     return parse_wal_header(raw);
 }
-
-}  // namespace
 
 WalParse parse_wal(std::span<const uint8_t> bytes) {
     if (bytes.size() < kWalHeaderSize) {
         return {std::nullopt, WalFault::short_header};
     }
     WalView view;
-    view.header = header_of(bytes);
+    view.header = *wal_header_of(bytes);
     if (view.header.width == 0 || view.header.height == 0) {
         return {std::nullopt, WalFault::zero_size};
     }
@@ -57,7 +56,7 @@ std::vector<uint8_t> read_wal(InputFile& file, uint64_t limit) {
     std::vector<uint8_t> bytes;
     const uint64_t head = std::min<uint64_t>(limit, kWalHeaderSize);
     if (append_from(file, head, bytes) && bytes.size() == kWalHeaderSize) {
-        const uint64_t needed = std::min(limit, wal_needed_bytes(header_of(bytes)));
+        const uint64_t needed = std::min(limit, wal_needed_bytes(*wal_header_of(bytes)));
         append_from(file, needed - kWalHeaderSize, bytes);
     }
     return bytes;

@@ -49,6 +49,10 @@ inline uint64_t wal_level_pixels(const WalHeader& header, int level) {
 
 WalParse parse_wal(std::span<const uint8_t> bytes);
 
+// The header at the start of the bytes, checked against nothing; nothing when they are fewer
+// than a header.
+std::optional<WalHeader> wal_header_of(std::span<const uint8_t> bytes);
+
 // The bytes a WAL of this header can need: up to the end of its furthest level.
 uint64_t wal_needed_bytes(const WalHeader& header);
 

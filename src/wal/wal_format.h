@@ -13,7 +13,7 @@ struct WalHeader {
     uint32_t width = 0;
     uint32_t height = 0;
     std::array<uint32_t, 4> mip_offsets{};
-    std::array<char, 32> anim_name{};  // never written: always zero
+    std::array<char, 32> anim_name{};  // the next frame's name, like `name`; empty for none
     uint32_t flags = 0;
     uint32_t contents = 0;
     uint32_t value = 0;

@@ -12,6 +12,11 @@ std::array<uint64_t, kMipLevels> mip_level_sizes(uint32_t width, uint32_t height
     return {n, n >> 2, n >> 4, n >> 6};
 }
 
+std::string next_frame_name(const WalHeader& header) {
+    const auto end = std::find(header.anim_name.begin(), header.anim_name.end(), '\0');
+    return std::string(header.anim_name.begin(), end);
+}
+
 WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t height) {
     WalHeader header;
     const size_t length = std::min(name.size(), header.name.size() - 1);

@@ -2,8 +2,10 @@
 #include "wal/texture_info.h"
 
 #include "common/atomic_file.h"
+#include "common/json_text.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "wal/wal_texture.h"
 
 namespace walsmith {
 
@@ -18,14 +20,23 @@ std::string wal_json_path(const std::string& tga_path) {
     return path;
 }
 
+// The next frame as the header stores it, under the key the map compilers read.
+std::string wal_json_text(const TextureInfo& info) {
+    std::string text = format_text("{\n  \"flags\": %u,\n  \"contents\": %u,\n  \"value\": %u",
+                                   info.flags, info.contents, info.value);
+    if (!info.animation.empty()) {
+        text += ",\n  \"animation\": " + json_string(stored_texture_name(info.animation));
+    }
+    return text + "\n}\n";
+}
+
 void write_wal_json(const std::string& tga_path, const TextureInfo& info, MessageSink& sink) {
     const std::string path = wal_json_path(tga_path);
     int error_number = 0;
     // A text file: its line ends are the platform's.
     auto file = AtomicFile::create(path, error_number, WriteMode::text);
     if (file) {
-        file->write(format_text("{\n  \"flags\": %u,\n  \"contents\": %u,\n  \"value\": %u\n}\n",
-                                info.flags, info.contents, info.value));
+        file->write(wal_json_text(info));
         if (file->commit(error_number)) {
             return;
         }

@@ -24,6 +24,9 @@ std::string derive_texture_name(const std::string& tga_path, const std::string& 
 // The name as the header stores it: its first 31 characters.
 std::string stored_texture_name(const std::string& name);
 
+// The header's next-frame name up to its terminator: all 32 bytes when it has none.
+std::string next_frame_name(const WalHeader& header);
+
 // A header with name, size and mip offsets filled in and every other byte zero.
 WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t height);
 

@@ -221,7 +221,9 @@ TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
          "Error: -skip: unknown finding code \"name-too-Long\"; the codes are name-too-long, "
          "name-collision, name-characters, texture-at-top, tga-refused, alpha-mostly-transparent, "
          "tga-without-wal, wal-without-tga, wal-stale, wal-unreadable, wal-short, wal-dimensions, "
-         "wal-mip-order, wal-size, wal-name-unterminated, wal-name-mismatch, q2-flags, "
+         "wal-mip-order, wal-size, wal-name-unterminated, wal-name-mismatch, "
+         "wal-not-multiple-of-8, image-smaller, image-aspect, animation-missing, "
+         "animation-name-too-long, animation-sizes, animation-open, q2-flags, "
          "ini-unreadable, ini-missing-tga, ini-duplicate, ini-ignored-line, ini-unknown-line, "
          "ini-number.\n"},
         {{"a", "b"}, "Error: more than one game folder given: a and b\n"},

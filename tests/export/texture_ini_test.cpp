@@ -88,3 +88,59 @@ TEST(TextureIni, NamesThatCannotHeadASection) {
         EXPECT_EQ(fits_ini_section(c.name), c.fits);
     }
 }
+
+TEST(TextureIni, TheConverterReadsTheNextFrameBack) {
+    TextureInfo water{8, 0, 0};
+    water.animation = "e1u1/water2";
+    TextureInfo bare;
+    bare.animation = "e1u1/bare2";
+    TextureInfo other{8, 0, 0};
+    other.animation = "e1u1/water3";
+    const std::vector<IniTexture> textures = {
+        {"water", water},  {"bare", bare},    {"plain", {1, 0, 0}},
+        {"shared", water}, {"shared", other}, {"shared", water},
+    };
+    const std::vector<IniGroup> groups = group_ini_textures(textures);
+    ASSERT_EQ(groups.size(), 4u);
+    // A next frame alone makes a section; one that differs makes the members differ.
+    EXPECT_TRUE(groups[3].numbers_differ);
+    EXPECT_EQ(groups[3].info.animation, "e1u1/water2");
+    const std::string text = texture_ini_text(groups);
+    EXPECT_EQ(text,
+              "[water]\nFlags=8\nContents=0\nValue=0\nAnimation=e1u1/water2\n"
+              "\n[bare]\nFlags=0\nContents=0\nValue=0\nAnimation=e1u1/bare2\n"
+              "\n[plain]\nFlags=1\nContents=0\nValue=0\n"
+              "\n[shared]\nFlags=8\nContents=0\nValue=0\nAnimation=e1u1/water2\n");
+    const IniFile ini = parse_ini({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    for (const IniTexture& texture : {textures[0], textures[1], textures[2]}) {
+        SCOPED_TRACE(texture.section);
+        TextureInfo info;
+        BufferSink sink;
+        ASSERT_TRUE(lookup_texture_info(ini, "f", "e1u1/" + texture.section, info, sink));
+        EXPECT_EQ(info.animation, texture.info.animation);
+        EXPECT_EQ(info.flags, texture.info.flags);
+    }
+}
+
+TEST(TextureIni, NextFramesTheConverterReadsBackWhole) {
+    struct Case {
+        std::string name;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"e1u1/water2", true},
+        {"+0water", true},
+        {"a b", true},
+        {std::string(31, 'n'), true},
+        {std::string(32, 'n'), false},  // a field without its terminator: cut to 31
+        {" lead", false},
+        {"trail\t", false},
+        {"a\nb", false},
+        {"a\rb", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fits_ini_name(c.name), c.fits);
+    }
+}

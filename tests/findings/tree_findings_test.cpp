@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "common/file_system.h"
 #include "findings/texture_survey.h"
 #include "game/game_folder.h"
 #include "support/game_folder.h"
+#include "support/jpeg_builder.h"
+#include "support/png_builder.h"
 #include "support/texture_tree_builder.h"
 #include "support/tga_builder.h"
 #include "support/wal_builder.h"
@@ -103,11 +106,14 @@ std::vector<std::string> sorted(std::vector<std::string> lines) {
     return lines;
 }
 
-Bytes tga_with_alphas(uint16_t width, uint16_t height, const std::vector<uint8_t>& alphas) {
+// An 8x8 TGA, as large as the WAL beside it, with each of the four alphas in 16 pixels.
+Bytes tga_with_alphas(const std::vector<uint8_t>& alphas) {
     TgaImage image;
-    image.header = tga_header(kTgaTrueColor, width, height, 32);
+    image.header = tga_header(kTgaTrueColor, 8, 8, 32);
     for (const uint8_t alpha : alphas) {
-        image.data.insert(image.data.end(), {10, 20, 30, alpha});
+        for (int i = 0; i < 16; ++i) {
+            image.data.insert(image.data.end(), {10, 20, 30, alpha});
+        }
     }
     return tga_bytes(image);
 }
@@ -242,12 +248,12 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          "run-length; not for a cutout of 0 and 255 alone",
          "game",
          [](const TextureTreeBuilder& t) {
-             t.write("base/holes.tga", tga_with_alphas(2, 2, {0, 254, 128, 255}));
-             t.write("base/half.tga", tga_with_alphas(2, 2, {0, 128, 255, 255}));
-             t.write("base/cutout.tga", tga_with_alphas(2, 2, {0, 0, 0, 255}));
+             t.write("base/holes.tga", tga_with_alphas({0, 254, 128, 255}));
+             t.write("base/half.tga", tga_with_alphas({0, 128, 255, 255}));
+             t.write("base/cutout.tga", tga_with_alphas({0, 0, 0, 255}));
              TgaImage rle;
-             rle.header = tga_header(kTgaTrueColorRle, 2, 2, 32);
-             append_run(rle.data, 4, {10, 20, 30, 100});
+             rle.header = tga_header(kTgaTrueColorRle, 8, 8, 32);
+             append_run(rle.data, 64, {10, 20, 30, 100});
              t.write("base/rle.tga", tga_bytes(rle));
              for (const char* stem : {"base/holes", "base/half", "base/cutout", "base/rle"}) {
                  t.set_age(std::string(stem) + ".tga", 0);
@@ -255,12 +261,12 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              }
          },
          {{alpha_mostly_transparent, "textures/base/holes.tga", 0,
-           "3 of 4 pixels have alpha below 255 (2 between 1 and 254) and become transparent "
+           "48 of 64 pixels have alpha below 255 (32 between 1 and 254) and become transparent "
            "(index 255) in a default conversion; for glass or water make the TGA opaque and set "
            "Flags=16 (TRANS33) or Flags=32 (TRANS66) in textureinfo.ini, or convert with "
            "-alphathreshsemi 255, which ignores the alpha of such a TGA"},
           {alpha_mostly_transparent, "textures/base/rle.tga", 0,
-           "4 of 4 pixels have alpha below 255 (4 between 1 and 254) and become transparent "
+           "64 of 64 pixels have alpha below 255 (64 between 1 and 254) and become transparent "
            "(index 255) in a default conversion; for glass or water make the TGA opaque and set "
            "Flags=16 (TRANS33) or Flags=32 (TRANS66) in textureinfo.ini, or convert with "
            "-alphathreshsemi 255, which ignores the alpha of such a TGA"}}},
@@ -380,6 +386,55 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.write("base/textureinfo.ini", "[lava]\nFlags=1032\nContents=72\n");
          },
          {}},
+        {"wal-not-multiple-of-8, for a side of 12 or of 20",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             for (const auto& [stem, width, height] :
+                  {std::tuple{"base/wide", 12, 16}, std::tuple{"base/tall", 16, 20}}) {
+                 t.write(std::string(stem) + ".tga",
+                         tga_bytes(solid_tga(static_cast<uint16_t>(width),
+                                             static_cast<uint16_t>(height), {1, 2, 3})));
+                 t.set_age(std::string(stem) + ".tga", 0);
+                 t.wal(stem, wal_test_header(stem, width, height));
+             }
+         },
+         {{wal_not_multiple_of_8, "textures/base/wide.wal", 0,
+           "size 12x16: the software renderer needs sides that are multiples of 8 (its "
+           "smallest mip level is an eighth of each side) and draws this one wrongly; give the "
+           "source such sides"},
+          {wal_not_multiple_of_8, "textures/base/tall.wal", 0,
+           "size 16x20: the software renderer needs sides that are multiples of 8 (its "
+           "smallest mip level is an eighth of each side) and draws this one wrongly; give the "
+           "source such sides"}}},
+        {"image-smaller and image-aspect: a TGA, PNG or JPEG beside a WAL; none for a larger "
+         "image of the WAL's proportions, a damaged one, or one beside no WAL",
+         "game",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/png");
+             t.write("base/png.png", png_bytes(random_png_picture(4, 8, 8, kPngRgb, false, 1)));
+             t.converted("base/jpg");
+             t.write("base/jpg.jpg", jpeg_bytes(32, 8));
+             t.write("base/tga.tga", tga_bytes(solid_tga(4, 4, {1, 2, 3})));
+             t.set_age("base/tga.tga", 0);
+             t.wal("base/tga");
+             t.converted("base/large");
+             t.write("base/large.png", png_bytes(random_png_picture(64, 64, 8, kPngRgb, false, 2)));
+             t.write("base/large.jpg", jpeg_bytes(16, 16));
+             t.converted("base/damaged");
+             t.write("base/damaged.png", std::string("\x89PNG\r\n\x1a\nbroken"));
+             t.write("base/damaged.jpg", std::string("\xff\xd8\xff"));
+             t.write("base/lone.png", png_bytes(random_png_picture(4, 4, 8, kPngRgb, false, 3)));
+         },
+         {{image_smaller, "textures/base/png.png", 0,
+           "is 4x8, its WAL 8x8: engines draw an image in place of its WAL only when it is at "
+           "least as large, so they ignore this one"},
+          {image_aspect, "textures/base/jpg.jpg", 0,
+           "is 32x8, its WAL 8x8: engines stretch an image drawn in place of its WAL over the "
+           "WAL's texture coordinates, so this one shows out of proportion; give it the WAL's "
+           "proportions"},
+          {image_smaller, "textures/base/tga.tga", 0,
+           "is 4x4, its WAL 8x8: engines draw an image in place of its WAL only when it is at "
+           "least as large, so they ignore this one"}}},
         {"ini-missing-tga",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -424,17 +479,15 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.write("base/textureinfo.ini", "[wall]\nLight=3\nFlagsx=1\nsurface water\n");
          },
          {{ini_unknown_line, kIni, 2,
-           "\"Light=3\" is ignored: the converter reads only \"Flags=\", \"Value=\", \"Contents=\" "
-           "and "
-           "\"Dither=\" lines"},
+           "\"Light=3\" is ignored: the converter reads only \"Flags=\", \"Value=\", "
+           "\"Contents=\", "
+           "\"Dither=\", \"Scale=\" and \"Animation=\" lines"},
           {ini_unknown_line, kIni, 3,
            "\"Flagsx=1\" is ignored: the converter reads only \"Flags=\", \"Value=\", "
-           "\"Contents=\" and "
-           "\"Dither=\" lines"},
+           "\"Contents=\", \"Dither=\", \"Scale=\" and \"Animation=\" lines"},
           {ini_unknown_line, kIni, 4,
            "\"surface water\" is ignored: the converter reads only \"Flags=\", \"Value=\", "
-           "\"Contents=\" and "
-           "\"Dither=\" lines"}}},
+           "\"Contents=\", \"Dither=\", \"Scale=\" and \"Animation=\" lines"}}},
         {"ini-number",
          "game",
          [](const TextureTreeBuilder& t) {
@@ -523,7 +576,7 @@ TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
     TempFolder folder;
     const TextureTreeBuilder tree(folder);
     // One texture with something to say about its name, its TGA and its WAL.
-    tree.write("Glass.tga", tga_with_alphas(2, 2, {0, 0, 128, 255}));
+    tree.write("Glass.tga", tga_with_alphas({0, 0, 128, 255}));
     tree.set_age("Glass.tga", 0);
     tree.wal("Glass", converted_header("glass"));
     tree.set_age("Glass.wal", -1);
@@ -540,7 +593,7 @@ TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
                   "lies directly in textures/: editors list only the textures of its subfolders, "
                   "so move it into one"),
             shown(alpha_mostly_transparent, game + "Glass.tga", 0,
-                  "3 of 4 pixels have alpha below 255 (1 between 1 and 254) and become "
+                  "48 of 64 pixels have alpha below 255 (16 between 1 and 254) and become "
                   "transparent (index 255) in a default conversion; for glass or water make the "
                   "TGA opaque and set Flags=16 (TRANS33) or Flags=32 (TRANS66) in "
                   "textureinfo.ini, or convert with -alphathreshsemi 255, which ignores the alpha "
@@ -555,4 +608,130 @@ TEST(TreeFindings, ComeInWalkOrderTextureByTextureWithEachFoldersIniAfterIt) {
                   "\"flags=8\" is ignored: the converter reads only lines that start with "
                   "\"Flags=\""),
         }));
+}
+
+// Chains are the checker's alone (the preview shows a texture's own findings): each from the
+// sections' Animation= lines for textures with a TGA, from the header for a WAL without one.
+TEST(TreeFindings, AnimationChainsAsTheGameWillHaveThem) {
+    struct Case {
+        const char* what;
+        std::function<void(const TextureTreeBuilder&)> build;
+        std::vector<Expected> expected;
+    };
+    const auto animated_wal = [](const std::string& stem, const std::string& next) {
+        WalHeader header = converted_header(stem);
+        std::copy(next.begin(), next.begin() + std::min<size_t>(next.size(), 32),
+                  header.anim_name.begin());
+        return header;
+    };
+    const std::string kMissing =
+        "is no texture of the game, neither a TGA nor a WAL: the animation shows the engine's "
+        "missing texture there";
+    const std::vector<Case> cases = {
+        {"a chain that returns, and a frame that names itself",
+         [](const TextureTreeBuilder& t) {
+             for (const char* stem : {"base/a", "base/b", "base/c", "base/self"}) {
+                 t.converted(stem);
+             }
+             t.write("base/textureinfo.ini",
+                     "[a]\nAnimation=base/b\n[b]\nAnimation=base/c\n[c]\nAnimation=base/a\n"
+                     "[self]\nAnimation=base/self\n");
+         },
+         {}},
+        {"a missing frame, frames of two sizes, a chain that ends",
+         [](const TextureTreeBuilder& t) {
+             t.converted("base/w1");
+             t.write("base/w2.tga", tga_bytes(solid_tga(16, 16, {1, 2, 3})));
+             t.set_age("base/w2.tga", 0);
+             t.wal("base/w2", wal_test_header("base/w2", 16, 16));
+             t.converted("base/o1");
+             t.converted("base/o2");
+             t.write("base/textureinfo.ini",
+                     "[w1]\nAnimation=base/w2\n[w2]\nAnimation=base/w9\n"
+                     "[o1]\nAnimation=base/o2\n");
+         },
+         {{animation_sizes, "textures/base/w1.tga", 0,
+           "is 8x8 and its next frame \"base/w2\" 16x16: the frames of an animation share the "
+           "first frame's texture coordinates, so a frame of another size shows stretched; give "
+           "every frame one size"},
+          {animation_missing, "textures/base/w2.tga", 0,
+           "next frame \"base/w9\" (named by its section's Animation= in textureinfo.ini) " +
+               kMissing},
+          {animation_open, "textures/base/o1.tga", 0,
+           "starts an animation that does not return to it (base/o1 -> base/o2, which names no "
+           "next frame): a surface of a later frame never shows the earlier ones; give "
+           "\"base/o2\" the next frame \"base/o1\""}}},
+        {"a chain that loops past its first frame",
+         [](const TextureTreeBuilder& t) {
+             for (const char* stem : {"base/t1", "base/t2", "base/t3"}) {
+                 t.converted(stem);
+             }
+             t.write("base/textureinfo.ini",
+                     "[t1]\nAnimation=base/t2\n[t2]\nAnimation=base/t3\n[t3]\nAnimation=base/t2\n");
+         },
+         {{animation_open, "textures/base/t1.tga", 0,
+           "starts an animation that does not return to it (base/t1 -> base/t2 -> base/t3 -> "
+           "base/t2): a surface of a later frame never shows the earlier ones; let the chain "
+           "lead back to \"base/t1\""}}},
+        {"a frame without a WAL yet: its TGA's size, reduced by its section's Scale",
+         [](const TextureTreeBuilder& t) {
+             t.write("base/big.tga", tga_bytes(solid_tga(32, 32, {1, 2, 3})));
+             t.write("base/huge.tga", tga_bytes(solid_tga(64, 64, {1, 2, 3})));
+             t.write("base/last.tga", tga_bytes(solid_tga(8, 8, {1, 2, 3})));
+             t.write("base/textureinfo.ini",
+                     "[big]\nScale=2\nAnimation=base/huge\n[huge]\nScale=4\nAnimation=base/last\n");
+         },
+         {{tga_without_wal, "textures", 0,
+           "no TGA has a WAL yet: a conversion with walsmith makes the WALs of the 3 that it "
+           "accepts"},
+          {animation_sizes, "textures/base/huge.tga", 0,
+           "is 16x16 and its next frame \"base/last\" 8x8: the frames of an animation share the "
+           "first frame's texture coordinates, so a frame of another size shows stretched; give "
+           "every frame one size"},
+          {animation_open, "textures/base/big.tga", 0,
+           "starts an animation that does not return to it (base/big -> base/huge -> base/last, "
+           "which names no next frame): a surface of a later frame never shows the earlier "
+           "ones; give \"base/last\" the next frame \"base/big\""}}},
+        {"names too long: the ini line, and a header's field without a terminator",
+         [&](const TextureTreeBuilder& t) {
+             t.converted("base/long");
+             t.write("base/textureinfo.ini",
+                     "[long]\nAnimation=base/" + std::string(30, 'x') + "\n");
+             t.wal_file("base/field",
+                        numbered_wal(animated_wal("base/field", std::string(32, 'f'))));
+             t.wal_file("base/gone", numbered_wal(animated_wal("base/gone", "base/none")));
+         },
+         {{animation_name_too_long, kIni, 2,
+           "\"Animation=base/" + std::string(30, 'x') +
+               "\": the next frame's name has 35 characters, more than the 31 a WAL header "
+               "holds; the converter stores \"base/" +
+               std::string(26, 'x') + "\", which names another texture or none"},
+          {animation_missing, "textures/base/long.tga", 0,
+           "next frame \"base/" + std::string(26, 'x') +
+               "\" (named by its section's Animation= in textureinfo.ini) " + kMissing},
+          {wal_without_tga, "textures/base/field.wal", 0,
+           "has no TGA beside it: the converter cannot make it again (walsmith-export makes a "
+           "TGA of it)"},
+          {animation_name_too_long, "textures/base/field.wal", 0,
+           "next-frame name field \"" + std::string(32, 'f') +
+               "\" fills all 32 bytes: no terminating zero, so an engine reads on past it; "
+               "convert it again"},
+          {wal_without_tga, "textures/base/gone.wal", 0,
+           "has no TGA beside it: the converter cannot make it again (walsmith-export makes a "
+           "TGA of it)"},
+          {animation_missing, "textures/base/gone.wal", 0,
+           "next frame \"base/none\" (named by its WAL header) " + kMissing}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const TextureTreeBuilder tree(folder);
+        c.build(tree);
+        std::vector<std::string> expected;
+        for (const Expected& e : c.expected) {
+            expected.push_back(shown(e.code, "<game>/" + e.path, e.line, e.text));
+        }
+        EXPECT_EQ(sorted(shown_findings(check_game(tree.game_path()), tree.game_path())),
+                  sorted(expected));
+    }
 }

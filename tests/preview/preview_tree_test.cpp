@@ -100,13 +100,14 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrderWithTheirFindings) {
     };
     // The WALs written here are all named "x"; only x.wal has its own name.
     const std::map<std::string, Expected> expected = {
-        {"a.tga", {{"texture-at-top", "wal-name-mismatch"}, {}, true, true}},
+        {"a.tga",
+         {{"texture-at-top", "wal-name-mismatch", "wal-not-multiple-of-8"}, {}, true, true}},
         {"b.TGA", {{"texture-at-top", "tga-without-wal"}, {}, true, false}},
         {"orphan.wal",
          {{"texture-at-top", "wal-without-tga", "wal-name-mismatch"}, {}, false, true}},
-        {"x.TGA", {{"texture-at-top", "wal-stale"}, {}, true, true}},
+        {"x.TGA", {{"texture-at-top", "wal-stale", "wal-not-multiple-of-8"}, {}, true, true}},
         {"sub/d.tga",
-         {{"wal-name-mismatch"},
+         {{"wal-name-mismatch", "wal-not-multiple-of-8", "image-smaller"},
           {"TGA is 2x2 but WAL is 4x4: colour error not measured"},
           true,
           true}},

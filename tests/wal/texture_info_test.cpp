@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "wal/texture_info.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
@@ -212,4 +214,46 @@ TEST(LookupTextureInfo, OnlyTheFoldersOwnFileCounts) {
     EXPECT_EQ(info.value, 3u);
     EXPECT_FALSE(lookup_texture_info(e1u1, "e1u1/wall9", info, ini_found, sink));
     EXPECT_TRUE(ini_found);
+}
+
+TEST(LookupTextureInfo, ScaleAndAnimationLines) {
+    struct Case {
+        const char* what;
+        std::string lines;  // of section [wall1]
+        std::optional<uint32_t> scale;
+        std::string animation;
+        std::string out;  // after the matched line
+        std::string err;  // "@" stands for the folder
+    };
+    const std::vector<Case> cases = {
+        {"each factor", "Scale=2\nScale=8\n", 8, "", "  -> Scale = 2\n  -> Scale = 8\n", ""},
+        {"1 is a factor too", "Scale=1\n", 1, "", "  -> Scale = 1\n", ""},
+        {"other factors are ignored with a warning naming the file",
+         "Scale=4\nScale=3\nScale=16\nScale=-2\n", 4, "", "  -> Scale = 4\n",
+         "Warning: @/textureinfo.ini: \"Scale=3\" is ignored: Scale must be 1, 2, 4 or 8\n"
+         "Warning: @/textureinfo.ini: \"Scale=16\" is ignored: Scale must be 1, 2, 4 or 8\n"
+         "Warning: @/textureinfo.ini: \"Scale=-2\" is ignored: Scale must be 1, 2, 4 or 8\n"},
+        {"no number after Scale= is ignored quietly", "Scale=x\n", std::nullopt, "", "", ""},
+        {"a name without the white space around it", "Animation=  e1u1/wall2 \t\n", std::nullopt,
+         "e1u1/wall2", "  -> Animation = e1u1/wall2\n", ""},
+        {"the last name wins; an empty one is ignored",
+         "Animation=e1u1/wall2\nAnimation=e1u1/wall3\nAnimation=  \n", std::nullopt, "e1u1/wall3",
+         "  -> Animation = e1u1/wall2\n  -> Animation = e1u1/wall3\n", ""},
+        {"a long name is kept whole; the header stores what fits",
+         "Animation=" + std::string(40, 'n') + "\n", std::nullopt, std::string(40, 'n'),
+         "  -> Animation = " + std::string(40, 'n') + "\n", ""},
+        {"spelled otherwise", "animation=e1u1/wall2\nScale =2\n", std::nullopt, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "[wall1]\n" + c.lines;
+        const IniFile ini = parse_ini({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        TextureInfo info;
+        BufferSink sink;
+        EXPECT_TRUE(lookup_texture_info(ini, "f", "e1u1/wall1", info, sink));
+        EXPECT_EQ(info.scale, c.scale);
+        EXPECT_EQ(info.animation, c.animation);
+        EXPECT_EQ(sink.text(Stream::out), "Matched [wall1] in f/textureinfo.ini\n" + c.out);
+        EXPECT_EQ(sink.text(Stream::err), with_folder(c.err, "f"));
+    }
 }

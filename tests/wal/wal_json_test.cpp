@@ -51,6 +51,20 @@ TEST(WriteWalJson, ExactTextAndReplacement) {
     EXPECT_EQ(names, (std::vector<std::string>{"wall1.tga", "wall1.wal_json"}));
 }
 
+TEST(WalJsonText, CarriesTheNextFrameAsTheHeaderStoresIt) {
+    TextureInfo info{8, 0, 0};
+    info.animation = "e1u1/water2";
+    EXPECT_EQ(wal_json_text(info),
+              "{\n  \"flags\": 8,\n  \"contents\": 0,\n  \"value\": 0,\n"
+              "  \"animation\": \"e1u1/water2\"\n}\n");
+    // Cut to the 31 characters of the header, and escaped as JSON.
+    info.animation = "e1u1/\"q\"\\" + std::string(30, 'x');
+    EXPECT_EQ(wal_json_text(info),
+              "{\n  \"flags\": 8,\n  \"contents\": 0,\n  \"value\": 0,\n"
+              "  \"animation\": \"e1u1/\\\"q\\\"\\\\" +
+                  std::string(22, 'x') + "\"\n}\n");
+}
+
 TEST(WriteWalJson, FailureWarnsWithTheSidecarPath) {
     TempFolder folder;
     const std::string tga = (folder.path() / "missing" / "wall1.tga").string();
