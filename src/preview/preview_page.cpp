@@ -219,15 +219,41 @@ std::string finding_line(const Finding& finding, const std::string& textures_pre
            (file.empty() ? "" : escape_html(file) + ": ") + escape_html(finding.text) + "</div>";
 }
 
-// The name with what belongs to it: its size, the name in the WAL's header, the findings and
-// the notes.
+// A name field of the WAL header, up to its first zero.
+std::string header_name(const std::array<char, 32>& field) {
+    return {field.data(), std::find(field.begin(), field.end(), '\0')};
+}
+
+// The anchor of the row of a texture by its stored name, which a next frame names: the
+// name's bytes in hexadecimal, which any id and any link take as they are.
+std::string frame_anchor(const std::string& stored_name) {
+    std::string anchor = "frame-";
+    for (const unsigned char c : stored_name) {
+        anchor += format_text("%02x", c);
+    }
+    return anchor;
+}
+
+// The row's texture name as the converter stores it: its path without the extension,
+// backslashes read as "/", cut to 31 characters.
+std::string stored_name_of(const PreviewRow& row) {
+    std::string name = without_extension(row.name);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name.substr(0, std::min<size_t>(name.size(), 31));
+}
+
+// The name with what belongs to it: its size, the name in the WAL's header and its next
+// frame (a link to that frame's row), the findings and the notes.
 std::string name_cell(const PreviewRow& row, const std::string& textures_prefix) {
     std::string cell = "<td class=\"name\"><div class=\"name-text\"><b>" + escape_html(row.name) +
                        "</b></div>" + size_line(row);
     if (row.wal_header) {
-        const auto& name = row.wal_header->name;
-        const std::string stored(name.data(), std::find(name.begin(), name.end(), '\0'));
-        cell += "<div class=\"small\">WAL name " + escape_html(stored) + "</div>";
+        cell += "<div class=\"small\">WAL name " + escape_html(header_name(row.wal_header->name)) +
+                "</div>";
+        if (const std::string next = header_name(row.wal_header->anim_name); !next.empty()) {
+            cell += "<div class=\"small\">next frame <a href=\"#" + frame_anchor(next) + "\">" +
+                    escape_html(next) + "</a></div>";
+        }
     }
     for (const Finding& finding : row.findings) {
         cell += finding_line(finding, textures_prefix, row);
@@ -357,11 +383,11 @@ std::string row_html(const PreviewRow& row, const std::string& textures_prefix, 
     const bool measured = row.difference && row.difference->compared > 0;
     std::string html = format_text(
         "<tr data-walk=\"%d\" data-name=\"%s\" data-deltae=\"%s\" data-blurred=\"%s\" "
-        "data-errors=\"%d\" data-warnings=\"%d\"%s>",
+        "data-errors=\"%d\" data-warnings=\"%d\"%s id=\"%s\">",
         row.number, escape_html(row.name).c_str(),
         measured ? format_text("%.4f", row.difference->delta_e).c_str() : "",
         measured ? format_text("%.4f", row.difference->blurred_delta_e).c_str() : "", counts.errors,
-        counts.warnings, marked);
+        counts.warnings, marked, frame_anchor(stored_name_of(row)).c_str());
     const RowContext context{row, row_scale(row), textures_prefix, kind};
     for (const Column& column : kColumns) {
         html += column.cell(context);

@@ -61,7 +61,8 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
     EXPECT_TRUE(contains("<title>walsmith preview: q2 &amp; co/baseq2</title>"));
     EXPECT_TRUE(
         contains("<tr data-walk=\"1\" data-name=\"odd/&lt;b&gt;&amp;&quot;name&quot;.tga\" "
-                 "data-deltae=\"\" data-blurred=\"\" data-errors=\"0\" data-warnings=\"0\">"));
+                 "data-deltae=\"\" data-blurred=\"\" data-errors=\"0\" data-warnings=\"0\" "
+                 "id=\"frame-6f64642f3c623e26226e616d6522\">"));
     EXPECT_TRUE(contains("<div class=\"note\">no WAL beside this TGA</div>"));
     EXPECT_TRUE(contains(
         "<td class=\"name\"><div class=\"name-text\"><b>odd/&lt;b&gt;&amp;&quot;name&quot;.tga</b>"
@@ -69,7 +70,8 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
     EXPECT_TRUE(contains("<b>big.tga</b></div><div class=\"small\">WAL 1024x1024</div>"));
     EXPECT_TRUE(
         contains("<tr data-walk=\"2\" data-name=\"big.tga\" data-deltae=\"12.2600\" "
-                 "data-blurred=\"4.2500\" data-errors=\"0\" data-warnings=\"0\">"));
+                 "data-blurred=\"4.2500\" data-errors=\"0\" data-warnings=\"0\" "
+                 "id=\"frame-626967\">"));
     EXPECT_TRUE(contains("<div>flags 1032 <span class=\"bits\">WARP 0x400</span></div>"));
     EXPECT_TRUE(contains("<div>contents 32 <span class=\"bits\">WATER</span></div>"));
     EXPECT_TRUE(contains("<div>value 3</div>"));
@@ -137,9 +139,9 @@ TEST(PreviewPage, ShowsEachRowsFindingsAndCountsThemByKind) {
         contains("<div class=\"finding warning\"><span class=\"level\">warning</span> "
                  "<code>wal-stale</code> is older than its TGA</div>"));
     EXPECT_TRUE(contains("<code>name-too-long</code> elsewhere/b.tga: too long</div>"));
-    EXPECT_TRUE(contains("data-errors=\"1\" data-warnings=\"1\" class=\"has-error\">"));
-    EXPECT_TRUE(contains("data-errors=\"2\" data-warnings=\"0\" class=\"has-error\">"));
-    EXPECT_TRUE(contains("data-errors=\"0\" data-warnings=\"0\"><td"));
+    EXPECT_TRUE(contains("data-errors=\"1\" data-warnings=\"1\" class=\"has-error\" id="));
+    EXPECT_TRUE(contains("data-errors=\"2\" data-warnings=\"0\" class=\"has-error\" id="));
+    EXPECT_TRUE(contains("data-errors=\"0\" data-warnings=\"0\" id="));
     EXPECT_TRUE(contains(
         "<p>Findings: 3 errors and 1 warning in 2 of 3 textures, as <code>walsmith-check</code> "
         "reports them; each is shown in its row.</p>"));
@@ -237,4 +239,26 @@ TEST(PreviewPage, TotalsTheRowsFiguresAndLinesUpTheModes) {
               std::string::npos);
     EXPECT_NE(compare.find("<b>default</b></div>&mdash;<div class=\"small\">none&nbsp;compared"),
               std::string::npos);
+}
+
+// A frame of an animation chain links to its next frame's row, which carries the anchor of
+// its stored name.
+TEST(PreviewPage, LinksEachFrameToItsNextFramesRow) {
+    PreviewRow first;
+    first.number = 1;
+    first.name = "water/wave1.tga";
+    WalHeader header;
+    header.width = header.height = 16;
+    const std::string next = "water/wave2";
+    std::copy(next.begin(), next.end(), header.anim_name.begin());
+    first.wal_header = header;
+    PreviewRow second;
+    second.number = 2;
+    second.name = "water\\wave2.TGA";
+    const std::string page = render_page("game", {first, second});
+    const std::string anchor = "frame-" + std::string("7761746572") + "2f" + "7761766532";
+    EXPECT_NE(page.find("<div class=\"small\">next frame <a href=\"#" + anchor +
+                        "\">water/wave2</a></div>"),
+              std::string::npos);
+    EXPECT_NE(page.find("id=\"" + anchor + "\">"), std::string::npos);
 }
