@@ -59,6 +59,18 @@ std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
                 "file has %lld; %s",
                 static_cast<unsigned long long>(verdict.expected_size),
                 static_cast<long long>(load.file_size.value_or(0)), kSaveAgain);
+        case TgaCheck::unsupported_colour_map: {
+            const bool declared = tga && tga->header.colormap_type == 1;
+            return format_text(
+                "the converter refuses its colour map (%d entries of %d bits): -indexed reads "
+                "8-bit pixels over a map of 24- or 32-bit entries; %s",
+                declared ? tga->header.colormap_length : 0,
+                declared ? tga->header.colormap_entry_size : 0, kTrueColour);
+        }
+        case TgaCheck::value_outside_map:
+            return format_text(
+                "the converter refuses it: a pixel value names no entry of its colour map; %s",
+                kSaveAgain);
         case TgaCheck::broken_stream:
             break;
     }

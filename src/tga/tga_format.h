@@ -32,6 +32,7 @@ enum TgaImageType : uint8_t {
     kTgaColorMapped = 1,
     kTgaTrueColor = 2,
     kTgaGreyscale = 3,
+    kTgaColorMappedRle = 9,
     kTgaTrueColorRle = 10,
 };
 

@@ -20,20 +20,23 @@ struct AlphaSettings {
 
 struct ConversionSettings {
     AlphaSettings alpha;
-    bool skip_ini = false;        // textureinfo.ini is not read
-    bool only_ini = false;        // only textures listed in textureinfo.ini are converted
-    bool wal_json = false;        // listed textures also get a .wal_json sidecar
-    bool power_of_two = false;    // other sizes are skipped
-    bool q2_flags = false;        // flags and contents keep the Quake II bits alone
-    bool skip_overwrite = false;  // an existing WAL is left as it is
+    bool skip_ini = false;             // textureinfo.ini is not read
+    bool only_ini = false;             // only textures listed in textureinfo.ini are converted
+    bool wal_json = false;             // listed textures also get a .wal_json sidecar
+    bool power_of_two = false;         // other sizes are skipped
+    bool q2_flags = false;             // flags and contents keep the Quake II bits alone
+    bool skip_overwrite = false;       // an existing WAL is left as it is
     MatchRule match = MatchRule::rgb;  // how a colour finds its palette entry
     std::optional<int> dither;         // percent of the error carried on, when asked for
+    bool png = false;                  // .png files are textures too (a .tga of a name wins)
+    bool indexed = false;              // colour-mapped sources keep their indices
 };
 
 // What deleted mode removes beside each TGA.
 struct DeleteTargets {
     bool wal = false;
     bool wal_json = false;
+    bool png = false;  // beside each PNG too
 };
 
 }  // namespace walsmith

@@ -13,6 +13,7 @@
 #include "wal/alpha_rule.h"
 #include "wal/colour_choice.h"
 #include "wal/quantise.h"
+#include "wal/source_image.h"
 #include "wal/surface_bits.h"
 #include "wal/texture_info.h"
 #include "wal/wal_texture.h"
@@ -43,6 +44,10 @@ bool is_power_of_two(uint32_t v) {
     return (v & (v - 1)) == 0;
 }
 
+void release(std::vector<uint8_t>& buffer) {
+    std::vector<uint8_t>().swap(buffer);
+}
+
 }  // namespace
 
 GameFolder locate_game_folder(const std::string& rootpath) {
@@ -63,15 +68,16 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     if (!tga) {
         return false;
     }
-    const ConversionSettings& settings = run.settings;
     const TgaHeader header = tga->header;
-    const char* p = tga_path.c_str();
     const uint64_t count = tga_pixel_count(header);
     const unsigned pixel_size = tga_pixel_size(header);
     if (count >= kSizeLimit || count * pixel_size >= kSizeLimit) {
         return false;
     }
-    const std::string name = derive_texture_name(tga_path, run.game.textures);
+    if (header.image_type == kTgaColorMapped || header.image_type == kTgaColorMappedRle) {
+        auto image = run.settings.indexed ? indexed_tga_image(*tga) : std::nullopt;
+        return image && convert_image(tga_path, std::move(*image), wal_path, folder_ini, run);
+    }
     // Greyscale files that pass the gate have the true-colour layout and are read alike;
     // uncompressed data cut short (a file whose size could not be told) is refused silently
     // rather than padded.
@@ -83,21 +89,60 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
         return false;
     }
     if (header.pixel_depth != 24 && header.pixel_depth != 32) {
-        run.sink.err(format_text("Skipping %s (TGA must be 24-bit RGB or 32-bit RGBA)\n", p));
+        run.sink.err(
+            format_text("Skipping %s (TGA must be 24-bit RGB or 32-bit RGBA)\n", tga_path.c_str()));
         return false;
     }
+    SourceImage image;
+    image.width = header.width;
+    image.height = header.height;
+    image.pixel_size = pixel_size;
+    image.pixels = pixels.pixels;
+    // The decoded pixels of a run-length image move with the buffer they lie in.
+    image.owned = std::move(pixels.decoded);
+    return convert_image(tga_path, std::move(image), wal_path, folder_ini, run);
+}
+
+bool convert_png_texture(const std::string& png_path, std::vector<uint8_t> file_bytes,
+                         const std::string& wal_path, const FolderIni& folder_ini,
+                         ConversionRun& run) {
+    PngDecode decode = decode_png(file_bytes);
+    release(file_bytes);
+    std::optional<SourceImage> image;
+    if (decode.image) {
+        image = png_source_image(std::move(*decode.image), run.settings.indexed);
+        if (!image) {
+            decode.fault = PngFault::out_of_memory;
+        }
+    }
+    if (!image) {
+        run.sink.err(
+            format_text("Error: %s: %s\n", png_path.c_str(), png_fault_reason(decode.fault)));
+        return false;
+    }
+    return convert_image(png_path, std::move(*image), wal_path, folder_ini, run);
+}
+
+bool convert_image(const std::string& source_path, SourceImage image, const std::string& wal_path,
+                   const FolderIni& folder_ini, ConversionRun& run) {
+    const ConversionSettings& settings = run.settings;
+    const char* p = source_path.c_str();
+    const uint32_t width = image.width;
+    const uint32_t height = image.height;
+    const uint64_t count = uint64_t{width} * height;
+    const unsigned pixel_size = image.pixel_size;
+    const std::string name = derive_texture_name(source_path, run.game.textures);
     const auto rule =
-        choose_pixel_rule(pixels.pixels, pixel_size, tga_path, settings.alpha, run.sink);
+        choose_pixel_rule(image.pixels, pixel_size, source_path, settings.alpha, run.sink);
     if (!rule) {
         return false;
     }
-    if (settings.power_of_two &&
-        (!is_power_of_two(header.width) || !is_power_of_two(header.height))) {
+    if (settings.power_of_two && (!is_power_of_two(width) || !is_power_of_two(height))) {
         run.sink.err(format_text("Skipping %s (dimensions %dx%d not power-of-two)\n", p,
-                                 static_cast<int>(header.width), static_cast<int>(header.height)));
+                                 static_cast<int>(width), static_cast<int>(height)));
         return false;
     }
-    WalHeader wal = make_wal_header(name, header.width, header.height);
+    WalHeader wal = make_wal_header(name, width, height);
     TextureInfo info;
     bool listed = false;
     if (folder_ini.ini) {
@@ -125,23 +170,31 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     if (choice.match == MatchRule::perceptual && perceptual == nullptr) {
         perceptual = &own_perceptual.emplace(run.matcher.palette());
     }
+    std::optional<KeptIndices> kept;
+    if (image.indexed) {
+        kept = kept_indices(*image.indexed, run.matcher.palette(), *rule);
+    }
     std::optional<TextureColours> colours;
     std::vector<uint8_t> indices;
     // The reference build, which times the plain default, makes the default only.
     if (is_default(choice) || !matches) {
-        indices = quantise_pixels(pixels.pixels, pixel_size, *rule, settings.alpha.threshold,
+        indices = quantise_pixels(image.pixels, pixel_size, *rule, settings.alpha.threshold,
                                   run.matcher, shared);
+        if (kept) {
+            keep_indices(indices, image.pixels, pixel_size, *rule, settings.alpha.threshold, *kept);
+        }
     } else {
         colours.emplace(run.matcher, perceptual, choice, alpha, *matches, count);
-        indices = choose_level0(pixels.pixels, pixel_size, header.width, header.height, *rule,
-                                settings.alpha.threshold, *colours);
+        indices = choose_level0(image.pixels, pixel_size, width, height, *rule,
+                                settings.alpha.threshold, *colours, kept ? &*kept : nullptr);
     }
-    pixels = {};
+    kept.reset();
+    image = {};
 
     if (settings.wal_json && listed) {
-        if (const std::string sidecar = wal_json_path(tga_path);
+        if (const std::string sidecar = wal_json_path(source_path);
             lands_inside(sidecar, run.game.real_path)) {
-            write_wal_json(tga_path, info, run.sink);
+            write_wal_json(source_path, info, run.sink);
         } else {
             run.sink.err(outside_game_report(sidecar, "written"));
         }
@@ -158,10 +211,9 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
         run.sink.err(outside_game_report(wal_path, "written"));
         return false;
     }
-    const auto levels = colours ? build_chosen_mip_chain(std::move(indices), header.width,
-                                                         header.height, *colours, *matches)
-                                : build_mip_chain(std::move(indices), header.width,
-                                                  header.height, run.matcher, alpha, shared);
+    const auto levels =
+        colours ? build_chosen_mip_chain(std::move(indices), width, height, *colours, *matches)
+                : build_mip_chain(std::move(indices), width, height, run.matcher, alpha, shared);
     if (!levels || !write_wal(wal_path, wal, *levels, run.sink)) {
         return false;
     }
