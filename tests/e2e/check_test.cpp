@@ -219,8 +219,9 @@ TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
         {{"-only"}, "Error: -only requires a comma-separated list of finding codes.\n"},
         {{"-skip", "tga-refused,name-too-Long", "game"},
          "Error: -skip: unknown finding code \"name-too-Long\"; the codes are name-too-long, "
-         "name-collision, name-characters, texture-at-top, tga-refused, alpha-mostly-transparent, "
-         "tga-without-wal, wal-without-tga, wal-stale, wal-unreadable, wal-short, wal-dimensions, "
+         "name-collision, name-characters, texture-at-top, tga-refused, png-refused, "
+         "png-beside-tga, alpha-mostly-transparent, tga-without-wal, wal-without-tga, wal-stale, "
+         "wal-unreadable, wal-short, wal-dimensions, "
          "wal-mip-order, wal-size, wal-name-unterminated, wal-name-mismatch, q2-flags, "
          "ini-unreadable, ini-missing-tga, ini-duplicate, ini-ignored-line, ini-unknown-line, "
          "ini-number.\n"},
