@@ -173,7 +173,12 @@ def main():
         "rgba32-semi": b"\x04" + tgas["rgba32"],
         "rgb24-wal-json-q2flags": b"\x50" + tgas["rgb24"],
         "rgb24-onlyini-powerof2": b"\x28" + tgas["rgb24-odd"],
+        "mapped24-indexed": b"\x80" + tgas["mapped24"],
     })
+    pngs = png_seeds()
+    convert.update({"png-" + name: b"\x00" + pngs[name]
+                    for name in ("rgba8-interlaced", "palette8-trns-text", "grey16-interlaced-key")})
+    convert["png-palette4-indexed"] = b"\x80" + pngs["palette4"]
     write("fuzz_convert", convert)
     write("fuzz_tga", tgas)
     write("fuzz_repair", tgas)
