@@ -204,6 +204,8 @@ def main():
     })
     write("fuzz_png", png_seeds())
     write("fuzz_check", {
+        "mapped32": tgas["mapped32-top-left"][:17] + b"\x00" + tgas["mapped32-top-left"][18:],
+        "palette8-png": pngs["palette8-trns-text"],
         "rgba32": tgas["rgba32"],
         "rle32": tgas["rle32-long-run"],
         "wal": wal(8, 8, flags=0x408, contents=0x48),
