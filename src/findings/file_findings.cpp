@@ -25,8 +25,7 @@ bool has_alpha_bytes(const TgaHeader& header) {
 
 // Colour-mapped images are read whole for the values -indexed checks, a byte a pixel.
 bool wants_check_data(const TgaHeader& header) {
-    return tga_check_reads_data(header) || has_alpha_bytes(header) ||
-           header.image_type == kTgaColorMapped || header.image_type == kTgaColorMappedRle;
+    return tga_check_reads_data(header) || has_alpha_bytes(header) || tga_is_colour_mapped(header);
 }
 
 // Why the conversion gate refuses the file, in the checker's words: the path is the
@@ -225,7 +224,7 @@ void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding
         return;
     }
     const TgaView tga = *parse_tga(load.bytes);
-    if (tga.header.image_type == kTgaColorMapped || tga.header.image_type == kTgaColorMappedRle) {
+    if (tga_is_colour_mapped(tga.header)) {
         if (const auto image = indexed_tga_image(tga)) {
             check_picture_alpha(path, "TGA", *image, findings);
         }

@@ -26,10 +26,6 @@ bool stores_true_colour_layout(uint8_t type) {
     return type == kTgaTrueColor || type == kTgaGreyscale;
 }
 
-bool is_colour_mapped(uint8_t type) {
-    return type == kTgaColorMapped || type == kTgaColorMappedRle;
-}
-
 bool is_run_length(uint8_t type) {
     return type == kTgaTrueColorRle || type == kTgaColorMappedRle;
 }
@@ -191,7 +187,7 @@ TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> 
     }
     const TgaHeader& header = tga->header;
     const uint8_t type = header.image_type;
-    if (is_colour_mapped(type) && mapped == ColourMapped::accepted) {
+    if (tga_is_colour_mapped(header) && mapped == ColourMapped::accepted) {
         return check_colour_mapped(*tga, file_size);
     }
     if (!stores_true_colour_layout(type) && type != kTgaTrueColorRle) {

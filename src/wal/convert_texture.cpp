@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/file_system.h"
+#include "common/input_file.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/size_limit.h"
@@ -44,10 +45,6 @@ bool is_power_of_two(uint32_t v) {
     return (v & (v - 1)) == 0;
 }
 
-void release(std::vector<uint8_t>& buffer) {
-    std::vector<uint8_t>().swap(buffer);
-}
-
 }  // namespace
 
 GameFolder locate_game_folder(const std::string& rootpath) {
@@ -74,7 +71,7 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     if (count >= kSizeLimit || count * pixel_size >= kSizeLimit) {
         return false;
     }
-    if (header.image_type == kTgaColorMapped || header.image_type == kTgaColorMappedRle) {
+    if (tga_is_colour_mapped(header)) {
         auto image = run.settings.indexed ? indexed_tga_image(*tga) : std::nullopt;
         return image && convert_image(tga_path, std::move(*image), wal_path, folder_ini, run);
     }
@@ -107,7 +104,7 @@ bool convert_png_texture(const std::string& png_path, std::vector<uint8_t> file_
                          const std::string& wal_path, const FolderIni& folder_ini,
                          ConversionRun& run) {
     PngDecode decode = decode_png(file_bytes);
-    release(file_bytes);
+    free_buffer(file_bytes);
     std::optional<SourceImage> image;
     if (decode.image) {
         image = png_source_image(std::move(*decode.image), run.settings.indexed);

@@ -3,16 +3,12 @@
 
 #include <utility>
 
+#include "common/input_file.h"
 #include "wal/wal_texture.h"
 
 namespace walsmith {
 
 namespace {
-
-// Frees a buffer at once rather than when its owner goes.
-void release(std::vector<uint8_t>& buffer) {
-    std::vector<uint8_t>().swap(buffer);
-}
 
 // Red, green, blue[, alpha] rows, top row first, become blue, green, red[, alpha] rows,
 // bottom row first, where they lie.
@@ -33,7 +29,7 @@ std::optional<SourceImage> png_source_image(PngImage image, bool indexed) {
     source.height = image.height;
     if (indexed && image.header.colour_type == kPngPalette) {
         // The colours come from the indices, painted anew below.
-        release(image.pixels);
+        free_buffer(image.pixels);
         SourceIndices& indices = source.indexed.emplace();
         indices.owned = std::move(image.indices);
         flip_rows(indices.owned.data(), image.width, image.height);
@@ -51,7 +47,7 @@ std::optional<SourceImage> png_source_image(PngImage image, bool indexed) {
         }
         source.pixel_size = 4;
     } else {
-        release(image.indices);
+        free_buffer(image.indices);
         turn_into_tga_layout(image.pixels, image.width, image.height, image.channels);
         source.owned = std::move(image.pixels);
         source.pixel_size = image.channels;
