@@ -48,7 +48,8 @@ struct ConversionRun {
 
 // Turns one TGA, loaded (its bytes handed over, and let go as soon as the pixels are
 // matched) and passed by the conversion gate, into a WAL at `wal_path`, with the surface
-// numbers of its folder's `ini`. True when the WAL was written.
+// numbers of its folder's `ini`; a colour-mapped one only with -indexed, by its indices.
+// True when the WAL was written.
 bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_bytes,
                      const std::string& wal_path, const FolderIni& ini, ConversionRun& run);
 

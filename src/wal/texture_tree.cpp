@@ -17,9 +17,9 @@ namespace walsmith {
 
 namespace {
 
-// What one TGA of the walk came to: its messages and the counter it adds to.
+// What one TGA (or PNG) of the walk came to: its messages and the counter it adds to.
 struct TextureOutcome {
-    std::string tga_path;
+    std::string source_path;
     BufferSink messages;
     int32_t ConvertCounters::*counter = nullptr;
     bool ini_found = false;
@@ -27,20 +27,20 @@ struct TextureOutcome {
 
 // A converted texture whose stored name an earlier one of the run already has is reported
 // here, in walk order, so that the report does not depend on the number of workers.
-void check_stored_name(TextureWalk& walk, const std::string& tga_path) {
+void check_stored_name(TextureWalk& walk, const std::string& source_path) {
     const std::string name =
-        stored_texture_name(derive_texture_name(tga_path, walk.run.game.textures));
-    const auto [earlier, first] = walk.stored_names.try_emplace(name, tga_path);
+        stored_texture_name(derive_texture_name(source_path, walk.run.game.textures));
+    const auto [earlier, first] = walk.stored_names.try_emplace(name, source_path);
     if (!first) {
         walk.run.sink.err(format_text("Warning: %s and %s are both stored as texture name '%s'\n",
-                                      earlier->second.c_str(), tga_path.c_str(), name.c_str()));
+                                      earlier->second.c_str(), source_path.c_str(), name.c_str()));
     }
 }
 
 void deliver(TextureWalk& walk, TextureOutcome& outcome) {
     outcome.messages.replay(walk.run.sink);
     if (outcome.counter == &ConvertCounters::converted) {
-        check_stored_name(walk, outcome.tga_path);
+        check_stored_name(walk, outcome.source_path);
     }
     if (outcome.counter != nullptr) {
         ++(walk.counters.*outcome.counter);
@@ -77,7 +77,7 @@ bool convert_png(const std::string& path, const std::string& wal, const FolderIn
 TextureOutcome convert_one(SourceFormat format, const std::string& path, const std::string& wal,
                            const FolderIni& ini, const ConversionRun& shared) {
     TextureOutcome outcome;
-    outcome.tga_path = path;
+    outcome.source_path = path;
     ConversionRun run{shared.settings, shared.matcher, outcome.messages,
                       shared.game,     false,          shared.perceptual};
     const bool converted = format == SourceFormat::png ? convert_png(path, wal, ini, run)
