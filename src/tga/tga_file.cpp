@@ -60,6 +60,13 @@ TgaVerdict check_colour_mapped(const TgaView& tga, std::optional<uint64_t> file_
         return true;
     };
     const uint64_t count = tga_pixel_count(header);
+    // The map's entries are the colours: it must be there whole, whatever the pixels need.
+    const uint64_t plain_pixels = header.image_type == kTgaColorMapped ? count : 0;
+    if (tga.colormap.size() < tga_colormap_bytes(header)) {
+        TgaVerdict truncated = verdict_of(TgaCheck::truncated);
+        truncated.expected_size = tga_image_offset(header) + plain_pixels;
+        return truncated;
+    }
     if (header.image_type == kTgaColorMappedRle) {
         const RleOutcome outcome = visit_rle(tga.image, count, 1, values_named);
         if (outcome.fault != RleFault::none) {
@@ -68,7 +75,7 @@ TgaVerdict check_colour_mapped(const TgaView& tga, std::optional<uint64_t> file_
             return broken;
         }
     } else {
-        const uint64_t expected = tga_image_offset(header) + count;
+        const uint64_t expected = tga_image_offset(header) + plain_pixels;
         if (file_size && *file_size < expected) {
             TgaVerdict truncated = verdict_of(TgaCheck::truncated);
             truncated.expected_size = expected;

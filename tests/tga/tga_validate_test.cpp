@@ -194,6 +194,11 @@ TEST(ValidateTga, ColourMappedImagesWhenAccepted) {
     wide_values.header.pixel_depth = 16;
     std::vector<uint8_t> cut = file(mapped(24, {0, 1, 2, 0}));
     cut.pop_back();
+    // No pixels to read, but the colours are not all there.
+    TgaImage no_pixels = mapped(24, {});
+    no_pixels.header.width = 0;
+    std::vector<uint8_t> rle_map_cut = rle(no_pixels, {});
+    rle_map_cut.pop_back();
     const std::vector<ValidationCase> cases = {
         {"24-bit entries", file(mapped(24, {0, 1, 2, 0})), true, ""},
         {"32-bit entries", file(mapped(32, {2, 2, 1, 0})), true, ""},
@@ -220,6 +225,8 @@ TEST(ValidateTga, ColourMappedImagesWhenAccepted) {
          "Error %s: invalid RLE packet run (count=5)\n"},
         {"run-length cut short", rle(mapped(24, {}), {0x02, 0, 1, 2}), false,
          "Error %s: truncated RLE packet header\n"},
+        {"run-length with its map cut short", rle_map_cut, false,
+         "Error: %s truncated: expected 27 bytes, got 26\n"},
         {"8-bit greyscale stays refused", plain_file(3, 2, 2, 8, 4), false,
          "Error: %s has unsupported pixel depth (8)\n"},
     };
