@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The checker's findings on arbitrary bytes taken as a TGA, a WAL and a textureinfo.ini of a
-// Quake II folder, and every text of them as JSON; and the sizes it reads of a PNG or a JPEG
-// beside a WAL. The ini's folder does not exist, so no section finds its TGA.
+// The checker's findings on arbitrary bytes taken as a TGA (refusing and taking indexed ones),
+// a PNG (by its colours and by its indices), a WAL and a textureinfo.ini of a Quake II folder,
+// and every text of them as JSON; and the sizes it reads of a PNG or a JPEG beside a WAL. The
+// ini's folder does not exist, so no section finds its TGA.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tga.bytes.assign(bytes.begin(), bytes.end());
     tga.file_size = size;
     check_tga("textures/base/wall.tga", tga, findings);
+    check_tga("textures/base/wall.tga", tga, findings, ColourMapped::accepted);
+    check_png("textures/base/wall.png", bytes, false, findings);
+    check_png("textures/base/wall.png", bytes, true, findings);
     check_wal("textures/base/wall.wal", bytes, "base/wall", quake2, findings);
     check_ini("no-such-folder", "textures/base/textureinfo.ini", parse_ini(bytes), {"wall"}, quake2,
               findings);

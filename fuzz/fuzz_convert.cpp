@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion gate and convert_texture on arbitrary bytes. The first input byte picks the
 // run's settings (only combinations the front end lets through); the rest is the TGA file,
-// handed over in memory. The WAL (and sidecar) are written to a scratch folder.
+// handed over in memory, or a PNG file (-png) when it starts with the PNG signature. The WAL
+// (and sidecar) are written to a scratch folder.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "common/message_sink.h"
 #include "palette/nearest_color.h"
+#include "png/png_file.h"
 #include "scratch_folder.h"
 #include "tga/tga_validate.h"
 #include "wal/convert_texture.h"
@@ -31,7 +34,13 @@ ConversionSettings settings_from(uint8_t bits) {
     settings.only_ini = (bits & 0x20) != 0;
     settings.wal_json = (bits & 0x40) != 0;
     settings.skip_ini = (bits & 0x80) != 0 && !settings.only_ini && !settings.wal_json;
+    settings.indexed = (bits & 0x80) != 0;
     return settings;
+}
+
+bool is_png(std::span<const uint8_t> bytes) {
+    return bytes.size() >= kPngSignature.size() &&
+           std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin());
 }
 
 constexpr char kIni[] = "[in]\nFlags=1025\nContents=65\nValue=7\n";
@@ -68,10 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BufferSink sink;
     static const GameFolder game = locate_game_folder(scratch_folder());
     ConversionRun run{settings, matcher, sink, game};
-    validate_tga(load, tga, sink);
+    const FolderIni& folder_ini = settings.skip_ini ? FolderIni{folder, std::nullopt} : ini;
+    if (is_png(load.bytes)) {
+        const std::string png = folder + "/in.png";
+        if (convert_png_texture(png, load.bytes, wal, folder_ini, run)) {
+            const auto inspection = inspect_png(load.bytes);
+            const uint64_t n = uint64_t{inspection.header->width} * inspection.header->height;
+            std::error_code error;
+            if (std::filesystem::file_size(wal, error) != 100 + n + n / 4 + n / 16 + n / 64 ||
+                error) {
+                std::abort();
+            }
+        }
+        return 0;
+    }
+    validate_tga(load, tga, sink,
+                 settings.indexed ? ColourMapped::accepted : ColourMapped::refused);
     // The converter must also stand alone: the walk validates first, but nothing relies on it.
-    const bool converted = convert_texture(
-        tga, load.bytes, wal, settings.skip_ini ? FolderIni{folder, std::nullopt} : ini, run);
+    const bool converted = convert_texture(tga, load.bytes, wal, folder_ini, run);
     if (converted) {
         std::error_code error;
         const auto written = std::filesystem::file_size(wal, error);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The TGA parser and the one run-length decoder on arbitrary bytes: the pixels it hands out
-// lie inside the file or its decoded buffer, and the gate's verdict agrees with the decoder.
+// lie inside the file or its decoded buffer, and the gate's verdict agrees with the decoder;
+// a colour-mapped image the gate takes for -indexed is one the conversion can read.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include "tga/tga_file.h"
+#include "wal/source_image.h"
 
 using namespace walsmith;
 
@@ -34,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else if (verdict.check == TgaCheck::accepted && tga->header.image_type == kTgaTrueColorRle &&
                tga_pixel_size(tga->header) > 0) {
+        std::abort();
+    }
+    if (tga_is_colour_mapped(tga->header) &&
+        check_tga(tga, size, ColourMapped::accepted).check == TgaCheck::accepted &&
+        !indexed_tga_image(*tga)) {
         std::abort();
     }
     return 0;

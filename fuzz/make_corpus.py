@@ -173,7 +173,12 @@ def main():
         "rgba32-semi": b"\x04" + tgas["rgba32"],
         "rgb24-wal-json-q2flags": b"\x50" + tgas["rgb24"],
         "rgb24-onlyini-powerof2": b"\x28" + tgas["rgb24-odd"],
+        "mapped24-indexed": b"\x80" + tgas["mapped24"],
     })
+    pngs = png_seeds()
+    convert.update({"png-" + name: b"\x00" + pngs[name]
+                    for name in ("rgba8-interlaced", "palette8-trns-text", "grey16-interlaced-key")})
+    convert["png-palette4-indexed"] = b"\x80" + pngs["palette4"]
     write("fuzz_convert", convert)
     write("fuzz_tga", tgas)
     write("fuzz_repair", tgas)
@@ -199,6 +204,8 @@ def main():
     })
     write("fuzz_png", png_seeds())
     write("fuzz_check", {
+        "mapped32": tgas["mapped32-top-left"][:17] + b"\x00" + tgas["mapped32-top-left"][18:],
+        "palette8-png": pngs["palette8-trns-text"],
         "rgba32": tgas["rgba32"],
         "rle32": tgas["rle32-long-run"],
         "wal": wal(8, 8, flags=0x408, contents=0x48),

@@ -24,6 +24,10 @@ constexpr ProgramCommand kCheckCommand = {
     "  -only <CODES>         : report only the findings of these codes (comma-separated)\n"
     "  -skip <CODES>         : report none of the findings of these codes (comma-separated)\n"
     "  -errors               : report errors only\n"
+    "  -png                  : check as for a conversion with -png: PNG files are textures\n"
+    "                          too, beside TGAs\n"
+    "  -indexed              : check as for a conversion with -indexed: 8-bit indexed TGAs\n"
+    "                          convert\n"
     "  -h, --help            : show this help message\n"
     "  --version             : show the version\n"
     "\n"
@@ -89,6 +93,10 @@ std::optional<int> parse_check_options(int argc, const char* const* argv, CheckO
             options.json = true;
         } else if (arg == "-errors") {
             options.filter.errors_only = true;
+        } else if (arg == "-png") {
+            options.png = true;
+        } else if (arg == "-indexed") {
+            options.indexed = true;
         } else if (arg == "-only" || arg == "-skip") {
             if (!take_codes(argc, argv, i,
                             arg == "-only" ? options.filter.only : options.filter.skip, sink)) {

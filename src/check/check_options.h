@@ -18,6 +18,8 @@ inline constexpr int kCheckCannotRun = 2;  // a command-line or game-folder erro
 // The checker's command line, filled once and read-only afterwards.
 struct CheckOptions {
     bool json = false;
+    bool png = false;      // check as for a conversion with -png
+    bool indexed = false;  // and with -indexed
     FindingFilter filter;  // what is reported
     std::optional<std::string> folder_argument;
 };

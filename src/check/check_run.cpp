@@ -18,9 +18,10 @@ int check_main(int argc, const char* const* argv, MessageSink& sink) {
     if (!rootpath) {
         return kCheckCannotRun;
     }
-    const CheckSettings settings{is_quake2_folder(*rootpath)};
+    const CheckSettings settings{is_quake2_folder(*rootpath), options.png, options.indexed};
     const std::vector<Finding> findings = reported_findings(
-        survey_findings(survey_textures(*rootpath + "/textures"), settings), options.filter);
+        survey_findings(survey_textures(*rootpath + "/textures", options.png), settings),
+        options.filter);
     sink.out(options.json ? render_findings_json(*rootpath, findings)
                           : render_findings_text(findings));
     return count_findings(findings).errors > 0 ? kCheckErrors : kCheckClean;

@@ -131,6 +131,11 @@ bool take_flag(std::string_view arg, RunOptions& options, MessageSink& sink) {
         {"-skipoverwrite", &RunOptions::skipoverwrite, nullptr},
         {"-perceptual", &RunOptions::perceptual,
          "Perceptual mode: each colour takes the palette entry it looks nearest to (CIEDE2000)\n"},
+        {"-png", &RunOptions::png,
+         "PNG mode: .png files are textures too (a .tga of the same name wins)\n"},
+        {"-indexed", &RunOptions::indexed,
+         "Indexed mode: 8-bit indexed TGAs and palette PNGs keep each index whose colour the "
+         "palette has there\n"},
     };
     for (const Flag& flag : kFlags) {
         if (arg == flag.option) {

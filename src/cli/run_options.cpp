@@ -19,8 +19,16 @@ ConversionSettings conversion_settings(const RunOptions& options) {
     settings.skip_overwrite = options.skipoverwrite;
     settings.match = options.perceptual ? MatchRule::perceptual : MatchRule::rgb;
     settings.dither = options.dither;
+    settings.png = options.png;
+    settings.indexed = options.indexed;
     settings.scale = static_cast<uint32_t>(options.scale.value_or(1));
     return settings;
+}
+
+DeleteTargets delete_targets(const RunOptions& options) {
+    DeleteTargets targets = options.deleted;
+    targets.png = options.png;
+    return targets;
 }
 
 PaletteSource run_palette_source(const RunOptions& options) {

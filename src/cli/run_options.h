@@ -29,6 +29,8 @@ struct RunOptions {
     bool fixtga = false;
     bool perceptual = false;
     std::optional<int32_t> dither;  // -dither N, 1 to 100
+    bool png = false;               // also in deleted mode
+    bool indexed = false;
     std::optional<int32_t> scale;   // -scale N: 2, 4 or 8
     std::optional<ScanMode> scan;   // -scantga, -scanini or -scanalpha
     DeleteTargets deleted;          // -deletedwal, -deletedwal_json
@@ -41,6 +43,7 @@ inline bool deleting(const RunOptions& options) {
 
 // The settings of the layers below, from the command line.
 ConversionSettings conversion_settings(const RunOptions& options);
+DeleteTargets delete_targets(const RunOptions& options);
 PaletteSource run_palette_source(const RunOptions& options);
 
 }  // namespace walsmith

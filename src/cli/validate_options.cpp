@@ -11,7 +11,7 @@ namespace {
 bool any_conversion_option(const RunOptions& o) {
     return o.skipini || o.onlyini || o.wal_json || o.onlyalpha || o.skipalpha || o.powerof2 ||
            o.q2flags || o.skipoverwrite || o.alphathresh_given || o.alphathreshsemi_given ||
-           o.perceptual || o.dither || o.scale;
+           o.perceptual || o.dither || o.indexed || o.scale;
 }
 
 bool any_palette_option(const RunOptions& o) {
@@ -21,7 +21,10 @@ bool any_palette_option(const RunOptions& o) {
 }  // namespace
 
 std::optional<int> validate_options(const RunOptions& o, MessageSink& sink) {
+    // -png names what a texture is, which deleted mode reads too; the scans and the repair
+    // deal with TGAs alone.
     const bool converting = any_conversion_option(o) || any_palette_option(o);
+    const bool png_or_converting = converting || o.png;
     const char* refusal = nullptr;
     if (o.q2palette && o.kppalette) {
         refusal = kPaletteClashText;
@@ -44,11 +47,11 @@ std::optional<int> validate_options(const RunOptions& o, MessageSink& sink) {
         refusal =
             "Error: -deletedwal / -deletedwal_json are standalone modes. All conversion options "
             "are disabled in deleted modes.\n";
-    } else if (!deleting(o) && o.scan && (o.fixtga || converting)) {
+    } else if (!deleting(o) && o.scan && (o.fixtga || png_or_converting)) {
         refusal =
             "Error: scan modes (-scantga / -scanini /-scanalpha) are standalone. All conversion "
             "options are disabled in scan modes.\n";
-    } else if (!deleting(o) && !o.scan && o.fixtga && converting) {
+    } else if (!deleting(o) && !o.scan && o.fixtga && png_or_converting) {
         refusal =
             "Error: -fixtga is a standalone mode. All conversion options are disabled in fix "
             "mode.\n";

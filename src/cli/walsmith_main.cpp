@@ -30,7 +30,7 @@ int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
         return *status;
     }
     if (deleting(options)) {
-        return run_deleted(options.deleted, *rootpath, date, sink);
+        return run_deleted(delete_targets(options), *rootpath, date, sink);
     }
     if (options.scan) {
         return run_scan(*options.scan, *rootpath, sink);

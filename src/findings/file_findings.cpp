@@ -5,7 +5,9 @@
 
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "png/png_file.h"
 #include "tga/tga_validate.h"
+#include "wal/source_image.h"
 #include "wal/surface_bits.h"
 #include "wal/wal_file.h"
 
@@ -21,8 +23,9 @@ bool has_alpha_bytes(const TgaHeader& header) {
     return header.pixel_depth == 32;
 }
 
+// Colour-mapped images are read whole for the values -indexed checks, a byte a pixel.
 bool wants_check_data(const TgaHeader& header) {
-    return tga_check_reads_data(header) || has_alpha_bytes(header);
+    return tga_check_reads_data(header) || has_alpha_bytes(header) || tga_is_colour_mapped(header);
 }
 
 // Why the conversion gate refuses the file, in the checker's words: the path is the
@@ -59,6 +62,18 @@ std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
                 "file has %lld; %s",
                 static_cast<unsigned long long>(verdict.expected_size),
                 static_cast<long long>(load.file_size.value_or(0)), kSaveAgain);
+        case TgaCheck::unsupported_colour_map: {
+            const bool declared = tga && tga->header.colormap_type == 1;
+            return format_text(
+                "the converter refuses its colour map (%d entries of %d bits): -indexed reads "
+                "8-bit pixels over a map of 24- or 32-bit entries; %s",
+                declared ? tga->header.colormap_length : 0,
+                declared ? tga->header.colormap_entry_size : 0, kTrueColour);
+        }
+        case TgaCheck::value_outside_map:
+            return format_text(
+                "the converter refuses it: a pixel value names no entry of its colour map; %s",
+                kSaveAgain);
         case TgaCheck::broken_stream:
             break;
     }
@@ -80,44 +95,66 @@ std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
 }
 
 // A cutout (alpha only 0 and 255) may well be mostly holes; alpha with values in between is
-// meant as translucency, which a default conversion turns into holes instead.
+// meant as translucency, which a default conversion turns into holes instead. `kind` names
+// the file ("TGA", "PNG").
+struct AlphaCount {
+    uint64_t transparent = 0;  // below the default threshold
+    uint64_t between = 0;      // neither 0 nor 255
+    void add(uint8_t alpha, uint64_t count) {
+        transparent += alpha < kDefaultAlphaThreshold ? count : 0;
+        between += alpha != 0 && alpha != 255 ? count : 0;
+    }
+};
+
+void report_alpha(const std::string& path, const char* kind, const AlphaCount& alpha,
+                  uint64_t count, std::vector<Finding>& findings) {
+    if (alpha.between > 0 && alpha.transparent * 2 > count) {
+        findings.push_back(
+            {FindingCode::alpha_mostly_transparent, path, 0,
+             format_text("%llu of %llu pixels have alpha below 255 (%llu between 1 and 254) and "
+                         "become transparent (index 255) in a default conversion; for glass or "
+                         "water make the %s opaque and set Flags=16 (TRANS33) or Flags=32 "
+                         "(TRANS66) in textureinfo.ini, or convert with -alphathreshsemi 255, "
+                         "which ignores the alpha of such a %s",
+                         static_cast<unsigned long long>(alpha.transparent),
+                         static_cast<unsigned long long>(count),
+                         static_cast<unsigned long long>(alpha.between), kind, kind)});
+    }
+}
+
+// The same over pixels in the conversion's layout of four bytes.
+void check_picture_alpha(const std::string& path, const char* kind, const SourceImage& image,
+                         std::vector<Finding>& findings) {
+    if (image.pixel_size != kAlphaPixelSize) {
+        return;
+    }
+    AlphaCount alpha;
+    for (size_t at = 3; at < image.pixels.size(); at += kAlphaPixelSize) {
+        alpha.add(image.pixels[at], 1);
+    }
+    report_alpha(path, kind, alpha, image.pixels.size() / kAlphaPixelSize, findings);
+}
+
 void check_alpha(const std::string& path, const TgaView& tga, std::vector<Finding>& findings) {
     if (!has_alpha_bytes(tga.header)) {
         return;
     }
     // Counted as the pixels stream by: a huge run-length image is never held in memory.
-    uint64_t transparent = 0;
-    uint64_t between = 0;
-    const auto count_pixels = [&](uint8_t alpha, uint64_t count) {
-        transparent += alpha < kDefaultAlphaThreshold ? count : 0;
-        between += alpha != 0 && alpha != 255 ? count : 0;
-    };
+    AlphaCount alpha;
     const auto count_stretch = [&](const PixelStretch& stretch) {
         if (stretch.repeated) {
-            count_pixels(stretch.values[3], stretch.count);
+            alpha.add(stretch.values[3], stretch.count);
             return true;
         }
         for (uint64_t i = 0; i < stretch.count; ++i) {
-            count_pixels(stretch.values[i * kAlphaPixelSize + 3], 1);
+            alpha.add(stretch.values[i * kAlphaPixelSize + 3], 1);
         }
         return true;
     };
     if (visit_tga_pixels(tga, count_stretch).fault != RleFault::none) {
         return;
     }
-    const uint64_t count = tga_pixel_count(tga.header);
-    if (between > 0 && transparent * 2 > count) {
-        findings.push_back(
-            {FindingCode::alpha_mostly_transparent, path, 0,
-             format_text("%llu of %llu pixels have alpha below 255 (%llu between 1 and 254) and "
-                         "become transparent (index 255) in a default conversion; for glass or "
-                         "water make the TGA opaque and set Flags=16 (TRANS33) or Flags=32 "
-                         "(TRANS66) in textureinfo.ini, or convert with -alphathreshsemi 255, "
-                         "which ignores the alpha of such a TGA",
-                         static_cast<unsigned long long>(transparent),
-                         static_cast<unsigned long long>(count),
-                         static_cast<unsigned long long>(between))});
-    }
+    report_alpha(path, "TGA", alpha, tga_pixel_count(tga.header), findings);
 }
 
 // The name field up to its terminator, and whether it has one.
@@ -179,13 +216,42 @@ TgaLoad load_tga_for_check(const std::string& path) {
     return load_tga(path, wants_check_data);
 }
 
-void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings) {
-    const TgaVerdict verdict = gate_verdict(load);
+void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings,
+               ColourMapped mapped) {
+    const TgaVerdict verdict = gate_verdict(load, mapped);
     if (verdict.check != TgaCheck::accepted) {
         findings.push_back({FindingCode::tga_refused, path, 0, refusal_text(verdict, load)});
         return;
     }
-    check_alpha(path, *parse_tga(load.bytes), findings);
+    const TgaView tga = *parse_tga(load.bytes);
+    if (tga_is_colour_mapped(tga.header)) {
+        if (const auto image = indexed_tga_image(tga)) {
+            check_picture_alpha(path, "TGA", *image, findings);
+        }
+        return;
+    }
+    check_alpha(path, tga, findings);
+}
+
+void check_png(const std::string& path, std::span<const uint8_t> bytes, bool indexed,
+               std::vector<Finding>& findings) {
+    PngDecode decode = decode_png(bytes);
+    std::optional<SourceImage> image;
+    if (decode.image) {
+        image = png_source_image(std::move(*decode.image), indexed);
+        decode.fault = image ? PngFault::none : PngFault::out_of_memory;
+    }
+    if (!image) {
+        // A file too large for memory is no damage that saving it again mends.
+        const bool damaged =
+            decode.fault != PngFault::too_large && decode.fault != PngFault::out_of_memory;
+        findings.push_back(
+            {FindingCode::png_refused, path, 0,
+             format_text("the converter refuses it: %s%s", png_fault_reason(decode.fault),
+                         damaged ? "; save it again from the image editor" : "")});
+        return;
+    }
+    check_picture_alpha(path, "PNG", *image, findings);
 }
 
 void check_wal(const std::string& path, std::span<const uint8_t> bytes,

@@ -16,6 +16,10 @@ namespace walsmith {
 
 struct CheckSettings {
     bool quake2 = false;  // the game folder is a Quake II one: flag bits Quake II lacks
+    // The conversion the checker reads the tree for: with -png (PNG files are textures too)
+    // and -indexed (colour-mapped sources convert by their indices).
+    bool png = false;
+    bool indexed = false;
 };
 
 // Loads a TGA with everything the checks below read: the stream the conversion gate
@@ -25,7 +29,14 @@ TgaLoad load_tga_for_check(const std::string& path);
 // A TGA the conversion gate refuses, with the gate's own message; for one it accepts, a
 // 32-bit image with alpha values between 0 and 255 that the default cutout rule (alpha below
 // 255 becomes index 255) would leave mostly transparent.
-void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings);
+void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings,
+               ColourMapped mapped = ColourMapped::refused);
+
+// A PNG that a conversion with -png refuses, with the decoder's reason; for one it accepts,
+// the alpha finding of a TGA on its picture as the conversion reads it (by its indices with
+// `indexed`).
+void check_png(const std::string& path, std::span<const uint8_t> bytes, bool indexed,
+               std::vector<Finding>& findings);
 
 // A WAL header that does not fit the file or itself, sides that are not multiples of 8, a
 // name field other than `expected_name` (what the converter stores for the WAL's path), and

@@ -15,6 +15,8 @@ constexpr FindingKind kKinds[] = {
     {name_characters, "name-characters", kWarning},
     {texture_at_top, "texture-at-top", kWarning},
     {tga_refused, "tga-refused", kError},
+    {png_refused, "png-refused", kError},
+    {png_beside_tga, "png-beside-tga", kWarning},
     {alpha_mostly_transparent, "alpha-mostly-transparent", kWarning},
     {tga_without_wal, "tga-without-wal", kWarning},
     {wal_without_tga, "wal-without-tga", kWarning},

@@ -26,6 +26,8 @@ enum class FindingCode {
     name_characters,
     texture_at_top,
     tga_refused,
+    png_refused,
+    png_beside_tga,
     alpha_mostly_transparent,
     tga_without_wal,
     wal_without_tga,

@@ -2,6 +2,7 @@
 #include "findings/texture_survey.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "common/file_load.h"
@@ -28,22 +29,42 @@ bool is_file(const std::optional<FileStatus>& status) {
     return status && !status->is_folder;
 }
 
+// What the walk knows of a folder being walked.
+struct ListedFolder {
+    std::set<std::string> claimed;   // the WAL names its TGAs (and PNGs) write
+    std::set<std::string> sections;  // the sections the converter looks them up by
+    std::set<std::string> tga_wals;  // the WAL names its TGAs write
+    // With -png, the PNGs that a TGA's WAL passes over, by WAL name, until the first TGA of
+    // the name takes them.
+    std::map<std::string, std::vector<FoundFile>> passed_over;
+};
+
 struct SurveyWalk {
     TextureSurvey& survey;
     const std::string& textures_folder;
-    // For each folder being walked, the WAL names its TGAs claim and the sections the
-    // converter looks them up by.
-    std::vector<std::set<std::string>> claimed;
-    std::vector<std::set<std::string>> sections;
+    std::vector<ListedFolder> folders;  // the folders being walked, innermost last
+
+    bool is_png(const WalkEntry& entry) const {
+        return survey.png && has_png_extension(entry.name);
+    }
 
     void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
-        std::set<std::string>& wals = claimed.emplace_back();
-        std::set<std::string>& applied = sections.emplace_back();
+        ListedFolder& listed = folders.emplace_back();
         for (const WalkEntry& entry : entries) {
-            if (is_file(entry.status) && has_tga_extension(entry.name)) {
-                wals.insert(wal_path(entry.name));
-                applied.insert(
+            if (is_file(entry.status) && (has_tga_extension(entry.name) || is_png(entry))) {
+                listed.claimed.insert(wal_path(entry.name));
+                listed.sections.insert(
                     texture_section_name(derive_texture_name(entry.path, textures_folder)));
+                if (has_tga_extension(entry.name)) {
+                    listed.tga_wals.insert(wal_path(entry.name));
+                }
+            }
+        }
+        for (const WalkEntry& entry : entries) {
+            if (is_file(entry.status) && is_png(entry) &&
+                listed.tga_wals.count(wal_path(entry.name)) != 0) {
+                listed.passed_over[wal_path(entry.name)].push_back(
+                    {entry.path, entry.relative, *entry.status});
             }
         }
     }
@@ -52,25 +73,34 @@ struct SurveyWalk {
         if (!entry.status) {
             return;
         }
+        ListedFolder& listed = folders.back();
         FoundFile found{entry.path, entry.relative, *entry.status};
         std::string name = derive_texture_name(entry.path, textures_folder);
-        if (has_tga_extension(entry.name)) {
-            FoundTexture texture{std::move(name), std::move(found), std::nullopt};
+        const bool png = is_png(entry);
+        if (png && listed.tga_wals.count(wal_path(entry.name)) != 0) {
+            return;  // the first TGA of its WAL name tells of it
+        }
+        if (has_tga_extension(entry.name) || png) {
+            FoundTexture texture{std::move(name), std::move(found), std::nullopt, png, {}};
+            if (const auto pngs = listed.passed_over.find(wal_path(entry.name));
+                pngs != listed.passed_over.end()) {
+                texture.passed_over = std::move(pngs->second);
+                listed.passed_over.erase(pngs);
+            }
             std::string wal = wal_path(entry.path);
             if (const auto status = file_status(wal); is_file(status)) {
                 texture.wal = FoundFile{std::move(wal), wal_path(entry.relative), *status};
             }
             survey.items.emplace_back(std::move(texture));
-        } else if (has_wal_extension(entry.name) && claimed.back().count(entry.name) == 0) {
+        } else if (has_wal_extension(entry.name) && listed.claimed.count(entry.name) == 0) {
             survey.items.emplace_back(
-                FoundTexture{std::move(name), std::nullopt, std::move(found)});
+                FoundTexture{std::move(name), std::nullopt, std::move(found), false, {}});
         }
     }
 
     void folder_done(const std::string& folder) {
-        claimed.pop_back();
-        std::set<std::string> applied = std::move(sections.back());
-        sections.pop_back();
+        std::set<std::string> applied = std::move(folders.back().sections);
+        folders.pop_back();
         std::string path = folder + "/" + kIniName;
         if (is_file(file_status(path))) {
             survey.items.emplace_back(FoundIni{folder, std::move(path), std::move(applied)});
@@ -81,7 +111,8 @@ struct SurveyWalk {
 void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>& findings) {
     if (texture.tga && !texture.wal && !refused) {
         findings.push_back({FindingCode::tga_without_wal, texture.tga->path, 0,
-                            "has no WAL yet: a conversion with walsmith makes it"});
+                            texture.png ? "has no WAL yet: a conversion with walsmith -png makes it"
+                                        : "has no WAL yet: a conversion with walsmith makes it"});
     }
     if (texture.wal && !texture.tga) {
         findings.push_back({FindingCode::wal_without_tga, texture.wal->path, 0,
@@ -90,9 +121,41 @@ void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>&
     }
     if (texture.tga && texture.wal && texture.wal->status.modified < texture.tga->status.modified) {
         findings.push_back({FindingCode::wal_stale, texture.wal->path, 0,
-                            "is older than its TGA: convert it again to ship the current "
-                            "picture"});
+                            format_text("is older than its %s: convert it again to ship the "
+                                        "current picture",
+                                        texture.png ? "PNG" : "TGA")});
     }
+}
+
+// The last part of a path, which the text of a finding on a file beside it names.
+std::string file_name(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void check_passed_over(const FoundTexture& texture, std::vector<Finding>& findings) {
+    for (const FoundFile& png : texture.passed_over) {
+        findings.push_back({FindingCode::png_beside_tga, png.path, 0,
+                            format_text("the converter makes %s of %s and passes this PNG over "
+                                        "(a TGA wins); remove the one that is not the texture",
+                                        file_name(wal_path(png.path)).c_str(),
+                                        file_name(texture.tga->path).c_str())});
+    }
+}
+
+// A PNG source's findings, its file loaded here.
+void check_png_file(const FoundFile& png, const CheckSettings& settings,
+                    std::vector<Finding>& findings) {
+    int error_number = 0;
+    const auto bytes = load_file(png.path, kSizeLimit, error_number);
+    if (!bytes) {
+        findings.push_back({FindingCode::png_refused, png.path, 0,
+                            "the converter cannot open it: " +
+                                (error_number != 0 ? system_error_text(error_number)
+                                                   : std::string("not enough memory"))});
+        return;
+    }
+    check_png(png.path, *bytes, settings.indexed, findings);
 }
 
 void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string& name,
@@ -108,9 +171,9 @@ void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string
 
 }  // namespace
 
-TextureSurvey survey_textures(const std::string& textures_folder) {
-    TextureSurvey survey{textures_folder, {}};
-    SurveyWalk walk{survey, textures_folder, {}, {}};
+TextureSurvey survey_textures(const std::string& textures_folder, bool png) {
+    TextureSurvey survey{textures_folder, {}, png};
+    SurveyWalk walk{survey, textures_folder, {}};
     walk_tree(textures_folder, walk);
     return survey;
 }
@@ -138,14 +201,24 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
                                const TextureLoads& loads, std::vector<Finding>& findings) {
     bool refused = false;
     std::optional<TgaLoad> own_tga;
-    const TgaLoad* tga = loads.tga;
+    // The source's own load when it is a TGA; a PNG source is measured beside the WAL as any
+    // image there is.
+    const TgaLoad* tga = texture.png ? nullptr : loads.tga;
     if (texture.tga) {
-        if (tga == nullptr) {
-            tga = &own_tga.emplace(load_tga_for_check(texture.tga->path));
-        }
         const size_t before = findings.size();
-        check_tga(texture.tga->path, *tga, findings);
-        refused = findings.size() > before && findings[before].code == FindingCode::tga_refused;
+        const ColourMapped mapped =
+            settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
+        if (texture.png) {
+            check_png_file(*texture.tga, settings, findings);
+        } else {
+            if (tga == nullptr) {
+                tga = &own_tga.emplace(load_tga_for_check(texture.tga->path));
+            }
+            check_tga(texture.tga->path, *tga, findings, mapped);
+        }
+        refused = findings.size() > before && (findings[before].code == FindingCode::tga_refused ||
+                                               findings[before].code == FindingCode::png_refused);
+        check_passed_over(texture, findings);
     }
     check_pair(texture, refused, findings);
     if (texture.wal) {
@@ -190,10 +263,13 @@ void fold_unconverted(const TextureSurvey& survey, std::vector<Finding>& finding
     }
     std::erase_if(findings,
                   [](const Finding& f) { return f.code == FindingCode::tga_without_wal; });
-    findings.push_back({FindingCode::tga_without_wal, survey.textures_folder, 0,
-                        format_text("no TGA has a WAL yet: a conversion with walsmith makes the "
-                                    "WALs of the %d that it accepts",
-                                    static_cast<int>(unconverted))});
+    findings.push_back(
+        {FindingCode::tga_without_wal, survey.textures_folder, 0,
+         format_text(survey.png ? "no TGA or PNG has a WAL yet: a conversion with walsmith -png "
+                                  "makes the WALs of the %d that it accepts"
+                                : "no TGA has a WAL yet: a conversion with walsmith makes the "
+                                  "WALs of the %d that it accepts",
+                     static_cast<int>(unconverted))});
 }
 
 std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings) {

@@ -26,11 +26,14 @@ struct FoundFile {
 };
 
 // One texture: a TGA with the WAL the converter writes for it when that exists, or a WAL
-// that belongs to no TGA beside it.
+// that belongs to no TGA beside it. A survey for -png takes a PNG as a TGA, in `tga`.
 struct FoundTexture {
     std::string name;  // the converter's name of it (derive_texture_name), at full length
     std::optional<FoundFile> tga;
     std::optional<FoundFile> wal;
+    bool png = false;  // the file in `tga` is a PNG
+    // PNGs beside the TGA that would write its WAL, which the converter passes over (-png).
+    std::vector<FoundFile> passed_over;
 };
 
 // A folder's textureinfo.ini, met when the walk has finished the folder (as -scanini
@@ -44,11 +47,12 @@ struct FoundIni {
 struct TextureSurvey {
     std::string textures_folder;                              // as given to the walk
     std::vector<std::variant<FoundTexture, FoundIni>> items;  // in walk order
+    bool png = false;                                         // PNGs are textures too
 };
 
 // Walks `textures_folder` (the converter's walk: entries whose status cannot be read are
-// passed over).
-TextureSurvey survey_textures(const std::string& textures_folder);
+// passed over), with `png` as a conversion with -png walks it.
+TextureSurvey survey_textures(const std::string& textures_folder, bool png = false);
 
 // Every finding of one texture, in the order name, TGA, WAL. Collisions with the textures
 // before it are found when `names` is given (which the texture is then entered in).

@@ -26,6 +26,67 @@ bool stores_true_colour_layout(uint8_t type) {
     return type == kTgaTrueColor || type == kTgaGreyscale;
 }
 
+bool is_run_length(uint8_t type) {
+    return type == kTgaTrueColorRle || type == kTgaColorMappedRle;
+}
+
+// An image type 1 or 9 as a conversion with -indexed takes it: depth and colour map, then
+// the checks of true colour (origin, size or stream), then every value the bytes hold.
+TgaVerdict check_colour_mapped(const TgaView& tga, std::optional<uint64_t> file_size) {
+    const TgaHeader& header = tga.header;
+    if (header.pixel_depth != 8) {
+        return verdict_of(TgaCheck::unsupported_depth);
+    }
+    if (header.colormap_type != 1 || header.colormap_length == 0 ||
+        (header.colormap_entry_size != 24 && header.colormap_entry_size != 32)) {
+        return verdict_of(TgaCheck::unsupported_colour_map);
+    }
+    if ((header.descriptor & kTgaTopLeft) != 0) {
+        return verdict_of(TgaCheck::top_left);
+    }
+    if ((header.descriptor & kTgaRightToLeft) != 0) {
+        return verdict_of(TgaCheck::right_to_left);
+    }
+    std::array<bool, 256> named{};
+    for (unsigned value = 0; value < named.size(); ++value) {
+        named[value] = tga_colormap_entry(header, static_cast<uint8_t>(value)).has_value();
+    }
+    bool outside = false;
+    const auto values_named = [&](const PixelStretch& stretch) {
+        const uint64_t values = stretch.repeated ? 1 : stretch.count;
+        for (uint64_t i = 0; i < values; ++i) {
+            outside = outside || !named[stretch.values[i]];
+        }
+        return true;
+    };
+    const uint64_t count = tga_pixel_count(header);
+    // The map's entries are the colours: it must be there whole, whatever the pixels need.
+    const uint64_t plain_pixels = header.image_type == kTgaColorMapped ? count : 0;
+    if (tga.colormap.size() < tga_colormap_bytes(header)) {
+        TgaVerdict truncated = verdict_of(TgaCheck::truncated);
+        truncated.expected_size = tga_image_offset(header) + plain_pixels;
+        return truncated;
+    }
+    if (header.image_type == kTgaColorMappedRle) {
+        const RleOutcome outcome = visit_rle(tga.image, count, 1, values_named);
+        if (outcome.fault != RleFault::none) {
+            TgaVerdict broken = verdict_of(TgaCheck::broken_stream);
+            broken.stream = outcome;
+            return broken;
+        }
+    } else {
+        const uint64_t expected = tga_image_offset(header) + plain_pixels;
+        if (file_size && *file_size < expected) {
+            TgaVerdict truncated = verdict_of(TgaCheck::truncated);
+            truncated.expected_size = expected;
+            return truncated;
+        }
+        const uint64_t present = std::min<uint64_t>(count, tga.image.size());
+        values_named(PixelStretch{0, present, false, tga.image.data()});
+    }
+    return outside ? verdict_of(TgaCheck::value_outside_map) : TgaVerdict{};
+}
+
 // `count` copies of the pixel at `value`; the common sizes get loops with a fixed size, which
 // the compiler turns into plain stores instead of a library call per pixel.
 template <size_t kSize>
@@ -106,7 +167,7 @@ TgaPixels tga_pixels(const TgaView& tga) {
     const TgaHeader& header = tga.header;
     const uint64_t count = tga_pixel_count(header);
     const unsigned size = tga_pixel_size(header);
-    if (stores_true_colour_layout(header.image_type)) {
+    if (stores_true_colour_layout(header.image_type) || header.image_type == kTgaColorMapped) {
         const uint64_t length = count * size;
         if (tga.image.size() < length) {
             result.outcome = {RleFault::short_raw_data, 0};
@@ -115,7 +176,7 @@ TgaPixels tga_pixels(const TgaView& tga) {
         }
         return result;
     }
-    if (header.image_type != kTgaTrueColorRle) {
+    if (!is_run_length(header.image_type)) {
         result.outcome = {RleFault::short_raw_data, 0};
         return result;
     }
@@ -126,12 +187,16 @@ TgaPixels tga_pixels(const TgaView& tga) {
     return result;
 }
 
-TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size) {
+TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size,
+                     ColourMapped mapped) {
     if (!tga) {
         return verdict_of(TgaCheck::no_header);
     }
     const TgaHeader& header = tga->header;
     const uint8_t type = header.image_type;
+    if (tga_is_colour_mapped(header) && mapped == ColourMapped::accepted) {
+        return check_colour_mapped(*tga, file_size);
+    }
     if (!stores_true_colour_layout(type) && type != kTgaTrueColorRle) {
         return verdict_of(TgaCheck::unsupported_type);
     }
@@ -186,6 +251,13 @@ std::string rle_fault_text(const RleFaultTexts& texts, const RleOutcome& outcome
     return format_text(pattern, path.c_str(), static_cast<int>(outcome.packet_pixels));
 }
 
+std::optional<uint64_t> tga_colormap_entry(const TgaHeader& header, uint8_t value) {
+    if (value < header.colormap_first || value - header.colormap_first >= header.colormap_length) {
+        return std::nullopt;
+    }
+    return uint64_t{value} - header.colormap_first;
+}
+
 uint64_t tga_needed_bytes(const TgaHeader& header) {
     const uint64_t count = tga_pixel_count(header);
     const uint64_t value = tga_pixel_size(header);
@@ -196,6 +268,7 @@ uint64_t tga_needed_bytes(const TgaHeader& header) {
         case kTgaGreyscale:
             data = count * value;
             break;
+        case kTgaColorMappedRle:
         case kTgaTrueColorRle:
             data = count * (value + 1);
             break;

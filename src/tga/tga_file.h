@@ -118,9 +118,10 @@ RleOutcome visit_rle(std::span<const uint8_t> stream, uint64_t pixel_count, unsi
                                     visit);
 }
 
-// The pixel data of an uncompressed (type 2 or 3) or run-length (type 10) image in stored
-// order. For uncompressed images `pixels` views the file's own bytes; for run-length ones
-// it views `decoded`. Uncompressed data cut short, or any other type, gives short_raw_data.
+// The pixel data of an uncompressed (type 1, 2 or 3) or run-length (type 9 or 10) image in
+// stored order: colours, or the pixel values of a colour-mapped image. For uncompressed
+// images `pixels` views the file's own bytes; for run-length ones it views `decoded`.
+// Uncompressed data cut short, or any other type, gives short_raw_data.
 struct TgaPixels {
     std::span<const uint8_t> pixels;
     std::vector<uint8_t> decoded;
@@ -162,7 +163,9 @@ enum class TgaCheck {
     top_left,
     right_to_left,
     truncated,
-    broken_stream,  // a run-length stream that ends early, and why
+    broken_stream,           // a run-length stream that ends early, and why
+    unsupported_colour_map,  // an indexed image without a map of 24- or 32-bit entries
+    value_outside_map,       // an indexed image with a pixel value that names no entry
 };
 
 struct TgaVerdict {
@@ -190,9 +193,20 @@ struct RleFaultTexts {
 std::string rle_fault_text(const RleFaultTexts& texts, const RleOutcome& outcome,
                            const std::string& path);
 
+// Whether the gate takes 8-bit colour-mapped images (types 1 and 9), which a conversion
+// with -indexed reads by their indices; otherwise they are unsupported types.
+enum class ColourMapped { refused, accepted };
+
 // `file_size` is the size of the whole file when the system could tell it (the size test is
-// then left out); `tga` is nothing when the bytes held no header.
-TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size);
+// then left out); `tga` is nothing when the bytes held no header. An accepted colour-mapped
+// image has 8-bit pixel values, a colour map of 24- or 32-bit entries and no value outside
+// it (of the values the bytes hold).
+TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size,
+                     ColourMapped mapped = ColourMapped::refused);
+
+// The colour-map entry that pixel value `value` names (value minus the map's first index),
+// nothing when it names none.
+std::optional<uint64_t> tga_colormap_entry(const TgaHeader& header, uint8_t value);
 
 // A TGA file as loaded: no more of it than its header says it may need.
 struct TgaLoad {

@@ -32,11 +32,17 @@ enum TgaImageType : uint8_t {
     kTgaColorMapped = 1,
     kTgaTrueColor = 2,
     kTgaGreyscale = 3,
+    kTgaColorMappedRle = 9,
     kTgaTrueColorRle = 10,
 };
 
 TgaHeader parse_tga_header(const std::array<uint8_t, kTgaHeaderSize>& bytes);
 std::array<uint8_t, kTgaHeaderSize> serialize_tga_header(const TgaHeader& header);
+
+// An 8-bit colour-mapped image, plain or run-length, whose pixels are indices.
+inline bool tga_is_colour_mapped(const TgaHeader& header) {
+    return header.image_type == kTgaColorMapped || header.image_type == kTgaColorMappedRle;
+}
 
 // width x height, which reaches 65535 x 65535 and so needs 64 bits.
 inline uint64_t tga_pixel_count(const TgaHeader& header) {

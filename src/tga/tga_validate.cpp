@@ -48,16 +48,27 @@ void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const st
                                         static_cast<long long>(load.file_size.value_or(0))));
         case TgaCheck::broken_stream:
             return sink.err(rle_fault_text(kStreamTexts, verdict.stream, path));
+        // Only a conversion with -indexed takes colour-mapped images this far.
+        case TgaCheck::unsupported_colour_map: {
+            const bool declared = tga && tga->header.colormap_type == 1;
+            return sink.err(
+                format_text("Error: %s has unsupported colour map (%d entries of %d bits)\n", p,
+                            declared ? tga->header.colormap_length : 0,
+                            declared ? tga->header.colormap_entry_size : 0));
+        }
+        case TgaCheck::value_outside_map:
+            return sink.err(format_text("Error: %s has a pixel value outside its colour map\n", p));
     }
 }
 
-TgaVerdict gate_verdict(const TgaLoad& load) {
-    return load.opened ? check_tga(parse_tga(load.bytes), load.file_size)
+TgaVerdict gate_verdict(const TgaLoad& load, ColourMapped mapped) {
+    return load.opened ? check_tga(parse_tga(load.bytes), load.file_size, mapped)
                        : verdict_of(TgaCheck::cannot_open);
 }
 
-bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink) {
-    const TgaVerdict verdict = gate_verdict(load);
+bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink,
+                  ColourMapped mapped) {
+    const TgaVerdict verdict = gate_verdict(load, mapped);
     report_tga_verdict(verdict, load, path, sink);
     return verdict.check == TgaCheck::accepted;
 }

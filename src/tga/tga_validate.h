@@ -15,10 +15,11 @@ void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const st
                         MessageSink& sink);
 
 // The gate's verdict on a loaded file (cannot_open when it could not be opened).
-TgaVerdict gate_verdict(const TgaLoad& load);
+TgaVerdict gate_verdict(const TgaLoad& load, ColourMapped mapped = ColourMapped::refused);
 
 // The gate on a loaded file: true when it may be converted, else after its one message.
-bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink);
+bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sink,
+                  ColourMapped mapped = ColourMapped::refused);
 
 // The same for the file at `path`, loaded for the purpose.
 bool validate_tga(const std::string& path, MessageSink& sink);

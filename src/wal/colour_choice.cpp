@@ -50,13 +50,18 @@ uint8_t TextureColours::below_cutout(uint8_t r, uint8_t g, uint8_t b) {
 
 std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
                                    uint32_t width, uint32_t height, PixelRule rule,
-                                   int alpha_threshold, TextureColours& colours) {
+                                   int alpha_threshold, TextureColours& colours,
+                                   const KeptIndices* kept) {
     // Without dithering or holes, the perceptual rule goes through the default's own batches:
     // a colour of the palette keeps its index by the search itself. Where 255 is a hole, the
     // search is below it, and entry 255's own colour is kept by the targets' rule below.
     if (colours.dither() == 0 && !colours.holes()) {
-        return quantise_pixels(pixels, pixel_size, rule, alpha_threshold,
-                               colours.perceptual_matches());
+        std::vector<uint8_t> indices = quantise_pixels(pixels, pixel_size, rule, alpha_threshold,
+                                                       colours.perceptual_matches());
+        if (kept != nullptr) {
+            keep_indices(indices, pixels, pixel_size, rule, alpha_threshold, *kept);
+        }
+        return indices;
     }
     LevelTargets targets;
     targets.width = width;
@@ -75,6 +80,8 @@ std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pix
             targets.indices[i] = kCutoutIndex;
         } else if (rule == PixelRule::mask) {
             targets.indices[i] = 0;
+        } else if (kept != nullptr && keeps_index(*kept, i)) {
+            targets.indices[i] = kept->indices[i];
         } else if (const auto own = colours.palette_index(colour[0], colour[1], colour[2])) {
             targets.indices[i] = *own;
         } else {
@@ -88,13 +95,20 @@ std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel
                                  uint32_t width, uint32_t height, PixelRule rule,
                                  int alpha_threshold, ColourChoice choice,
                                  const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
-                                 MatchCache* matches, std::optional<TextureColours>& colours) {
+                                 MatchCache* matches, std::optional<TextureColours>& colours,
+                                 const KeptIndices* kept) {
+    // The reference build, which times the plain default, makes the default only.
     if (is_default(choice) || matches == nullptr) {
-        return quantise_pixels(pixels, pixel_size, rule, alpha_threshold, matcher, matches);
+        std::vector<uint8_t> indices =
+            quantise_pixels(pixels, pixel_size, rule, alpha_threshold, matcher, matches);
+        if (kept != nullptr) {
+            keep_indices(indices, pixels, pixel_size, rule, alpha_threshold, *kept);
+        }
+        return indices;
     }
     const MipAlpha alpha = rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
     colours.emplace(matcher, perceptual, choice, alpha, *matches, pixels.size() / pixel_size);
-    return choose_level0(pixels, pixel_size, width, height, rule, alpha_threshold, *colours);
+    return choose_level0(pixels, pixel_size, width, height, rule, alpha_threshold, *colours, kept);
 }
 
 std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,

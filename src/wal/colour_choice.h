@@ -12,6 +12,7 @@
 #include "palette/palette_colours.h"
 #include "palette/perceptual_matcher.h"
 #include "wal/alpha_rule.h"
+#include "wal/indexed_source.h"
 #include "wal/wal_texture.h"
 
 namespace walsmith {
@@ -90,10 +91,12 @@ class TextureColours {
 };
 
 // Level 0 by the choice (see quantise_pixels for the default): `pixels` as quantise_pixels
-// takes them, in TGA row order.
+// takes them, in TGA row order. The pixels of an indexed source that `kept` keeps are
+// decided as a palette colour is: they take their own index, and no colour error.
 std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
                                    uint32_t width, uint32_t height, PixelRule rule,
-                                   int alpha_threshold, TextureColours& colours);
+                                   int alpha_threshold, TextureColours& colours,
+                                   const KeptIndices* kept = nullptr);
 
 // Level 0 as a conversion makes it by `choice`: the default by quantise_pixels through the
 // texture's `matches` (null for the reference method, which makes the default alone), any
@@ -103,7 +106,8 @@ std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel
                                  uint32_t width, uint32_t height, PixelRule rule,
                                  int alpha_threshold, ColourChoice choice,
                                  const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
-                                 MatchCache* matches, std::optional<TextureColours>& colours);
+                                 MatchCache* matches, std::optional<TextureColours>& colours,
+                                 const KeptIndices* kept = nullptr);
 
 // The mip levels by the choice, as build_mip_chain builds them for the default, whose
 // matches `defaults` keeps.

@@ -28,6 +28,8 @@ struct ConversionSettings {
     bool skip_overwrite = false;       // an existing WAL is left as it is
     MatchRule match = MatchRule::rgb;  // how a colour finds its palette entry
     std::optional<int> dither;         // percent of the error carried on, when asked for
+    bool png = false;                  // .png files are textures too (a .tga of a name wins)
+    bool indexed = false;              // colour-mapped sources keep their indices
     uint32_t scale = 1;                // each WAL is its source reduced by this: 1, 2, 4 or 8
 };
 
@@ -35,6 +37,7 @@ struct ConversionSettings {
 struct DeleteTargets {
     bool wal = false;
     bool wal_json = false;
+    bool png = false;  // beside each PNG too
 };
 
 }  // namespace walsmith

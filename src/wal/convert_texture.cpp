@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/file_system.h"
+#include "common/input_file.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/size_limit.h"
@@ -13,6 +14,7 @@
 #include "palette/match_cache.h"
 #include "wal/alpha_rule.h"
 #include "wal/colour_choice.h"
+#include "wal/source_image.h"
 #include "wal/source_reduction.h"
 #include "wal/surface_bits.h"
 #include "wal/texture_info.h"
@@ -64,15 +66,16 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     if (!tga) {
         return false;
     }
-    const ConversionSettings& settings = run.settings;
     const TgaHeader header = tga->header;
-    const char* p = tga_path.c_str();
     const uint64_t source_count = tga_pixel_count(header);
     const unsigned pixel_size = tga_pixel_size(header);
     if (source_count >= kSizeLimit || source_count * pixel_size >= kSizeLimit) {
         return false;
     }
-    const std::string name = derive_texture_name(tga_path, run.game.textures);
+    if (tga_is_colour_mapped(header)) {
+        auto image = run.settings.indexed ? indexed_tga_image(*tga) : std::nullopt;
+        return image && convert_image(tga_path, std::move(*image), wal_path, folder_ini, run);
+    }
     // Greyscale files that pass the gate have the true-colour layout and are read alike;
     // uncompressed data cut short (a file whose size could not be told) is refused silently
     // rather than padded.
@@ -84,18 +87,56 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
         return false;
     }
     if (header.pixel_depth != 24 && header.pixel_depth != 32) {
-        run.sink.err(format_text("Skipping %s (TGA must be 24-bit RGB or 32-bit RGBA)\n", p));
+        run.sink.err(
+            format_text("Skipping %s (TGA must be 24-bit RGB or 32-bit RGBA)\n", tga_path.c_str()));
         return false;
     }
+    SourceImage image;
+    image.width = header.width;
+    image.height = header.height;
+    image.pixel_size = pixel_size;
+    image.pixels = pixels.pixels;
+    // The decoded pixels of a run-length image move with the buffer they lie in.
+    image.owned = std::move(pixels.decoded);
+    return convert_image(tga_path, std::move(image), wal_path, folder_ini, run);
+}
+
+bool convert_png_texture(const std::string& png_path, std::vector<uint8_t> file_bytes,
+                         const std::string& wal_path, const FolderIni& folder_ini,
+                         ConversionRun& run) {
+    PngDecode decode = decode_png(file_bytes);
+    free_buffer(file_bytes);
+    std::optional<SourceImage> image;
+    if (decode.image) {
+        image = png_source_image(std::move(*decode.image), run.settings.indexed);
+        if (!image) {
+            decode.fault = PngFault::out_of_memory;
+        }
+    }
+    if (!image) {
+        run.sink.err(
+            format_text("Error: %s: %s\n", png_path.c_str(), png_fault_reason(decode.fault)));
+        return false;
+    }
+    return convert_image(png_path, std::move(*image), wal_path, folder_ini, run);
+}
+
+bool convert_image(const std::string& source_path, SourceImage image, const std::string& wal_path,
+                   const FolderIni& folder_ini, ConversionRun& run) {
+    const ConversionSettings& settings = run.settings;
+    const char* p = source_path.c_str();
+    uint32_t width = image.width;
+    uint32_t height = image.height;
+    const unsigned pixel_size = image.pixel_size;
+    const std::string name = derive_texture_name(source_path, run.game.textures);
     const auto rule =
-        choose_pixel_rule(pixels.pixels, pixel_size, tga_path, settings.alpha, run.sink);
+        choose_pixel_rule(image.pixels, pixel_size, source_path, settings.alpha, run.sink);
     if (!rule) {
         return false;
     }
-    if (settings.power_of_two &&
-        (!is_power_of_two(header.width) || !is_power_of_two(header.height))) {
+    if (settings.power_of_two && (!is_power_of_two(width) || !is_power_of_two(height))) {
         run.sink.err(format_text("Skipping %s (dimensions %dx%d not power-of-two)\n", p,
-                                 static_cast<int>(header.width), static_cast<int>(header.height)));
+                                 static_cast<int>(width), static_cast<int>(height)));
         return false;
     }
     const std::string stored = stored_texture_name(name);
@@ -108,9 +149,8 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     if (settings.only_ini && !listed) {
         return false;
     }
-    // From here on the source is the picture the WAL holds: reduced when it is scaled.
-    uint32_t width = header.width;
-    uint32_t height = header.height;
+    // From here on the source is the picture the WAL holds: reduced when it is scaled, which
+    // leaves no indices of an indexed source to keep.
     if (const uint32_t scale = info.scale.value_or(settings.scale); scale > 1) {
         if (width % scale != 0 || height % scale != 0) {
             run.sink.err(
@@ -118,13 +158,14 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
                             static_cast<int>(width), static_cast<int>(height), scale));
             return false;
         }
-        auto reduced = reduce_source(pixels.pixels, pixel_size, width, height, scale, *rule,
+        auto reduced = reduce_source(image.pixels, pixel_size, width, height, scale, *rule,
                                      settings.alpha.threshold);
         if (!reduced) {
             return false;
         }
-        pixels.decoded = std::move(*reduced);
-        pixels.pixels = pixels.decoded;
+        image.owned = std::move(*reduced);
+        image.pixels = image.owned;
+        image.indexed.reset();
         width /= scale;
         height /= scale;
     }
@@ -149,16 +190,21 @@ bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_byte
     if (choice.match == MatchRule::perceptual && perceptual == nullptr) {
         perceptual = &own_perceptual.emplace(run.matcher.palette());
     }
+    std::optional<KeptIndices> kept;
+    if (image.indexed) {
+        kept = kept_indices(*image.indexed, run.matcher.palette(), *rule);
+    }
     std::optional<TextureColours> colours;
     std::vector<uint8_t> indices =
-        make_level0(pixels.pixels, pixel_size, width, height, *rule, settings.alpha.threshold,
-                    choice, run.matcher, perceptual, shared, colours);
-    pixels = {};
+        make_level0(image.pixels, pixel_size, width, height, *rule, settings.alpha.threshold,
+                    choice, run.matcher, perceptual, shared, colours, kept ? &*kept : nullptr);
+    kept.reset();
+    image = {};
 
     if (settings.wal_json && listed) {
-        if (const std::string sidecar = wal_json_path(tga_path);
+        if (const std::string sidecar = wal_json_path(source_path);
             lands_inside(sidecar, run.game.real_path)) {
-            write_wal_json(tga_path, info, run.sink);
+            write_wal_json(source_path, info, run.sink);
         } else {
             run.sink.err(outside_game_report(sidecar, "written"));
         }

@@ -10,6 +10,7 @@
 #include "palette/perceptual_matcher.h"
 #include "tga/tga_file.h"
 #include "wal/conversion_settings.h"
+#include "wal/source_image.h"
 
 namespace walsmith {
 
@@ -47,11 +48,23 @@ struct ConversionRun {
 
 // Turns one TGA, loaded (its bytes handed over, and let go as soon as the pixels are
 // matched) and passed by the conversion gate, into a WAL at `wal_path`, with the surface
-// numbers of its folder's `ini`. True when the WAL was written.
+// numbers of its folder's `ini`; a colour-mapped one only with -indexed, by its indices.
+// True when the WAL was written.
 bool convert_texture(const std::string& tga_path, std::vector<uint8_t> file_bytes,
                      const std::string& wal_path, const FolderIni& ini, ConversionRun& run);
 
 // The same for the TGA file at `tga_path`, loaded for the purpose, its folder's ini read too.
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run);
+
+// The same for a PNG file (-png), loaded (its bytes handed over, and let go once decoded); a
+// file the decoder refuses gets one message naming it and the reason.
+bool convert_png_texture(const std::string& png_path, std::vector<uint8_t> file_bytes,
+                         const std::string& wal_path, const FolderIni& ini, ConversionRun& run);
+
+// What every source comes to once read: its picture, named `source_path` in the messages,
+// becomes the WAL at `wal_path` by the run's rules (alpha, size, ini, colours, sidecar). The
+// picture is let go as soon as its pixels are matched.
+bool convert_image(const std::string& source_path, SourceImage image, const std::string& wal_path,
+                   const FolderIni& ini, ConversionRun& run);
 
 }  // namespace walsmith

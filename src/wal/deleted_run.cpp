@@ -24,7 +24,8 @@ struct DeleteVisitor {
     ConvertCounters counters;
 
     void file(const WalkEntry& entry) {
-        if (!entry.status || !has_tga_extension(entry.name)) {
+        if (!entry.status ||
+            !(has_tga_extension(entry.name) || (targets.png && has_png_extension(entry.name)))) {
             return;
         }
         bool refused = false;

@@ -9,8 +9,9 @@ namespace walsmith {
 
 class MessageSink;
 
-// Deleted mode: removes the outputs of every TGA below `<rootpath>/textures`, in walk order,
-// and ends with the conversion's summary lines. Gives the exit status.
+// Deleted mode: removes the outputs of every TGA below `<rootpath>/textures` (and of every
+// PNG, with -png), in walk order, and ends with the conversion's summary lines. Gives the
+// exit status.
 int run_deleted(const DeleteTargets& targets, const std::string& rootpath,
                 const std::string& run_date, MessageSink& sink);
 

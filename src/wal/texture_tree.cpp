@@ -4,9 +4,11 @@
 #include <memory>
 #include <unordered_map>
 
+#include "common/file_load.h"
 #include "common/folder_walk.h"
 #include "common/message_sink.h"
 #include "common/ordered_jobs.h"
+#include "common/size_limit.h"
 #include "common/text_format.h"
 #include "tga/tga_validate.h"
 #include "wal/wal_texture.h"
@@ -15,9 +17,9 @@ namespace walsmith {
 
 namespace {
 
-// What one TGA of the walk came to: its messages and the counter it adds to.
+// What one TGA (or PNG) of the walk came to: its messages and the counter it adds to.
 struct TextureOutcome {
-    std::string tga_path;
+    std::string source_path;
     BufferSink messages;
     int32_t ConvertCounters::*counter = nullptr;
     bool ini_found = false;
@@ -25,20 +27,20 @@ struct TextureOutcome {
 
 // A converted texture whose stored name an earlier one of the run already has is reported
 // here, in walk order, so that the report does not depend on the number of workers.
-void check_stored_name(TextureWalk& walk, const std::string& tga_path) {
+void check_stored_name(TextureWalk& walk, const std::string& source_path) {
     const std::string name =
-        stored_texture_name(derive_texture_name(tga_path, walk.run.game.textures));
-    const auto [earlier, first] = walk.stored_names.try_emplace(name, tga_path);
+        stored_texture_name(derive_texture_name(source_path, walk.run.game.textures));
+    const auto [earlier, first] = walk.stored_names.try_emplace(name, source_path);
     if (!first) {
         walk.run.sink.err(format_text("Warning: %s and %s are both stored as texture name '%s'\n",
-                                      earlier->second.c_str(), tga_path.c_str(), name.c_str()));
+                                      earlier->second.c_str(), source_path.c_str(), name.c_str()));
     }
 }
 
 void deliver(TextureWalk& walk, TextureOutcome& outcome) {
     outcome.messages.replay(walk.run.sink);
     if (outcome.counter == &ConvertCounters::converted) {
-        check_stored_name(walk, outcome.tga_path);
+        check_stored_name(walk, outcome.source_path);
     }
     if (outcome.counter != nullptr) {
         ++(walk.counters.*outcome.counter);
@@ -46,18 +48,40 @@ void deliver(TextureWalk& walk, TextureOutcome& outcome) {
     walk.run.ini_found = walk.run.ini_found || outcome.ini_found;
 }
 
+enum class SourceFormat { tga, png };
+
 // One reading of the file serves the gate and the conversion.
-TextureOutcome convert_one(const std::string& path, const std::string& wal, const FolderIni& ini,
-                           const ConversionRun& shared) {
+bool convert_tga(const std::string& path, const std::string& wal, const FolderIni& ini,
+                 ConversionRun& run) {
+    TgaLoad load = load_tga(path);
+    const ColourMapped mapped =
+        run.settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
+    return validate_tga(load, path, run.sink, mapped) &&
+           convert_texture(path, std::move(load.bytes), wal, ini, run);
+}
+
+// The decoder is the PNG's gate: the file is read whole, once.
+bool convert_png(const std::string& path, const std::string& wal, const FolderIni& ini,
+                 ConversionRun& run) {
+    int error_number = 0;
+    auto bytes = load_file(path, kSizeLimit, error_number);
+    if (!bytes) {
+        run.sink.err(error_number != 0 ? format_text("Error: cannot open %s\n", path.c_str())
+                                       : format_text("Error: %s: %s\n", path.c_str(),
+                                                     png_fault_reason(PngFault::out_of_memory)));
+        return false;
+    }
+    return convert_png_texture(path, std::move(*bytes), wal, ini, run);
+}
+
+TextureOutcome convert_one(SourceFormat format, const std::string& path, const std::string& wal,
+                           const FolderIni& ini, const ConversionRun& shared) {
     TextureOutcome outcome;
-    outcome.tga_path = path;
+    outcome.source_path = path;
     ConversionRun run{shared.settings, shared.matcher, outcome.messages,
                       shared.game,     false,          shared.perceptual};
-    TgaLoad load = load_tga(path);
-    bool converted = validate_tga(load, path, run.sink);
-    if (converted) {
-        converted = convert_texture(path, std::move(load.bytes), wal, ini, run);
-    }
+    const bool converted = format == SourceFormat::png ? convert_png(path, wal, ini, run)
+                                                       : convert_tga(path, wal, ini, run);
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
     outcome.ini_found = run.ini_found;
     return outcome;
@@ -72,6 +96,9 @@ struct TextureVisitor {
     std::unordered_map<std::string, size_t> writers;
     // The textureinfo.ini of the folder being walked, read when its first TGA is met.
     std::unordered_map<std::string, std::shared_ptr<const FolderIni>> folder_inis;
+    // With -png, for each folder being walked, the WALs its TGAs write, each with the first
+    // TGA that writes it: a PNG that would write one of them is passed over.
+    std::vector<std::unordered_map<std::string, std::string>> tga_wals;
 
     std::shared_ptr<const FolderIni> ini_of(const std::string& folder) {
         auto& ini = folder_inis[folder];
@@ -81,14 +108,47 @@ struct TextureVisitor {
         return ini;
     }
 
-    void folder_done(const std::string& folder) { folder_inis.erase(folder); }
+    void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
+        if (!walk.run.settings.png) {
+            return;
+        }
+        auto& wals = tga_wals.emplace_back();
+        for (const WalkEntry& entry : entries) {
+            if (entry.status && !entry.status->is_folder && has_tga_extension(entry.name)) {
+                wals.try_emplace(wal_path(entry.path), entry.path);
+            }
+        }
+    }
+
+    void folder_done(const std::string& folder) {
+        folder_inis.erase(folder);
+        if (walk.run.settings.png) {
+            tga_wals.pop_back();
+        }
+    }
 
     void file(const WalkEntry& entry) {
-        if (!entry.status || !has_tga_extension(entry.name)) {
+        if (!entry.status) {
             return;
         }
         const ConversionRun& run = walk.run;
+        SourceFormat format = SourceFormat::tga;
+        if (run.settings.png && has_png_extension(entry.name)) {
+            format = SourceFormat::png;
+        } else if (!has_tga_extension(entry.name)) {
+            return;
+        }
         std::string wal = wal_path(entry.path);
+        if (format == SourceFormat::png) {
+            if (const auto tga = tga_wals.back().find(wal); tga != tga_wals.back().end()) {
+                TextureOutcome outcome;
+                outcome.messages.err(format_text("Warning: %s and %s both make %s; converting %s\n",
+                                                 entry.path.c_str(), tga->second.c_str(),
+                                                 wal.c_str(), tga->second.c_str()));
+                jobs.submit_done(std::move(outcome));
+                return;
+            }
+        }
         if (const auto earlier = writers.find(wal); earlier != writers.end()) {
             jobs.wait_for(earlier->second);
         }
@@ -102,9 +162,10 @@ struct TextureVisitor {
         }
         const size_t folder_end = entry.path.size() - entry.name.size() - 1;
         auto ini = ini_of(entry.path.substr(0, folder_end));
-        const size_t ticket = jobs.submit([path = entry.path, wal, ini = std::move(ini),
-                                           &run] { return convert_one(path, wal, *ini, run); },
-                                          entry.status->size);
+        const size_t ticket =
+            jobs.submit([format, path = entry.path, wal, ini = std::move(ini),
+                         &run] { return convert_one(format, path, wal, *ini, run); },
+                        entry.status->size);
         writers[std::move(wal)] = ticket;
     }
 };
@@ -128,6 +189,7 @@ void convert_tree(const std::string& folder, TextureWalk& walk) {
         walk,
         OrderedJobs<TextureOutcome>(walk.workers, size_t{walk.workers} * kResultsPerWorker,
                                     [&walk](TextureOutcome& outcome) { deliver(walk, outcome); }),
+        {},
         {},
         {}};
     walk_tree(folder, visitor);

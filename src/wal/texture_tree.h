@@ -9,7 +9,7 @@
 
 namespace walsmith {
 
-// What a conversion run counts, one per TGA file.
+// What a conversion run counts, one per TGA file (or PNG, with -png).
 struct ConvertCounters {
     int32_t converted = 0;
     int32_t skipped_existing = 0;
@@ -23,7 +23,7 @@ struct TextureWalk {
     ConversionRun& run;
     ConvertCounters counters;
     unsigned workers = 1;
-    // Each stored texture name with the first TGA converted under it, in walk order.
+    // Each stored texture name with the first TGA (or PNG) converted under it, in walk order.
     std::unordered_map<std::string, std::string> stored_names;
 };
 
@@ -33,7 +33,8 @@ std::string replace_extension(std::string path, const std::string& extension);
 // The WAL beside a TGA: the entry path with its extension replaced by ".wal".
 std::string wal_path(const std::string& tga_path);
 
-// Converts every TGA below `folder` in walk order.
+// Converts every TGA below `folder` in walk order, and with -png every PNG that no TGA of
+// its folder writes the WAL of.
 void convert_tree(const std::string& folder, TextureWalk& walk);
 
 }  // namespace walsmith

@@ -219,11 +219,12 @@ TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
         {{"-only"}, "Error: -only requires a comma-separated list of finding codes.\n"},
         {{"-skip", "tga-refused,name-too-Long", "game"},
          "Error: -skip: unknown finding code \"name-too-Long\"; the codes are name-too-long, "
-         "name-collision, name-characters, texture-at-top, tga-refused, alpha-mostly-transparent, "
-         "tga-without-wal, wal-without-tga, wal-stale, wal-unreadable, wal-short, wal-dimensions, "
-         "wal-mip-order, wal-size, wal-name-unterminated, wal-name-mismatch, "
-         "wal-not-multiple-of-8, image-smaller, image-aspect, animation-missing, "
-         "animation-name-too-long, animation-sizes, animation-open, q2-flags, "
+         "name-collision, name-characters, texture-at-top, tga-refused, png-refused, "
+         "png-beside-tga, alpha-mostly-transparent, tga-without-wal, wal-without-tga, wal-stale, "
+         "wal-unreadable, wal-short, wal-dimensions, wal-mip-order, wal-size, "
+         "wal-name-unterminated, wal-name-mismatch, wal-not-multiple-of-8, image-smaller, "
+         "image-aspect, animation-missing, animation-name-too-long, animation-sizes, "
+         "animation-open, q2-flags, "
          "ini-unreadable, ini-missing-tga, ini-duplicate, ini-ignored-line, ini-unknown-line, "
          "ini-number.\n"},
         {{"a", "b"}, "Error: more than one game folder given: a and b\n"},

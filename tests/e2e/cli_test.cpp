@@ -54,6 +54,9 @@ std::string help_block(const std::string& date) {
         "distance",
         "  -dither <N>           : error diffusion: carry N% (1-100) of each pixel's colour error "
         "on",
+        "  -png                  : also convert .png files (a .tga of the same name wins)",
+        "  -indexed              : convert 8-bit indexed TGAs and PNGs, keeping their palette "
+        "indices",
         "  -scale <N>            : make each WAL 1/N (2, 4 or 8) of its source's width and height",
         "\nBy default, the tool auto-detects the textures folder:",
         "      Kingpin   main/textures",
@@ -323,6 +326,11 @@ TEST(CliCombinations, FirstRefusalInOrderIsTheOnlyMessage) {
     const std::string delwal = "Deleted mode: WALs corresponding to TGAs will be removed\n";
     const std::string perceptual =
         "Perceptual mode: each colour takes the palette entry it looks nearest to (CIEDE2000)\n";
+    const std::string png =
+        "PNG mode: .png files are textures too (a .tga of the same name wins)\n";
+    const std::string indexed =
+        "Indexed mode: 8-bit indexed TGAs and palette PNGs keep each index whose colour the "
+        "palette has there\n";
     expect_runs(
         folder.path(),
         {
@@ -380,6 +388,14 @@ TEST(CliCombinations, FirstRefusalInOrderIsTheOnlyMessage) {
              perceptual + delwal,
              deleted,
              1},
+            {"6 deleted with indexed sources",
+             {"-deletedwal", "-indexed"},
+             delwal + indexed,
+             deleted,
+             1},
+            {"7 scan with PNG sources", {"-png", "-scantga"}, png, scan, 1},
+            {"8 fix with PNG sources", {"-fixtga", "-png"}, png, fix, 1},
+            {"8 fix with indexed sources", {"-indexed", "-fixtga"}, indexed, fix, 1},
         });
 }
 

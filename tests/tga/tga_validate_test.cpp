@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "support/colormap_tga.h"
 #include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
@@ -164,4 +165,81 @@ TEST(ValidateTga, MissingFileCannotBeOpened) {
     BufferSink sink;
     EXPECT_FALSE(validate_tga(path, sink));
     EXPECT_EQ(sink.text(Stream::err), "Error: cannot open " + path + "\n");
+}
+
+// With -indexed the gate takes 8-bit colour-mapped images of both types whose map has 24- or
+// 32-bit entries and names every value; the origin, size and stream rules stay.
+TEST(ValidateTga, ColourMappedImagesWhenAccepted) {
+    const auto mapped = [](uint8_t entry_bits, const std::vector<uint8_t>& values,
+                           uint8_t descriptor = 0) {
+        const std::vector<uint8_t> entry(entry_bits / 8, 0x30);
+        return colormap_tga(2, 2, entry_bits, {entry, entry, entry}, values, descriptor);
+    };
+    const auto file = [](TgaImage image) { return tga_bytes(image); };
+    const auto rle = [](TgaImage image, std::vector<uint8_t> stream) {
+        image.header.image_type = kTgaColorMappedRle;
+        image.data = std::move(stream);
+        return tga_bytes(image);
+    };
+    TgaImage unmapped = mapped(24, {0, 1, 2, 0});
+    unmapped.header.colormap_type = 0;
+    TgaImage empty_map = mapped(24, {0, 0, 0, 0});
+    empty_map.header.colormap_length = 0;
+    empty_map.colormap.clear();
+    TgaImage shifted = mapped(24, {4, 5, 6, 4});
+    shifted.header.colormap_first = 4;
+    TgaImage below_first = shifted;
+    below_first.data[2] = 3;
+    TgaImage wide_values = mapped(24, {0, 0, 1, 0, 2, 0, 0, 0});
+    wide_values.header.pixel_depth = 16;
+    std::vector<uint8_t> cut = file(mapped(24, {0, 1, 2, 0}));
+    cut.pop_back();
+    // No pixels to read, but the colours are not all there.
+    TgaImage no_pixels = mapped(24, {});
+    no_pixels.header.width = 0;
+    std::vector<uint8_t> rle_map_cut = rle(no_pixels, {});
+    rle_map_cut.pop_back();
+    const std::vector<ValidationCase> cases = {
+        {"24-bit entries", file(mapped(24, {0, 1, 2, 0})), true, ""},
+        {"32-bit entries", file(mapped(32, {2, 2, 1, 0})), true, ""},
+        {"values from the map's first index", file(shifted), true, ""},
+        {"16-bit entries", file(mapped(16, {0, 1, 2, 0})), false,
+         "Error: %s has unsupported colour map (3 entries of 16 bits)\n"},
+        {"no colour map declared", file(unmapped), false,
+         "Error: %s has unsupported colour map (0 entries of 0 bits)\n"},
+        {"a map of no entries", file(empty_map), false,
+         "Error: %s has unsupported colour map (0 entries of 24 bits)\n"},
+        {"a value past the map", file(mapped(24, {0, 3, 1, 0})), false,
+         "Error: %s has a pixel value outside its colour map\n"},
+        {"a value below the map's first index", file(below_first), false,
+         "Error: %s has a pixel value outside its colour map\n"},
+        {"16-bit pixel values", file(wide_values), false,
+         "Error: %s has unsupported pixel depth (16)\n"},
+        {"top-left", file(mapped(24, {0, 1, 2, 0}, 0x20)), false,
+         "Error: %s has top-left origin. Only bottom-left origin supported.\n"},
+        {"one byte short", cut, false, "Error: %s truncated: expected 31 bytes, got 30\n"},
+        {"run-length", rle(mapped(32, {}), {0x81, 2, 0x01, 0, 1}), true, ""},
+        {"run-length run of a value past the map", rle(mapped(24, {}), {0x83, 3}), false,
+         "Error: %s has a pixel value outside its colour map\n"},
+        {"run-length run past the end", rle(mapped(24, {}), {0x84, 1}), false,
+         "Error %s: invalid RLE packet run (count=5)\n"},
+        {"run-length cut short", rle(mapped(24, {}), {0x02, 0, 1, 2}), false,
+         "Error %s: truncated RLE packet header\n"},
+        {"run-length with its map cut short", rle_map_cut, false,
+         "Error: %s truncated: expected 27 bytes, got 26\n"},
+        {"8-bit greyscale stays refused", plain_file(3, 2, 2, 8, 4), false,
+         "Error: %s has unsupported pixel depth (8)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "textures/case.tga";
+        const TgaLoad load{true, 0, c.bytes, c.bytes.size()};
+        BufferSink sink;
+        EXPECT_EQ(validate_tga(load, path, sink, ColourMapped::accepted), c.accepted);
+        EXPECT_EQ(sink.text(Stream::err), with_path(c.message, path));
+        // Refused as ever without -indexed.
+        if (c.bytes[2] == kTgaColorMapped || c.bytes[2] == kTgaColorMappedRle) {
+            EXPECT_EQ(gate_verdict(load).check, TgaCheck::unsupported_type);
+        }
+    }
 }
