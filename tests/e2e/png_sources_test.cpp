@@ -155,6 +155,7 @@ TEST(PngSources, FollowTheRulesOfATga) {
              {"-onlyini", "-q2flags"},
              {"-powerof2", "-skipalpha"},
              {"-skipini", "-dither", "30"},
+             {"-scale", "2", "-perceptual"},  // a high-resolution PNG, as engines draw one
          }) {
         expect_alike(png, tga, args, {});
     }
