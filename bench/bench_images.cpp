@@ -6,7 +6,7 @@
 #include <numbers>
 #include <random>
 
-#include "tga/tga_format.h"
+#include "formats/tga/tga_header.h"
 
 using namespace walsmith;
 

@@ -10,8 +10,8 @@
 #include "common/json_text.h"
 #include "findings/file_findings.h"
 #include "findings/ini_findings.h"
-#include "jpeg/jpeg_size.h"
-#include "png/png_file.h"
+#include "formats/jpeg/jpeg_size.h"
+#include "formats/png/png_file.h"
 
 using namespace walsmith;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/message_sink.h"
+#include "formats/png/png_file.h"
 #include "palette/nearest_color.h"
-#include "png/png_file.h"
 #include "scratch_folder.h"
 #include "tga/tga_validate.h"
 #include "wal/convert_texture.h"

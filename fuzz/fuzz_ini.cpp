@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/message_sink.h"
-#include "ini/ini_file.h"
+#include "formats/ini/ini_file.h"
 #include "wal/texture_info.h"
 
 using namespace walsmith;

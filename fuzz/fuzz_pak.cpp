@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "formats/pak/pak_directory.h"
 #include "palette/pak_archive.h"
-#include "palette/pak_directory.h"
 #include "scratch_folder.h"
 
 using namespace walsmith;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "palette/pcx_trailer.h"
+#include "formats/pcx/pcx_trailer.h"
 
 using namespace walsmith;
 

@@ -12,7 +12,7 @@
 
 #include "common/byte_order.h"
 #include "common/size_limit.h"
-#include "png/png_file.h"
+#include "formats/png/png_file.h"
 
 using namespace walsmith;
 

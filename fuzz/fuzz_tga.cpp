@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "tga/tga_file.h"
+#include "formats/tga/tga_file.h"
 #include "wal/source_image.h"
 
 using namespace walsmith;

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "export/level_tga.h"
+#include "formats/wal/wal_file.h"
 #include "scratch_folder.h"
-#include "wal/wal_file.h"
 
 using namespace walsmith;
 

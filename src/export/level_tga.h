@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "formats/tga/tga_header.h"
+#include "formats/wal/wal_file.h"
 #include "palette/palette.h"
-#include "tga/tga_format.h"
-#include "wal/wal_file.h"
 
 namespace walsmith {
 

@@ -6,7 +6,7 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "ini/ini_file.h"
+#include "formats/ini/ini_file.h"
 #include "wal/wal_texture.h"
 
 namespace walsmith {

@@ -8,9 +8,9 @@
 #include "common/file_load.h"
 #include "common/message_sink.h"
 #include "common/size_limit.h"
-#include "tga/tga_file.h"
+#include "formats/tga/tga_file.h"
+#include "formats/wal/wal_file.h"
 #include "wal/texture_info.h"
-#include "wal/wal_file.h"
 #include "wal/wal_texture.h"
 
 namespace walsmith {

@@ -5,11 +5,11 @@
 
 #include "common/platform.h"
 #include "common/text_format.h"
-#include "png/png_file.h"
+#include "formats/png/png_file.h"
+#include "formats/wal/wal_file.h"
 #include "tga/tga_validate.h"
 #include "wal/source_image.h"
 #include "wal/surface_bits.h"
-#include "wal/wal_file.h"
 
 namespace walsmith {
 

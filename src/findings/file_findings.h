@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "findings/finding.h"
-#include "tga/tga_file.h"
+#include "formats/tga/tga_file.h"
 
 namespace walsmith {
 

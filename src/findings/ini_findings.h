@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "findings/file_findings.h"
-#include "ini/ini_file.h"
+#include "formats/ini/ini_file.h"
 
 namespace walsmith {
 

@@ -6,10 +6,10 @@
 
 #include "common/file_load.h"
 #include "common/text_format.h"
-#include "jpeg/jpeg_size.h"
-#include "png/png_file.h"
-#include "tga/tga_file.h"
-#include "wal/wal_file.h"
+#include "formats/jpeg/jpeg_size.h"
+#include "formats/png/png_file.h"
+#include "formats/tga/tga_file.h"
+#include "formats/wal/wal_file.h"
 
 namespace walsmith {
 

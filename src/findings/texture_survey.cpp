@@ -14,9 +14,9 @@
 #include "findings/ini_findings.h"
 #include "findings/replacement_images.h"
 #include "findings/texture_names.h"
+#include "formats/wal/wal_file.h"
 #include "wal/texture_info.h"
 #include "wal/texture_tree.h"
-#include "wal/wal_file.h"
 #include "wal/wal_texture.h"
 
 namespace walsmith {

@@ -11,7 +11,7 @@
 #include "findings/file_findings.h"
 #include "findings/finding.h"
 #include "findings/texture_names.h"
-#include "wal/wal_file.h"
+#include "formats/wal/wal_file.h"
 
 namespace walsmith {
 

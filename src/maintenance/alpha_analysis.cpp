@@ -3,7 +3,7 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "tga/tga_file.h"
+#include "formats/tga/tga_file.h"
 
 namespace walsmith {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "tga/tga_format.h"
+#include "formats/tga/tga_header.h"
 
 namespace walsmith {
 

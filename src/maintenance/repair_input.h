@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tga/tga_file.h"
+#include "formats/tga/tga_file.h"
 
 namespace walsmith {
 

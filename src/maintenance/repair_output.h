@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/platform.h"
-#include "tga/tga_format.h"
+#include "formats/tga/tga_header.h"
 
 namespace walsmith {
 

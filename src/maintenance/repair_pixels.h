@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "tga/tga_format.h"
+#include "formats/tga/tga_header.h"
 
 namespace walsmith {
 

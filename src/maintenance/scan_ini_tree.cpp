@@ -4,7 +4,7 @@
 #include "common/message_sink.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
-#include "ini/ini_file.h"
+#include "formats/ini/ini_file.h"
 #include "maintenance/scan_walk.h"
 #include "wal/texture_info.h"
 

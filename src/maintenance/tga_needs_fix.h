@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tga/tga_file.h"
+#include "formats/tga/tga_file.h"
 
 namespace walsmith {
 

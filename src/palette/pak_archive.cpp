@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "palette/pcx_trailer.h"
+#include "formats/pcx/pcx_trailer.h"
 
 namespace walsmith {
 

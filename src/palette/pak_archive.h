@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/input_file.h"
-#include "palette/pak_directory.h"
+#include "formats/pak/pak_directory.h"
 #include "palette/palette.h"
 
 namespace walsmith {

@@ -3,8 +3,8 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "formats/pcx/pcx_trailer.h"
 #include "palette/pak_archive.h"
-#include "palette/pcx_trailer.h"
 
 namespace walsmith {
 

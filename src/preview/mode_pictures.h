@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/tga/tga_file.h"
 #include "palette/nearest_color.h"
 #include "palette/perceptual_matcher.h"
 #include "preview/preview_row.h"
 #include "preview/tga_picture.h"
-#include "tga/tga_file.h"
 
 namespace walsmith {
 

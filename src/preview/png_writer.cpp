@@ -10,7 +10,7 @@
 #include <new>
 
 #include "common/atomic_file.h"
-#include "png/png_format.h"
+#include "formats/png/png_format.h"
 
 namespace walsmith {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "findings/finding.h"
+#include "formats/wal/wal_header.h"
 #include "palette/colour_rule.h"
 #include "palette/picture_difference.h"
-#include "wal/wal_format.h"
 
 namespace walsmith {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/tga/tga_file.h"
 #include "palette/palette.h"
 #include "preview/preview_row.h"
 #include "preview/rgba_image.h"
-#include "tga/tga_file.h"
 
 namespace walsmith {
 

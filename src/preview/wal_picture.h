@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/wal/wal_file.h"
 #include "palette/palette.h"
 #include "preview/preview_row.h"
 #include "preview/tga_picture.h"
-#include "wal/wal_file.h"
 
 namespace walsmith {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ini/ini_file.h"
+#include "formats/ini/ini_file.h"
+#include "formats/tga/tga_file.h"
 #include "palette/nearest_color.h"
 #include "palette/perceptual_matcher.h"
-#include "tga/tga_file.h"
 #include "wal/conversion_settings.h"
 #include "wal/source_image.h"
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "png/png_file.h"
-#include "tga/tga_file.h"
+#include "formats/png/png_file.h"
+#include "formats/tga/tga_file.h"
 #include "wal/indexed_source.h"
 
 namespace walsmith {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ini/ini_file.h"
+#include "formats/ini/ini_file.h"
 
 namespace walsmith {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/wal/wal_header.h"
 #include "palette/match_cache.h"
 #include "palette/nearest_color.h"
 #include "wal/level_targets.h"
-#include "wal/wal_format.h"
 
 namespace walsmith {
 

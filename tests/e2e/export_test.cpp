@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/wal/wal_file.h"
 #include "palette/palette_choice.h"
 #include "support/expected_text.h"
 #include "support/game_folder.h"
@@ -17,7 +18,6 @@
 #include "support/tga_builder.h"
 #include "support/tie_palettes.h"
 #include "support/wal_builder.h"
-#include "wal/wal_file.h"
 
 using namespace walsmith;
 

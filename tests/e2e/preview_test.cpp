@@ -15,10 +15,11 @@
 
 #include "common/file_system.h"
 #include "common/text_format.h"
+#include "formats/png/png_file.h"
+#include "formats/wal/wal_file.h"
 #include "palette/nearest_color.h"
 #include "palette/palette.h"
 #include "palette/picture_difference.h"
-#include "png/png_file.h"
 #include "support/game_folder.h"
 #include "support/headless_browser.h"
 #include "support/memory_limit.h"
@@ -27,7 +28,6 @@
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
 #include "support/wal_builder.h"
-#include "wal/wal_file.h"
 
 using namespace walsmith;
 

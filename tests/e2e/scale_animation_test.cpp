@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "formats/tga/tga_file.h"
+#include "formats/wal/wal_file.h"
 #include "palette/nearest_color.h"
 #include "support/expected_text.h"
 #include "support/game_folder.h"
@@ -15,12 +17,10 @@
 #include "support/png_builder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
-#include "tga/tga_file.h"
 #include "tga/tga_validate.h"
 #include "wal/convert_texture.h"
 #include "wal/quantise.h"
 #include "wal/source_reduction.h"
-#include "wal/wal_file.h"
 #include "wal/wal_texture.h"
 
 using namespace walsmith;

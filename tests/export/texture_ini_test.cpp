@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
-#include "ini/ini_file.h"
+#include "formats/ini/ini_file.h"
 
 using namespace walsmith;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "png/png_file.h"
+#include "formats/png/png_file.h"
 
 // A PNG file the preview wrote, read back by the PNG decoder, with what the writer's tests
 // check besides the pixels: the chunks in file order and each row's filter type.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "png/png_format.h"
+#include "formats/png/png_format.h"
 
 namespace walsmith {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "png/png_file.h"
+#include "formats/png/png_file.h"
 #include "support/png_builder.h"
 
 namespace walsmith {

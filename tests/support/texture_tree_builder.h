@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/wal/wal_header.h"
 #include "support/game_folder.h"
-#include "wal/wal_format.h"
 
 namespace walsmith {
 

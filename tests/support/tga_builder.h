@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tga/tga_format.h"
+#include "formats/tga/tga_header.h"
 
 namespace walsmith {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "tga/tga_format.h"
+#include "formats/tga/tga_header.h"
 
 namespace walsmith {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wal/wal_format.h"
+#include "formats/wal/wal_header.h"
 
 namespace walsmith {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wal/wal_format.h"
+#include "formats/wal/wal_header.h"
 #include "wal/wal_texture.h"
 
 using namespace walsmith;
