@@ -13,7 +13,7 @@
 #include "bench_images.h"
 #include "cli/run_options.h"
 #include "common/message_sink.h"
-#include "palette/nearest_color.h"
+#include "core/palette/nearest_color.h"
 #include "wal/convert_texture.h"
 
 using namespace walsmith;

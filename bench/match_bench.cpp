@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_images.h"
-#include "palette/nearest_color.h"
-#include "wal/quantise.h"
-#include "wal/wal_texture.h"
+#include "core/mips/mip_chain.h"
+#include "core/palette/nearest_color.h"
+#include "core/quantise/quantise.h"
 
 using namespace walsmith;
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "palette/palette.h"
-#include "palette/picture_difference.h"
+#include "core/palette/palette.h"
+#include "core/perceptual/picture_difference.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/json_text.h"
-#include "findings/file_findings.h"
-#include "findings/ini_findings.h"
+#include "core/findings/file_findings.h"
+#include "core/findings/ini_findings.h"
 #include "formats/jpeg/jpeg_size.h"
 #include "formats/png/png_file.h"
 

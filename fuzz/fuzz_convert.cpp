@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/message_sink.h"
+#include "core/conversion/tga_gate.h"
+#include "core/palette/nearest_color.h"
 #include "formats/png/png_file.h"
-#include "palette/nearest_color.h"
 #include "scratch_folder.h"
-#include "tga/tga_validate.h"
 #include "wal/convert_texture.h"
 
 using namespace walsmith;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/message_sink.h"
+#include "core/texture/texture_info.h"
 #include "formats/ini/ini_file.h"
-#include "wal/texture_info.h"
 
 using namespace walsmith;
 

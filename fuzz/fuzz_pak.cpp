@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "core/loading/pak_archive.h"
 #include "formats/pak/pak_directory.h"
-#include "palette/pak_archive.h"
 #include "scratch_folder.h"
 
 using namespace walsmith;

@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "common/message_sink.h"
+#include "core/conversion/tga_gate.h"
 #include "maintenance/fix_tga.h"
 #include "maintenance/repair_format.h"
 #include "maintenance/tga_needs_fix.h"
 #include "scratch_folder.h"
-#include "tga/tga_validate.h"
 
 using namespace walsmith;
 

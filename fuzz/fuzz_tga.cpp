@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "core/source/source_image.h"
 #include "formats/tga/tga_file.h"
-#include "wal/source_image.h"
 
 using namespace walsmith;
 

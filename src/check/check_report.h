@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "findings/finding.h"
+#include "core/findings/finding.h"
 
 namespace walsmith {
 

@@ -4,8 +4,8 @@
 #include "check/check_options.h"
 #include "check/check_report.h"
 #include "common/message_sink.h"
-#include "findings/texture_survey.h"
-#include "game/game_folder.h"
+#include "core/findings/texture_survey.h"
+#include "core/game/game_folder.h"
 
 namespace walsmith {
 

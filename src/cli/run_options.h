@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/conversion/conversion_settings.h"
+#include "core/palette/palette_choice.h"
 #include "maintenance/scan_run.h"
-#include "palette/palette_choice.h"
-#include "wal/conversion_settings.h"
 
 namespace walsmith {
 
@@ -31,9 +31,9 @@ struct RunOptions {
     std::optional<int32_t> dither;  // -dither N, 1 to 100
     bool png = false;               // also in deleted mode
     bool indexed = false;
-    std::optional<int32_t> scale;   // -scale N: 2, 4 or 8
-    std::optional<ScanMode> scan;   // -scantga, -scanini or -scanalpha
-    DeleteTargets deleted;          // -deletedwal, -deletedwal_json
+    std::optional<int32_t> scale;  // -scale N: 2, 4 or 8
+    std::optional<ScanMode> scan;  // -scantga, -scanini or -scanalpha
+    DeleteTargets deleted;         // -deletedwal, -deletedwal_json
 };
 
 // Deleted mode was asked for.

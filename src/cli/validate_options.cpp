@@ -2,7 +2,7 @@
 #include "cli/parse_options.h"
 
 #include "common/message_sink.h"
-#include "palette/palette_choice.h"
+#include "core/palette/palette_choice.h"
 
 namespace walsmith {
 

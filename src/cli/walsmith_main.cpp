@@ -2,7 +2,7 @@
 #include "cli/walsmith_main.h"
 
 #include "cli/parse_options.h"
-#include "game/game_folder.h"
+#include "core/game/game_folder.h"
 #include "maintenance/repair_run.h"
 #include "maintenance/scan_run.h"
 #include "wal/conversion_run.h"

@@ -9,15 +9,16 @@
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "core/game/game_folder.h"
+#include "core/game/output_folder.h"
+#include "core/palette/palette_choice.h"
+#include "core/texture/texture_info.h"
+#include "core/texture/texture_name.h"
 #include "export/level_tga.h"
 #include "export/texture_ini.h"
 #include "export/texture_sources.h"
-#include "game/game_folder.h"
-#include "game/output_folder.h"
+#include "formats/wal/wal_header.h"
 #include "maintenance/repair_output.h"
-#include "palette/palette_choice.h"
-#include "wal/texture_info.h"
-#include "wal/wal_texture.h"
 
 namespace walsmith {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/palette/palette.h"
 #include "formats/tga/tga_header.h"
 #include "formats/wal/wal_file.h"
-#include "palette/palette.h"
 
 namespace walsmith {
 

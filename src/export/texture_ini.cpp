@@ -6,8 +6,8 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "core/texture/texture_name.h"
 #include "formats/ini/ini_file.h"
-#include "wal/wal_texture.h"
 
 namespace walsmith {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "wal/texture_info.h"
+#include "core/texture/texture_info.h"
 
 namespace walsmith {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "palette/pak_archive.h"
+#include "core/loading/pak_archive.h"
 
 namespace walsmith {
 

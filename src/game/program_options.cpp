@@ -3,7 +3,7 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "palette/palette_choice.h"
+#include "core/palette/palette_choice.h"
 
 namespace walsmith {
 

@@ -4,9 +4,9 @@
 #include "common/message_sink.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
+#include "core/texture/texture_info.h"
 #include "formats/ini/ini_file.h"
 #include "maintenance/scan_walk.h"
-#include "wal/texture_info.h"
 
 namespace walsmith {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/folder_walk.h"
 #include "common/text_format.h"
+#include "core/conversion/tga_gate.h"
 #include "maintenance/scan_walk.h"
-#include "tga/tga_validate.h"
 
 namespace walsmith {
 

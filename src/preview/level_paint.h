@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "palette/palette.h"
+#include "core/palette/palette.h"
 #include "preview/rgba_image.h"
 
 namespace walsmith {

@@ -3,13 +3,13 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "palette/match_cache.h"
+#include "core/conversion/tga_gate.h"
+#include "core/mips/mip_chain.h"
+#include "core/palette/match_cache.h"
+#include "core/quantise/alpha_rule.h"
+#include "core/quantise/colour_choice.h"
 #include "preview/picture_folder.h"
 #include "preview/texture_measures.h"
-#include "tga/tga_validate.h"
-#include "wal/alpha_rule.h"
-#include "wal/colour_choice.h"
-#include "wal/wal_texture.h"
 
 namespace walsmith {
 

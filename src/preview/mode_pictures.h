@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/palette/nearest_color.h"
+#include "core/perceptual/perceptual_matcher.h"
 #include "formats/tga/tga_file.h"
-#include "palette/nearest_color.h"
-#include "palette/perceptual_matcher.h"
 #include "preview/preview_row.h"
 #include "preview/tga_picture.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "findings/finding.h"
+#include "core/findings/finding.h"
+#include "core/palette/colour_rule.h"
+#include "core/perceptual/picture_difference.h"
 #include "formats/wal/wal_header.h"
-#include "palette/colour_rule.h"
-#include "palette/picture_difference.h"
 
 namespace walsmith {
 

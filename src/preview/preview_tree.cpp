@@ -9,8 +9,8 @@
 #include "common/ordered_jobs.h"
 #include "common/platform.h"
 #include "common/text_format.h"
-#include "findings/texture_names.h"
-#include "game/output_folder.h"
+#include "core/findings/texture_names.h"
+#include "core/game/output_folder.h"
 
 namespace walsmith {
 

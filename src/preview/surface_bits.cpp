@@ -2,7 +2,7 @@
 #include "preview/surface_bits.h"
 
 #include "common/text_format.h"
-#include "wal/surface_bits.h"
+#include "formats/wal/surface_bits.h"
 
 namespace walsmith {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <span>
 
-#include "palette/palette.h"
-#include "palette/picture_difference.h"
+#include "core/palette/palette.h"
+#include "core/perceptual/picture_difference.h"
 
 namespace walsmith {
 

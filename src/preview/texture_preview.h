@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/message_sink.h"
-#include "findings/file_findings.h"
-#include "findings/texture_survey.h"
-#include "palette/palette.h"
+#include "core/findings/file_findings.h"
+#include "core/findings/texture_survey.h"
+#include "core/palette/palette.h"
 #include "preview/mode_pictures.h"
 #include "preview/png_writer.h"
 #include "preview/preview_row.h"

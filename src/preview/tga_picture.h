@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/palette/palette.h"
 #include "formats/tga/tga_file.h"
-#include "palette/palette.h"
 #include "preview/preview_row.h"
 #include "preview/rgba_image.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/palette/palette.h"
 #include "formats/wal/wal_file.h"
-#include "palette/palette.h"
 #include "preview/preview_row.h"
 #include "preview/tga_picture.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "palette/palette_choice.h"
-#include "wal/conversion_settings.h"
+#include "core/conversion/conversion_settings.h"
+#include "core/palette/palette_choice.h"
 #include "wal/texture_tree.h"
 
 namespace walsmith {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/conversion/conversion_settings.h"
+#include "core/palette/nearest_color.h"
+#include "core/perceptual/perceptual_matcher.h"
+#include "core/source/source_image.h"
 #include "formats/ini/ini_file.h"
 #include "formats/tga/tga_file.h"
-#include "palette/nearest_color.h"
-#include "palette/perceptual_matcher.h"
-#include "wal/conversion_settings.h"
-#include "wal/source_image.h"
 
 namespace walsmith {
 

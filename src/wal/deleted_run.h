@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wal/conversion_settings.h"
+#include "core/conversion/conversion_settings.h"
 
 namespace walsmith {
 

@@ -10,8 +10,8 @@
 #include "common/ordered_jobs.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
-#include "tga/tga_validate.h"
-#include "wal/wal_texture.h"
+#include "core/conversion/tga_gate.h"
+#include "core/texture/texture_name.h"
 
 namespace walsmith {
 

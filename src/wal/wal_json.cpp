@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "wal/texture_info.h"
+#include "core/texture/texture_info.h"
 
 #include "common/atomic_file.h"
 #include "common/json_text.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "wal/wal_texture.h"
+#include "core/texture/texture_name.h"
 
 namespace walsmith {
 

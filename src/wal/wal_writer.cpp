@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "wal/wal_writer.h"
 #include "common/atomic_file.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "wal/wal_texture.h"
+#include "core/mips/mip_chain.h"
+#include "formats/wal/wal_header.h"
 
 namespace walsmith {
 

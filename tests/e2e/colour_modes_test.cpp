@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
-#include "palette/nearest_color.h"
-#include "palette/perceptual_matcher.h"
+#include "core/conversion/tga_gate.h"
+#include "core/palette/nearest_color.h"
+#include "core/perceptual/perceptual_matcher.h"
 #include "support/game_folder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
-#include "tga/tga_validate.h"
 #include "wal/convert_texture.h"
 
 using namespace walsmith;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/palette/palette_choice.h"
 #include "formats/wal/wal_file.h"
-#include "palette/palette_choice.h"
 #include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/grey_game.h"

@@ -6,11 +6,11 @@
 
 #include "cli/run_options.h"
 #include "common/message_sink.h"
-#include "palette/nearest_color.h"
+#include "core/conversion/tga_gate.h"
+#include "core/palette/nearest_color.h"
 #include "support/game_folder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
-#include "tga/tga_validate.h"
 #include "wal/convert_texture.h"
 
 using namespace walsmith;

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "palette/nearest_color.h"
-#include "palette/palette.h"
+#include "core/mips/mip_chain.h"
+#include "core/palette/nearest_color.h"
+#include "core/palette/palette.h"
 #include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/grey_game.h"
 #include "support/png_builder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
-#include "wal/wal_texture.h"
 
 using namespace walsmith;
 

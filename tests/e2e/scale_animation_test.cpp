@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "core/conversion/tga_gate.h"
+#include "core/mips/mip_chain.h"
+#include "core/palette/nearest_color.h"
+#include "core/quantise/quantise.h"
+#include "core/source/source_reduction.h"
 #include "formats/tga/tga_file.h"
 #include "formats/wal/wal_file.h"
-#include "palette/nearest_color.h"
+#include "formats/wal/wal_header.h"
 #include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/jpeg_builder.h"
@@ -17,11 +22,7 @@
 #include "support/png_builder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
-#include "tga/tga_validate.h"
 #include "wal/convert_texture.h"
-#include "wal/quantise.h"
-#include "wal/source_reduction.h"
-#include "wal/wal_texture.h"
 
 using namespace walsmith;
 

@@ -9,14 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
-#include "palette/cie_lab.h"
-#include "palette/ciede2000.h"
-#include "palette/palette.h"
+#include "core/mips/mip_chain.h"
+#include "core/palette/palette.h"
+#include "core/perceptual/cie_lab.h"
+#include "core/perceptual/ciede2000.h"
+#include "formats/wal/wal_header.h"
 #include "preview/preview_page.h"
 #include "preview/written_png.h"
 #include "support/game_folder.h"
 #include "support/tga_builder.h"
-#include "wal/wal_texture.h"
+#include "wal/wal_writer.h"
 
 using namespace walsmith;
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
-#include "palette/palette.h"
+#include "core/palette/palette.h"
 #include "preview/picture_folder.h"
 #include "preview/thumbnail.h"
 #include "preview/written_png.h"

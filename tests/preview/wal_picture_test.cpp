@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
-#include "palette/palette.h"
+#include "core/mips/mip_chain.h"
+#include "core/palette/palette.h"
+#include "formats/wal/wal_header.h"
 #include "preview/picture_folder.h"
 #include "preview/written_png.h"
 #include "support/game_folder.h"
-#include "wal/wal_texture.h"
+#include "wal/wal_writer.h"
 
 using namespace walsmith;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/grey_game.h"
 
+#include "core/mips/gamma_tables.h"
 #include "support/expected_text.h"
-#include "wal/gamma_tables.h"
 
 namespace walsmith {
 

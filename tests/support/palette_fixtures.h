@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "palette/palette.h"
+#include "core/palette/palette.h"
 
 namespace walsmith {
 

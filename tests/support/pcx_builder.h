@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "palette/palette.h"
+#include "core/palette/palette.h"
 
 namespace walsmith {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/byte_order.h"
-#include "wal/wal_texture.h"
+#include "formats/wal/wal_header.h"
 
 namespace walsmith {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "core/palette/palette.h"
 #include "maintenance/fix_tga.h"
-#include "palette/palette.h"
 #include "support/game_folder.h"
 #include "support/memory_limit.h"
 #include "support/tga_builder.h"

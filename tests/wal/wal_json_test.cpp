@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "common/message_sink.h"
+#include "core/texture/texture_info.h"
 #include "support/file_size_limit.h"
 #include "support/game_folder.h"
-#include "wal/texture_info.h"
 
 using namespace walsmith;
 

@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "common/message_sink.h"
+#include "core/mips/mip_chain.h"
+#include "formats/wal/wal_header.h"
 #include "support/file_size_limit.h"
 #include "support/game_folder.h"
 #include "support/palette_fixtures.h"
-#include "wal/wal_texture.h"
+#include "wal/wal_writer.h"
 
 using namespace walsmith;
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "palette/palette.h"
+#include "core/palette/palette.h"
 
 namespace walsmith {
 

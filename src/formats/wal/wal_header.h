@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace walsmith {
 
@@ -24,5 +25,14 @@ inline constexpr int kMipLevels = 4;
 
 std::array<uint8_t, kWalHeaderSize> serialize_wal_header(const WalHeader& header);
 WalHeader parse_wal_header(const std::array<uint8_t, kWalHeaderSize>& bytes);
+
+// The header's next-frame name up to its terminator: all 32 bytes when it has none.
+std::string next_frame_name(const WalHeader& header);
+
+// A header with name, size and mip offsets filled in and every other byte zero.
+WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t height);
+
+// The stored sizes of the four levels: n, n/4, n/16 and n/64 bytes for n = width x height.
+std::array<uint64_t, kMipLevels> mip_level_sizes(uint32_t width, uint32_t height);
 
 }  // namespace walsmith

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/palette/colour_rule.h"
+
+namespace walsmith {
+
+// What a conversion run is asked to do, built once by a program and read-only afterwards.
+
+// How the alpha channel of a 32-bit image decides its index 255.
+struct AlphaSettings {
+    int32_t threshold = 255;                // alpha below it becomes index 255 (transparent)
+    std::optional<int32_t> semi_threshold;  // an alpha in (0..N) makes the image opaque
+    bool skip = false;                      // alpha is ignored: every image is opaque
+    bool only = false;                      // only images with alpha, as a mask
+};
+
+struct ConversionSettings {
+    AlphaSettings alpha;
+    bool skip_ini = false;             // textureinfo.ini is not read
+    bool only_ini = false;             // only textures listed in textureinfo.ini are converted
+    bool wal_json = false;             // listed textures also get a .wal_json sidecar
+    bool power_of_two = false;         // other sizes are skipped
+    bool q2_flags = false;             // flags and contents keep the Quake II bits alone
+    bool skip_overwrite = false;       // an existing WAL is left as it is
+    MatchRule match = MatchRule::rgb;  // how a colour finds its palette entry
+    std::optional<int> dither;         // percent of the error carried on, when asked for
+    bool png = false;                  // .png files are textures too (a .tga of a name wins)
+    bool indexed = false;              // colour-mapped sources keep their indices
+    uint32_t scale = 1;                // each WAL is its source reduced by this: 1, 2, 4 or 8
+};
+
+// What deleted mode removes beside each TGA.
+struct DeleteTargets {
+    bool wal = false;
+    bool wal_json = false;
+    bool png = false;  // beside each PNG too
+};
+
+}  // namespace walsmith

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/findings/finding.h"
+#include "formats/tga/tga_file.h"
+
+namespace walsmith {
+
+// The findings on the bytes of one file. Nothing here reads a disk: the callers load the
+// files with the converter's own loaders.
+
+struct CheckSettings {
+    bool quake2 = false;  // the game folder is a Quake II one: flag bits Quake II lacks
+    // The conversion the checker reads the tree for: with -png (PNG files are textures too)
+    // and -indexed (colour-mapped sources convert by their indices).
+    bool png = false;
+    bool indexed = false;
+};
+
+// Loads a TGA with everything the checks below read: the stream the conversion gate
+// decodes, and the pixels of a 32-bit image.
+TgaLoad load_tga_for_check(const std::string& path);
+
+// A TGA the conversion gate refuses, with the gate's own message; for one it accepts, a
+// 32-bit image with alpha values between 0 and 255 that the default cutout rule (alpha below
+// 255 becomes index 255) would leave mostly transparent.
+void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings,
+               ColourMapped mapped = ColourMapped::refused);
+
+// A PNG that a conversion with -png refuses, with the decoder's reason; for one it accepts,
+// the alpha finding of a TGA on its picture as the conversion reads it (by its indices with
+// `indexed`).
+void check_png(const std::string& path, std::span<const uint8_t> bytes, bool indexed,
+               std::vector<Finding>& findings);
+
+// A WAL header that does not fit the file or itself, sides that are not multiples of 8, a
+// name field other than `expected_name` (what the converter stores for the WAL's path), and
+// in a Quake II folder flags or contents that Quake II lacks.
+void check_wal(const std::string& path, std::span<const uint8_t> bytes,
+               const std::string& expected_name, const CheckSettings& settings,
+               std::vector<Finding>& findings);
+
+// A flags or contents value with bits that Quake II lacks: "<subject>: 0x400 is outside
+// Quake II's surface flags (0x3FF)", where `subject` names the value.
+enum class SurfaceField { flags, contents };
+void check_quake2_bits(const std::string& path, uint32_t line, const std::string& subject,
+                       SurfaceField field, uint32_t value, std::vector<Finding>& findings);
+
+}  // namespace walsmith

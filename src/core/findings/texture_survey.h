@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/file_system.h"
+#include "core/findings/file_findings.h"
+#include "core/findings/finding.h"
+#include "core/findings/texture_names.h"
+#include "formats/wal/wal_file.h"
+
+namespace walsmith {
+
+// What one walk over a game's textures folder found, and the findings on it. The walk only
+// lists and queries statuses; the findings read each file once, with the converter's own
+// loaders and rules.
+
+struct FoundFile {
+    std::string path;      // as the walk names it: the folder walked, "/", the path below it
+    std::string relative;  // the path below the textures folder, "/"-separated
+    FileStatus status;
+};
+
+// One texture: a TGA with the WAL the converter writes for it when that exists, or a WAL
+// that belongs to no TGA beside it. A survey for -png takes a PNG as a TGA, in `tga`.
+struct FoundTexture {
+    std::string name;  // the converter's name of it (derive_texture_name), at full length
+    std::optional<FoundFile> tga;
+    std::optional<FoundFile> wal;
+    bool png = false;  // the file in `tga` is a PNG
+    // PNGs beside the TGA that would write its WAL, which the converter passes over (-png).
+    std::vector<FoundFile> passed_over;
+};
+
+// A folder's textureinfo.ini, met when the walk has finished the folder (as -scanini
+// meets it).
+struct FoundIni {
+    std::string folder;
+    std::string path;
+    std::set<std::string> applied;  // the sections the converter looks the folder's TGAs up by
+};
+
+struct TextureSurvey {
+    std::string textures_folder;                              // as given to the walk
+    std::vector<std::variant<FoundTexture, FoundIni>> items;  // in walk order
+    bool png = false;                                         // PNGs are textures too
+};
+
+// Walks `textures_folder` (the converter's walk: entries whose status cannot be read are
+// passed over), with `png` as a conversion with -png walks it.
+TextureSurvey survey_textures(const std::string& textures_folder, bool png = false);
+
+// Every finding of one texture, in the order name, TGA, WAL. Collisions with the textures
+// before it are found when `names` is given (which the texture is then entered in).
+std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSettings& settings,
+                                      NameBook* names = nullptr);
+
+// The same in two steps, for a caller that reads the files anyway and finds in parallel: the
+// name's findings, which depend on the textures before it and so are made in walk order, then
+// those of its files, appended. `loads` may hold the texture's files as the caller loaded them
+// (a TGA with at least what load_tga_for_check reads, a WAL by load_wal); a file not given is
+// loaded here.
+std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names);
+struct TextureLoads {
+    const TgaLoad* tga = nullptr;
+    const WalLoad* wal = nullptr;
+};
+void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
+                               const TextureLoads& loads, std::vector<Finding>& findings);
+
+// The findings of one ini file, loaded here.
+std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings);
+
+// Before a first conversion, when no TGA of the survey has a WAL, the tga-without-wal findings
+// (two or more) become one on the textures folder, at the end.
+void fold_unconverted(const TextureSurvey& survey, std::vector<Finding>& findings);
+
+// Every finding of the survey, in walk order, then those of its animation chains
+// (check_animations), folded as above.
+std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings);
+
+}  // namespace walsmith

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/perceptual/cie_lab.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "core/perceptual/portable_math.h"
+
+namespace walsmith {
+
+namespace {
+
+// Linear sRGB to XYZ (IEC 61966-2-1); the white point is each row's sum, so that sRGB white
+// is L* = 100 with no a* or b*.
+constexpr double kToXyz[3][3] = {{0.4124564, 0.3575761, 0.1804375},
+                                 {0.2126729, 0.7151522, 0.0721750},
+                                 {0.0193339, 0.1191920, 0.9503041}};
+constexpr double kWhite[3] = {kToXyz[0][0] + kToXyz[0][1] + kToXyz[0][2],
+                              kToXyz[1][0] + kToXyz[1][1] + kToXyz[1][2],
+                              kToXyz[2][0] + kToXyz[2][1] + kToXyz[2][2]};
+constexpr double kToWhite[3] = {1.0 / kWhite[0], 1.0 / kWhite[1], 1.0 / kWhite[2]};
+
+// Cube roots from a table: t = m 8^k with m in [1/8, 1), cbrt(t) = cbrt(m) 2^k, and cbrt(m)
+// by the cubic through the four nearest of 2048 steps (within 2e-12), which costs a few
+// multiplications where the iterated root costs several divisions; every colour's L*a*b*
+// goes through three of them.
+class CubeRoots {
+  public:
+    static constexpr double kFirst = 0.125;
+    static constexpr double kIntervals = 2048.0;
+    static constexpr double kStep = (1.0 - kFirst) / kIntervals;
+
+    CubeRoots() {
+        for (size_t i = 0; i < values_.size(); ++i) {
+            values_[i] = portable_cbrt(kFirst + (static_cast<double>(i) - 1.0) * kStep);
+        }
+    }
+    // For t from 1e-300 up.
+    double of(double t) const {
+        const int exponent = static_cast<int>((std::bit_cast<uint64_t>(t) >> 52) & 0x7FF) - 1022;
+        const int k = exponent >= 0 ? (exponent + 2) / 3 : -((-exponent) / 3);
+        const double m = t * power_of_two(-3 * k);
+        const double position = (m - kFirst) * (kIntervals / (1.0 - kFirst));
+        const double whole = std::floor(position);
+        const double u = position - whole;
+        const double* p = &values_[static_cast<size_t>(whole)];  // p[1] is at `whole`
+        return cubic_between(p, u) * power_of_two(k);
+    }
+
+  private:
+    static double power_of_two(int k) {
+        return std::bit_cast<double>(static_cast<uint64_t>(k + 1023) << 52);
+    }
+    std::array<double, static_cast<size_t>(kIntervals) + 3> values_{};
+};
+
+// The CIE's f: a cube root above (6/29)^3, a straight line below it.
+double lab_f(double t) {
+    constexpr double kEdge = 216.0 / 24389.0;
+    static const CubeRoots roots;
+    return t > kEdge ? roots.of(t) : t * (841.0 / 108.0) + 4.0 / 29.0;
+}
+
+}  // namespace
+
+LabColour lab_from_linear(double r, double g, double b) {
+    const double fy = lab_f((kToXyz[1][0] * r + kToXyz[1][1] * g + kToXyz[1][2] * b) * kToWhite[1]);
+    if (r == g && g == b) {
+        return {116.0 * fy - 16.0, 0.0, 0.0};
+    }
+    const double fx = lab_f((kToXyz[0][0] * r + kToXyz[0][1] * g + kToXyz[0][2] * b) * kToWhite[0]);
+    const double fz = lab_f((kToXyz[2][0] * r + kToXyz[2][1] * g + kToXyz[2][2] * b) * kToWhite[2]);
+    return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
+
+}  // namespace walsmith

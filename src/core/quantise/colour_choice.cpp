@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/quantise/colour_choice.h"
+
+#include "common/input_file.h"
+#include "core/mips/mip_filter.h"
+#include "core/quantise/error_diffusion.h"
+#include "core/quantise/quantise.h"
+
+namespace walsmith {
+
+TextureColours::TextureColours(const ColorMatcher& rgb, const PerceptualMatcher* perceptual,
+                               ColourChoice choice, MipAlpha alpha, MatchCache& defaults,
+                               uint64_t pixels)
+    : rgb_(rgb),
+      perceptual_matcher_(perceptual),
+      own_colours_(rgb.palette()),
+      choice_(choice),
+      alpha_(alpha),
+      defaults_(defaults),
+      pixels_(pixels) {}
+
+uint8_t TextureColours::BelowCutout::operator()(uint8_t r, uint8_t g, uint8_t b) const {
+    int best_distance = 1 << 30;
+    uint8_t best = 0;
+    for (int entry = 0; entry < kCutoutIndex; ++entry) {
+        const int dr = r - (*palette)[static_cast<size_t>(entry) * 3];
+        const int dg = g - (*palette)[static_cast<size_t>(entry) * 3 + 1];
+        const int db = b - (*palette)[static_cast<size_t>(entry) * 3 + 2];
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = static_cast<uint8_t>(entry);
+        }
+    }
+    return best;
+}
+
+void TextureColours::make_perceptual_matches() {
+    perceptual_.emplace(
+        PerceptualSearch{perceptual_matcher_, holes() ? EntryRange::below_cutout : EntryRange::all},
+        pixels_);
+}
+
+uint8_t TextureColours::below_cutout(uint8_t r, uint8_t g, uint8_t b) {
+    // Few colours are nearest to the cutout's own: a small cache of their second choice.
+    if (!below_cutout_) {
+        below_cutout_.emplace(BelowCutout{&palette()}, 256);
+    }
+    return below_cutout_->nearest(r, g, b);
+}
+
+std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                   uint32_t width, uint32_t height, PixelRule rule,
+                                   int alpha_threshold, TextureColours& colours,
+                                   const KeptIndices* kept) {
+    // Without dithering or holes, the perceptual rule goes through the default's own batches:
+    // a colour of the palette keeps its index by the search itself. Where 255 is a hole, the
+    // search is below it, and entry 255's own colour is kept by the targets' rule below.
+    if (colours.dither() == 0 && !colours.holes()) {
+        std::vector<uint8_t> indices = quantise_pixels(pixels, pixel_size, rule, alpha_threshold,
+                                                       colours.perceptual_matches());
+        if (kept != nullptr) {
+            keep_indices(indices, pixels, pixel_size, rule, alpha_threshold, *kept);
+        }
+        return indices;
+    }
+    LevelTargets targets;
+    targets.width = width;
+    targets.height = height;
+    const size_t count = pixels.size() / pixel_size;
+    targets.colours.resize(count * 3);
+    targets.indices.resize(count);
+    targets.free.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* px = &pixels[i * pixel_size];
+        uint8_t* colour = &targets.colours[i * 3];
+        colour[0] = px[2];
+        colour[1] = px[1];
+        colour[2] = px[0];
+        if (rule != PixelRule::colour && px[3] < alpha_threshold) {
+            targets.indices[i] = kCutoutIndex;
+        } else if (rule == PixelRule::mask) {
+            targets.indices[i] = 0;
+        } else if (kept != nullptr && keeps_index(*kept, i)) {
+            targets.indices[i] = kept->indices[i];
+        } else if (const auto own = colours.palette_index(colour[0], colour[1], colour[2])) {
+            targets.indices[i] = *own;
+        } else {
+            targets.free[i] = 1;
+        }
+    }
+    return choose_level(std::move(targets), colours);
+}
+
+std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                 uint32_t width, uint32_t height, PixelRule rule,
+                                 int alpha_threshold, ColourChoice choice,
+                                 const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
+                                 MatchCache* matches, std::optional<TextureColours>& colours,
+                                 const KeptIndices* kept) {
+    // The reference build, which times the plain default, makes the default only.
+    if (is_default(choice) || matches == nullptr) {
+        std::vector<uint8_t> indices =
+            quantise_pixels(pixels, pixel_size, rule, alpha_threshold, matcher, matches);
+        if (kept != nullptr) {
+            keep_indices(indices, pixels, pixel_size, rule, alpha_threshold, *kept);
+        }
+        return indices;
+    }
+    const MipAlpha alpha = rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
+    colours.emplace(matcher, perceptual, choice, alpha, *matches, pixels.size() / pixel_size);
+    return choose_level0(pixels, pixel_size, width, height, rule, alpha_threshold, *colours, kept);
+}
+
+std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,
+                                               uint32_t height, TextureColours& colours,
+                                               MatchCache& defaults) {
+    const auto sizes = mip_level_sizes(width, height);
+    if (level0.size() != sizes[0]) {
+        return std::nullopt;
+    }
+    const MipAlpha alpha = colours.holes() ? MipAlpha::transparent255 : MipAlpha::colour;
+    MipChain chain;
+    chain[0] = std::move(level0);
+    for (size_t level = 1; level < chain.size(); ++level) {
+        const uint32_t shift = static_cast<uint32_t>(level - 1);
+        if (colours.dither() == 0) {
+            if (!try_resize(chain[level], sizes[level])) {
+                return std::nullopt;
+            }
+            build_mip_level(chain[level - 1].data(), width >> shift, height >> shift,
+                            chain[level].data(), colours.palette(), alpha, defaults,
+                            colours.perceptual_matches());
+            continue;
+        }
+        const std::vector<uint8_t> indices =
+            choose_level(mip_level_targets(chain[level - 1].data(), width >> shift, height >> shift,
+                                           colours.palette(), alpha, defaults),
+                         colours);
+        // Zero-filled, so the surplus bytes of an area that the filter leaves are zero.
+        if (!try_resize(chain[level], sizes[level])) {
+            return std::nullopt;
+        }
+        std::copy(indices.begin(), indices.end(), chain[level].begin());
+    }
+    for (size_t level = 0; level < chain.size(); ++level) {
+        const uint32_t shift = static_cast<uint32_t>(level);
+        flip_rows(chain[level].data(), width >> shift, height >> shift);
+    }
+    return chain;
+}
+
+}  // namespace walsmith

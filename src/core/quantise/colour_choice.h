@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/mips/mip_chain.h"
+#include "core/palette/colour_rule.h"
+#include "core/palette/match_cache.h"
+#include "core/palette/nearest_color.h"
+#include "core/palette/palette_colours.h"
+#include "core/perceptual/perceptual_matcher.h"
+#include "core/quantise/alpha_rule.h"
+#include "core/source/indexed_source.h"
+
+namespace walsmith {
+
+// How one texture's colours become palette indices: the rule that finds a colour's entry,
+// and the share of each pixel's colour error carried on to its neighbours.
+struct ColourChoice {
+    MatchRule match = MatchRule::rgb;
+    int dither = 0;  // percent, 0 to 100; 0 is no dithering
+};
+
+// The default: nearest by RGB, no dithering, which the converter does byte for byte as it
+// always has.
+inline bool is_default(const ColourChoice& choice) {
+    return choice.match == MatchRule::rgb && choice.dither == 0;
+}
+
+// One texture's matches by its choice. The default's own cache serves the pixels the choice
+// leaves as the default has them; in a texture whose index 255 is a hole (cutout and mask
+// rules), the choice never picks 255 for an opaque pixel, where a default match could.
+class TextureColours {
+  public:
+    // `perceptual` is the run's, needed when the choice's rule is perceptual.
+    TextureColours(const ColorMatcher& rgb, const PerceptualMatcher* perceptual,
+                   ColourChoice choice, MipAlpha alpha, MatchCache& defaults, uint64_t pixels);
+
+    const Palette& palette() const { return rgb_.palette(); }
+    int dither() const { return choice_.dither; }
+    bool holes() const { return alpha_ == MipAlpha::transparent255; }
+
+    // The default's index of a colour.
+    uint8_t by_default(uint8_t r, uint8_t g, uint8_t b) { return defaults_.nearest(r, g, b); }
+
+    // The index of a colour of the palette, as the default gives it: such a colour keeps it.
+    std::optional<uint8_t> palette_index(uint8_t r, uint8_t g, uint8_t b) const {
+        return own_colours_.index_of(r, g, b);
+    }
+
+    // The index of an opaque colour by the choice's rule.
+    uint8_t chosen(uint8_t r, uint8_t g, uint8_t b) {
+        if (choice_.match == MatchRule::perceptual) {
+            return perceptual_matches().nearest(r, g, b);
+        }
+        const uint8_t index = defaults_.nearest(r, g, b);
+        return index != kCutoutIndex || !holes() ? index : below_cutout(r, g, b);
+    }
+
+    // The perceptual rule's matches of the texture, made at the first call.
+    PerceptualCache& perceptual_matches() {
+        if (!perceptual_) [[unlikely]] {
+            make_perceptual_matches();
+        }
+        return *perceptual_;
+    }
+    MatchCache& default_matches() { return defaults_; }
+
+  private:
+    const ColorMatcher& rgb_;
+    const PerceptualMatcher* perceptual_matcher_;
+    PaletteColours own_colours_;
+    ColourChoice choice_;
+    MipAlpha alpha_;
+    MatchCache& defaults_;
+    // The RGB rule's nearest entry below the cutout index.
+    uint8_t below_cutout(uint8_t r, uint8_t g, uint8_t b);
+    void make_perceptual_matches();
+
+    // Searches of the rule made at the first colour that needs them.
+    std::optional<PerceptualCache> perceptual_;
+    struct BelowCutout {
+        const Palette* palette;
+        uint8_t operator()(uint8_t r, uint8_t g, uint8_t b) const;
+    };
+    std::optional<ColourCache<BelowCutout>> below_cutout_;
+    uint64_t pixels_;
+};
+
+// Level 0 by the choice (see quantise_pixels for the default): `pixels` as quantise_pixels
+// takes them, in TGA row order. The pixels of an indexed source that `kept` keeps are
+// decided as a palette colour is: they take their own index, and no colour error.
+std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                   uint32_t width, uint32_t height, PixelRule rule,
+                                   int alpha_threshold, TextureColours& colours,
+                                   const KeptIndices* kept = nullptr);
+
+// Level 0 as a conversion makes it by `choice`: the default by quantise_pixels through the
+// texture's `matches` (null for the reference method, which makes the default alone), any
+// other choice by choose_level0 through `colours`, made here for its mip levels.
+// `perceptual` is the run's, needed when the choice's rule is perceptual.
+std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                 uint32_t width, uint32_t height, PixelRule rule,
+                                 int alpha_threshold, ColourChoice choice,
+                                 const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
+                                 MatchCache* matches, std::optional<TextureColours>& colours,
+                                 const KeptIndices* kept = nullptr);
+
+// The mip levels by the choice, as build_mip_chain builds them for the default, whose
+// matches `defaults` keeps.
+std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,
+                                               uint32_t height, TextureColours& colours,
+                                               MatchCache& defaults);
+
+}  // namespace walsmith

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/perceptual/picture_difference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/perceptual/cie_lab.h"
+#include "core/perceptual/ciede2000.h"
+
+using namespace walsmith;
+
+namespace {
+
+struct Pictures {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> result;
+    std::vector<uint8_t> compared;
+};
+
+// A random source, a result near it (some pixels equal, most a little off, a few far), and
+// every pixel compared but about `left_out` of them.
+Pictures random_pictures(uint32_t width, uint32_t height, double left_out, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> offset(-24, 24);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    Pictures p{width, height, {}, {}, {}};
+    const size_t pixels = size_t{width} * height;
+    for (size_t i = 0; i < pixels; ++i) {
+        const double kind = chance(random);
+        for (int c = 0; c < 3; ++c) {
+            const int s = byte(random);
+            p.source.push_back(static_cast<uint8_t>(s));
+            const int r = kind < 0.2   ? s
+                          : kind < 0.9 ? std::clamp(s + offset(random), 0, 255)
+                                       : byte(random);
+            p.result.push_back(static_cast<uint8_t>(r));
+        }
+        p.compared.push_back(chance(random) < left_out ? 0 : 1);
+    }
+    return p;
+}
+
+double linear(uint8_t c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double luma(const std::vector<uint8_t>& rgb, size_t pixel) {
+    return 0.299 * rgb[3 * pixel] + 0.587 * rgb[3 * pixel + 1] + 0.114 * rgb[3 * pixel + 2];
+}
+
+struct Figures {
+    uint64_t compared = 0;
+    double delta_e = 0.0;
+    double blurred_delta_e = 0.0;
+    double ssim = 0.0;
+};
+
+// The definitions, straight: every window in two dimensions, wrapped by a modulo, weighted by
+// std::exp, and the SSIM variances from deviations about the mean.
+Figures straightforward_figures(const Pictures& p) {
+    const auto at = [&](int64_t x, int64_t y, int dx, int dy) {
+        const int64_t w = p.width;
+        const int64_t h = p.height;
+        return static_cast<size_t>(((y + dy) % h + h) % h * w + ((x + dx) % w + w) % w);
+    };
+    Figures f;
+    double ssim_sum = 0.0;
+    for (uint32_t y = 0; y < p.height; ++y) {
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const size_t i = size_t{y} * p.width + x;
+            if (p.compared[i] == 0) {
+                continue;
+            }
+            ++f.compared;
+            const auto lab = [](const std::vector<uint8_t>& rgb, size_t j) {
+                return lab_from_srgb(rgb[3 * j], rgb[3 * j + 1], rgb[3 * j + 2]);
+            };
+            f.delta_e += ciede2000(lab(p.source, i), lab(p.result, i));
+
+            double s[3] = {};
+            double r[3] = {};
+            double weight = 0.0;
+            for (int dy = -3; dy <= 3; ++dy) {
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const size_t j = at(x, y, dx, dy);
+                    if (p.compared[j] != 0) {
+                        const double w = std::exp(-(dx * dx + dy * dy) / 2.0);
+                        for (int c = 0; c < 3; ++c) {
+                            s[c] += w * linear(p.source[3 * j + c]);
+                            r[c] += w * linear(p.result[3 * j + c]);
+                        }
+                        weight += w;
+                    }
+                }
+            }
+            f.blurred_delta_e +=
+                ciede2000(lab_from_linear(s[0] / weight, s[1] / weight, s[2] / weight),
+                          lab_from_linear(r[0] / weight, r[1] / weight, r[2] / weight));
+
+            struct Sample {
+                double weight, a, b;
+            };
+            std::vector<Sample> window;
+            double total = 0.0;
+            double mean_a = 0.0;
+            double mean_b = 0.0;
+            for (int dy = -5; dy <= 5; ++dy) {
+                for (int dx = -5; dx <= 5; ++dx) {
+                    const size_t j = at(x, y, dx, dy);
+                    if (p.compared[j] != 0) {
+                        const double w = std::exp(-(dx * dx + dy * dy) / (2.0 * 1.5 * 1.5));
+                        window.push_back({w, luma(p.source, j), luma(p.result, j)});
+                        total += w;
+                        mean_a += w * window.back().a;
+                        mean_b += w * window.back().b;
+                    }
+                }
+            }
+            mean_a /= total;
+            mean_b /= total;
+            double var_a = 0.0;
+            double var_b = 0.0;
+            double cov = 0.0;
+            for (const Sample& s : window) {
+                var_a += s.weight * (s.a - mean_a) * (s.a - mean_a) / total;
+                var_b += s.weight * (s.b - mean_b) * (s.b - mean_b) / total;
+                cov += s.weight * (s.a - mean_a) * (s.b - mean_b) / total;
+            }
+            const double c1 = 0.01 * 255 * 0.01 * 255;
+            const double c2 = 0.03 * 255 * 0.03 * 255;
+            ssim_sum += (2 * mean_a * mean_b + c1) * (2 * cov + c2) /
+                        ((mean_a * mean_a + mean_b * mean_b + c1) * (var_a + var_b + c2));
+        }
+    }
+    f.delta_e /= static_cast<double>(f.compared);
+    f.blurred_delta_e /= static_cast<double>(f.compared);
+    f.ssim = ssim_sum / static_cast<double>(f.compared);
+    return f;
+}
+
+Figures figures_of(const Pictures& p) {
+    const PictureDifference d =
+        picture_difference(p.source, p.result, p.compared, p.width, p.height);
+    return {d.compared, d.delta_e, d.blurred_delta_e,
+            luminance_ssim(p.source, p.result, p.compared, p.width, p.height)};
+}
+
+// Within `tolerance` of each other; 0 asks for the same bits.
+void expect_figures_near(const Figures& f, const Figures& expected, double tolerance) {
+    EXPECT_EQ(f.compared, expected.compared);
+    EXPECT_NEAR(f.delta_e, expected.delta_e, tolerance);
+    EXPECT_NEAR(f.blurred_delta_e, expected.blurred_delta_e, tolerance);
+    EXPECT_NEAR(f.ssim, expected.ssim, tolerance);
+}
+
+struct Size {
+    uint32_t width;
+    uint32_t height;
+};
+
+// Pictures narrower or lower than a window take some pixels into it more than once.
+constexpr Size kSizes[] = {{1, 1}, {2, 3}, {7, 5}, {16, 9}, {3, 20}, {12, 12}};
+
+TEST(PictureDifference, EqualPicturesDifferByNothing) {
+    for (const Size size : kSizes) {
+        for (const double left_out : {0.0, 0.3}) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << left_out);
+            Pictures p = random_pictures(size.width, size.height, left_out, 11);
+            p.compared[0] = 1;
+            p.result = p.source;
+            const Figures f = figures_of(p);
+            EXPECT_EQ(f.compared, std::count(p.compared.begin(), p.compared.end(), 1));
+            EXPECT_EQ(f.delta_e, 0.0);
+            EXPECT_EQ(f.blurred_delta_e, 0.0);
+            EXPECT_EQ(f.ssim, 1.0);
+        }
+    }
+}
+
+TEST(PictureDifference, AgreesWithTheDefinitionsComputedStraight) {
+    unsigned seed = 1;
+    for (const Size size : kSizes) {
+        for (const double left_out : {0.0, 0.25}) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << left_out);
+            Pictures p = random_pictures(size.width, size.height, left_out, ++seed);
+            p.compared[0] = 1;
+            expect_figures_near(figures_of(p), straightforward_figures(p), 1e-9);
+        }
+    }
+}
+
+TEST(PictureDifference, FlatPicturesGiveTheirColoursDifference) {
+    // Grey 100 against grey 50: the blur leaves flat pictures as they are, and their SSIM is
+    // the luminance term alone, (2 * 100 * 50 + C1) / (100^2 + 50^2 + C1).
+    Pictures p{5, 4, {}, {}, std::vector<uint8_t>(20, 1)};
+    p.source.assign(60, 100);
+    p.result.assign(60, 50);
+    const Figures f = figures_of(p);
+    const double difference = ciede2000(lab_from_srgb(100, 100, 100), lab_from_srgb(50, 50, 50));
+    // L* 42.3746 and 20.7878; S_L = 1 + 0.015 (L - 50)^2 / sqrt(20 + (L - 50)^2) at their mean.
+    EXPECT_NEAR(difference, 17.0178, 0.0001);
+    EXPECT_NEAR(f.delta_e, difference, 1e-12);
+    EXPECT_NEAR(f.blurred_delta_e, difference, 1e-9);
+    EXPECT_NEAR(f.ssim, 10006.5025 / 12506.5025, 1e-12);
+}
+
+TEST(PictureDifference, ALeftOutPixelTakesNoPart) {
+    Pictures p = random_pictures(9, 7, 0.0, 5);
+    p.compared[30] = 0;
+    const Figures before = figures_of(p);
+    for (int c = 0; c < 3; ++c) {
+        p.source[90 + c] = static_cast<uint8_t>(255 - p.source[90 + c]);
+        p.result[90 + c] = static_cast<uint8_t>(p.result[90 + c] ^ 0x5a);
+    }
+    EXPECT_EQ(before.compared, 62u);
+    expect_figures_near(figures_of(p), before, 0.0);
+}
+
+TEST(PictureDifference, WrapsAroundTheEdges) {
+    // A tiled picture has no edge: moving both pictures round by any step changes nothing
+    // but the order in which the pixels are summed.
+    const Pictures p = random_pictures(10, 8, 0.1, 9);
+    const Figures expected = figures_of(p);
+    for (const Size step : {Size{1, 0}, Size{0, 3}, Size{7, 5}}) {
+        SCOPED_TRACE(testing::Message() << step.width << "," << step.height);
+        Pictures moved = p;
+        for (uint32_t y = 0; y < p.height; ++y) {
+            for (uint32_t x = 0; x < p.width; ++x) {
+                const size_t from = size_t{y} * p.width + x;
+                const size_t to =
+                    (y + step.height) % p.height * p.width + (x + step.width) % p.width;
+                moved.compared[to] = p.compared[from];
+                for (int c = 0; c < 3; ++c) {
+                    moved.source[3 * to + c] = p.source[3 * from + c];
+                    moved.result[3 * to + c] = p.result[3 * from + c];
+                }
+            }
+        }
+        expect_figures_near(figures_of(moved), expected, 1e-12);
+    }
+}
+
+// Palette art: flat areas and a few colours over and over, the pairs the figures remember.
+Pictures few_colour_pictures(uint32_t width, uint32_t height, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::vector<std::array<uint8_t, 3>> colours = {
+        {20, 40, 60}, {200, 10, 90}, {128, 128, 128}, {255, 250, 0}, {3, 2, 1}};
+    std::uniform_int_distribution<size_t> pick(0, colours.size() - 1);
+    Pictures p{width, height, {}, {}, {}};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            // Blocks of 8 x 8 of one colour, each result one of two near it.
+            const auto& s = colours[(x / 8 + y / 8 * 3) % colours.size()];
+            const auto& r = colours[(x / 8 + y / 8 * 3 + pick(random) % 2) % colours.size()];
+            p.source.insert(p.source.end(), s.begin(), s.end());
+            p.result.insert(p.result.end(), r.begin(), r.end());
+            p.compared.push_back(x % 13 == 5 ? 0 : 1);
+        }
+    }
+    return p;
+}
+
+// A row at a time, from one buffer that each call writes over.
+TEST(PictureDifference, RowsGivenOneAtATimeGiveTheSameBits) {
+    for (const bool few : {false, true}) {
+        SCOPED_TRACE(few ? "few colours" : "random");
+        const Pictures p = few ? few_colour_pictures(40, 24, 3) : random_pictures(19, 11, 0.2, 4);
+        std::vector<uint8_t> buffer(size_t{p.width} * 7);
+        uint32_t calls = 0;
+        const DifferenceRows rows = [&](uint32_t y) {
+            ++calls;
+            const size_t at = size_t{y} * p.width;
+            std::copy_n(p.source.begin() + 3 * at, 3 * p.width, buffer.begin());
+            std::copy_n(p.result.begin() + 3 * at, 3 * p.width, buffer.begin() + 3 * p.width);
+            std::copy_n(p.compared.begin() + at, p.width, buffer.begin() + 6 * p.width);
+            return DifferenceRow{buffer.data(), buffer.data() + 3 * p.width,
+                                 buffer.data() + 6 * p.width};
+        };
+        const PictureDifference by_rows = picture_difference(rows, p.width, p.height);
+        const Figures whole = figures_of(p);
+        EXPECT_EQ(by_rows.compared, whole.compared);
+        EXPECT_EQ(by_rows.delta_e, whole.delta_e);
+        EXPECT_EQ(by_rows.blurred_delta_e, whole.blurred_delta_e);
+        // Each row twice, and those of the window's edge once more: no picture is held.
+        EXPECT_EQ(calls, 2 * p.height + 6);
+        expect_figures_near(whole, straightforward_figures(p), 1e-9);
+    }
+}
+
+TEST(PictureDifference, ComparesNothingOutsideItsSpans) {
+    const Pictures p = random_pictures(4, 4, 0.0, 3);
+    const std::vector<uint8_t> short_result(p.result.begin(), p.result.end() - 1);
+    const PictureDifference d = picture_difference(p.source, short_result, p.compared, 4, 4);
+    EXPECT_EQ(d.compared, 0u);
+    EXPECT_EQ(d.delta_e, 0.0);
+    EXPECT_EQ(luminance_ssim(p.source, p.result, {}, 4, 4), 1.0);
+}
+
+}  // namespace
