@@ -11,10 +11,10 @@
 #include <string>
 
 #include "bench_images.h"
-#include "cli/run_options.h"
 #include "common/message_sink.h"
 #include "core/palette/nearest_color.h"
-#include "wal/convert_texture.h"
+#include "programs/walsmith/run_options.h"
+#include "runs/conversion/convert_texture.h"
 
 using namespace walsmith;
 

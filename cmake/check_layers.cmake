@@ -1,21 +1,77 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
-# Fails when a file includes a program's header from outside that program's folder: the
-# programs (src/cli, src/preview, src/export, src/check) sit on top, and arrows point down.
+# Fails when a file under src/ includes a header of a higher rank than its own folder's, or of
+# another program, or when a file or an include lies in no folder of the table below.
 # Run by the build (see CMakeLists.txt): cmake -DSOURCE_DIR=<src> -P check_layers.cmake
-set(programs cli preview export check)
+#
+# The ranks, bottom up. A folder's rank is that of the longest entry it lies in; arrows point
+# down or sideways (a run may use another run's header), never up. The programs share only
+# what programs/command_line holds.
+set(ranks
+  common                0  # the platform and file edge
+  formats               1  # bytes in, records out
+  core                  2  # what a texture becomes, and what is wrong with one
+  runs                  3  # walk, load, call the core, write, print
+  programs/command_line 4  # the argument loop every program shares
+  programs              5  # one folder per program: options, help, main
+)
+
+# Sets `out_rank` to the rank of `path` (relative to src/) and `out_folder` to the table entry
+# it lies in, or both to "" when it lies in none.
+function(rank_of path out_rank out_folder)
+  set(best_rank "")
+  set(best_folder "")
+  list(LENGTH ranks count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET ranks ${i} folder)
+    list(GET ranks ${j} rank)
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${best_folder}" best_length)
+    if(path MATCHES "^${folder}/" AND length GREATER best_length)
+      set(best_rank ${rank})
+      set(best_folder ${folder})
+    endif()
+  endforeach()
+  set(${out_rank} "${best_rank}" PARENT_SCOPE)
+  set(${out_folder} "${best_folder}" PARENT_SCOPE)
+endfunction()
+
+# The program a path below programs/ belongs to ("" for any other path).
+function(program_of path out)
+  set(program "")
+  if(path MATCHES "^programs/([^/]+)/")
+    set(program ${CMAKE_MATCH_1})
+  endif()
+  set(${out} "${program}" PARENT_SCOPE)
+endfunction()
+
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 set(violations "")
 foreach(source IN LISTS sources)
-  string(REGEX MATCH "^[^/]+" layer "${source}")
-  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^#include \"[^/\"]+/")
+  rank_of("${source}" source_rank source_folder)
+  if(source_rank STREQUAL "")
+    string(APPEND violations "\n  src/${source}: lies in no folder of the rank table")
+    continue()
+  endif()
+  program_of("${source}" source_program)
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^#include \"")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^#include \"([^/\"]+)/.*" "\\1" target "${line}")
-    if(target IN_LIST programs AND NOT target STREQUAL layer)
-      string(APPEND violations "\n  src/${source}: ${line}")
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" target "${line}")
+    rank_of("${target}" target_rank target_folder)
+    program_of("${target}" target_program)
+    if(target_rank STREQUAL "")
+      string(APPEND violations "\n  src/${source}: ${line} lies in no folder of the rank table")
+    elseif(target_rank GREATER source_rank)
+      string(APPEND violations
+             "\n  src/${source}: ${line} is ${target_folder} (rank ${target_rank}), above ${source_folder} (rank ${source_rank})")
+    elseif(source_folder STREQUAL "programs" AND target_folder STREQUAL "programs"
+           AND NOT source_program STREQUAL target_program)
+      string(APPEND violations "\n  src/${source}: ${line} is another program's")
     endif()
   endforeach()
 endforeach()
 if(violations)
-  message(FATAL_ERROR "A lower layer includes a program's header:${violations}")
+  message(FATAL_ERROR "An include breaks the layers:${violations}")
 endif()

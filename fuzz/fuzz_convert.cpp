@@ -14,8 +14,8 @@
 #include "core/conversion/tga_gate.h"
 #include "core/palette/nearest_color.h"
 #include "formats/png/png_file.h"
+#include "runs/conversion/convert_texture.h"
 #include "scratch_folder.h"
-#include "wal/convert_texture.h"
 
 using namespace walsmith;
 

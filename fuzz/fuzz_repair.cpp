@@ -9,9 +9,9 @@
 
 #include "common/message_sink.h"
 #include "core/conversion/tga_gate.h"
-#include "maintenance/fix_tga.h"
-#include "maintenance/repair_format.h"
-#include "maintenance/tga_needs_fix.h"
+#include "runs/repair/fix_tga.h"
+#include "runs/repair/repair_format.h"
+#include "runs/repair/tga_needs_fix.h"
 #include "scratch_folder.h"
 
 using namespace walsmith;

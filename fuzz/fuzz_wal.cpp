@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "export/level_tga.h"
 #include "formats/wal/wal_file.h"
+#include "runs/export/level_tga.h"
 #include "scratch_folder.h"
 
 using namespace walsmith;

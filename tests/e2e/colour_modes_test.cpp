@@ -11,10 +11,10 @@
 #include "core/conversion/tga_gate.h"
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
+#include "runs/conversion/convert_texture.h"
 #include "support/game_folder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
-#include "wal/convert_texture.h"
 
 using namespace walsmith;
 

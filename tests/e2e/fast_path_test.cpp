@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/run_options.h"
 #include "common/message_sink.h"
 #include "core/conversion/tga_gate.h"
 #include "core/palette/nearest_color.h"
+#include "programs/walsmith/run_options.h"
+#include "runs/conversion/convert_texture.h"
 #include "support/game_folder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
-#include "wal/convert_texture.h"
 
 using namespace walsmith;
 

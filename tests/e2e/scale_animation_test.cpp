@@ -15,6 +15,7 @@
 #include "formats/tga/tga_file.h"
 #include "formats/wal/wal_file.h"
 #include "formats/wal/wal_header.h"
+#include "runs/conversion/convert_texture.h"
 #include "support/expected_text.h"
 #include "support/game_folder.h"
 #include "support/jpeg_builder.h"
@@ -22,7 +23,6 @@
 #include "support/png_builder.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
-#include "wal/convert_texture.h"
 
 using namespace walsmith;
 

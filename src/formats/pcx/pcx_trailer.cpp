@@ -8,7 +8,7 @@
 
 namespace walsmith {
 
-std::optional<Palette> pcx_trailer_palette(std::span<const uint8_t> data) {
+std::optional<PcxPalette> pcx_trailer_palette(std::span<const uint8_t> data) {
     if (data.size() < kPcxTrailerSize) {
         return std::nullopt;
     }
@@ -16,12 +16,12 @@ std::optional<Palette> pcx_trailer_palette(std::span<const uint8_t> data) {
     if (trailer[0] != kPcxPaletteMarker) {
         return std::nullopt;
     }
-    Palette palette;
+    PcxPalette palette;
     std::copy(trailer.begin() + 1, trailer.end(), palette.begin());
     return palette;
 }
 
-std::optional<Palette> read_pcx_palette_file(const std::string& path) {
+std::optional<PcxPalette> read_pcx_palette_file(const std::string& path) {
     auto file = InputFile::open(path);
     std::vector<uint8_t> trailer;
     if (!file || !file->seek_from_end(kPcxTrailerSize) ||

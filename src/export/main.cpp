@@ -1,7 +1,0 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
-#include "common/program_main.h"
-#include "export/export_run.h"
-
-int main(int argc, char** argv) {
-    return walsmith::run_program_main(argc, argv, walsmith::export_main);
-}

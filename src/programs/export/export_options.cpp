@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "programs/export/export_options.h"
+
+namespace walsmith {
+
+namespace {
+
+constexpr ProgramCommand kExportCommand = {
+    "walsmith-export",
+    "Writes every WAL texture of the game folder as a TGA into the same place under the\n"
+    "output folder: the loose files under textures/ and the textures/ entries of its\n"
+    "pak0.pak, pak1.pak, ... (a loose file wins over an archive entry, a later archive\n"
+    "over an earlier one). Each output folder gets a textureinfo.ini with the flags,\n"
+    "contents, value and next animation frame (Animation=) of its textures, so that\n"
+    "converting the output folder with the same palette gives the textures back. The game\n"
+    "folder and, without a palette option, the palette are found as in a conversion run.\n"
+    "\n"
+    "Options:\n"
+    "  -q2palette            : Use hardcoded Quake II palette\n"
+    "  -kppalette            : Use hardcoded Kingpin palette\n"
+    "  -o <DIR>              : output game folder (default walsmith-export in the current\n"
+    "                          folder; it must not lie inside the game folder)\n"
+    "  -opaque255            : write index 255 as its palette colour, without alpha\n"
+    "                          (default: a texture that uses 255 gets alpha 0 there)\n"
+    "  -wal_json             : also write a .wal_json sidecar beside each TGA that has\n"
+    "                          flags, contents, value or a next frame\n"
+    "  -h, --help            : show this help message\n"
+    "  --version             : show the version\n",
+    "walsmith-export",
+};
+
+}  // namespace
+
+std::optional<int> parse_export_options(int argc, const char* const* argv, ExportOptions& options,
+                                        MessageSink& sink) {
+    const ProgramSwitch switches[] = {
+        {"-opaque255", &options.opaque255},
+        {"-wal_json", &options.wal_json},
+    };
+    return parse_program_options(argc, argv, kExportCommand, switches, options.program, sink);
+}
+
+}  // namespace walsmith

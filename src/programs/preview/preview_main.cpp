@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "programs/preview/preview_main.h"
+
+#include "core/game/game_folder.h"
+#include "programs/preview/preview_options.h"
+#include "runs/preview/preview_run.h"
+
+namespace walsmith {
+
+int preview_main(int argc, const char* const* argv, bool progress, MessageSink& sink) {
+    PreviewOptions options;
+    if (auto status = parse_preview_options(argc, argv, options, sink)) {
+        return *status;
+    }
+    const auto rootpath = settle_rootpath(options.program.folder_argument, sink);
+    if (!rootpath) {
+        return 1;
+    }
+    if (!one_palette_option(options.program, sink)) {
+        return 1;
+    }
+    const PreviewRunSettings settings{
+        palette_source(options.program.q2palette, options.program.kppalette),
+        options.program.output, options.compare, progress};
+    return run_preview(settings, *rootpath, sink);
+}
+
+}  // namespace walsmith

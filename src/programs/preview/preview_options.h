@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <optional>
+
+#include "programs/command_line/program_options.h"
+
+namespace walsmith {
+
+class MessageSink;
+
+// The preview's command line, filled once and read-only afterwards.
+struct PreviewOptions {
+    ProgramOptions program;  // palette, -o, game folder
+    bool compare = false;    // level 0 in the converter's modes beside each WAL
+};
+
+// Fills `options`. Gives an exit status when the run ends here (0 after help, 1 after an
+// error, with its message printed).
+std::optional<int> parse_preview_options(int argc, const char* const* argv, PreviewOptions& options,
+                                         MessageSink& sink);
+
+}  // namespace walsmith

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/check/animation_frames.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "common/file_load.h"
+#include "common/message_sink.h"
+#include "common/size_limit.h"
+#include "core/texture/texture_info.h"
+#include "core/texture/texture_name.h"
+#include "formats/tga/tga_file.h"
+#include "formats/wal/wal_file.h"
+#include "formats/wal/wal_header.h"
+
+namespace walsmith {
+
+namespace {
+
+std::string folder_of(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+// The folders' textureinfo.ini files, parsed, by folder.
+std::map<std::string, IniFile> survey_ini_files(const TextureSurvey& survey) {
+    std::map<std::string, IniFile> files;
+    for (const auto& item : survey.items) {
+        if (const auto* ini = std::get_if<FoundIni>(&item)) {
+            int error_number = 0;
+            if (const auto bytes = load_file(ini->path, kSizeLimit, error_number)) {
+                files.emplace(ini->folder, parse_ini(*bytes));
+            }
+        }
+    }
+    return files;
+}
+
+AnimationFrame survey_frame(const FoundTexture& texture,
+                            const std::map<std::string, IniFile>& ini_files) {
+    AnimationFrame frame;
+    frame.name = stored_texture_name(texture.name);
+    std::optional<WalHeader> wal;
+    int error_number = 0;
+    if (texture.wal) {
+        if (const auto head = load_file(texture.wal->path, kWalHeaderSize, error_number)) {
+            wal = wal_header_of(*head);
+        }
+    }
+    if (wal && wal->width > 0 && wal->height > 0) {
+        frame.size = FrameSize{wal->width, wal->height};
+    }
+    if (!texture.tga) {
+        frame.path = texture.wal->path;
+        frame.origin = NextFrameOrigin::header;
+        if (wal) {
+            frame.next = next_frame_name(*wal);
+            frame.unterminated = frame.next.size() == wal->anim_name.size();
+        }
+        return frame;
+    }
+    frame.path = texture.tga->path;
+    TextureInfo info;
+    if (const auto ini = ini_files.find(folder_of(texture.tga->path)); ini != ini_files.end()) {
+        BufferSink unprinted;
+        lookup_texture_info(ini->second, ini->first, frame.name, info, unprinted);
+    }
+    frame.next = stored_texture_name(info.animation);
+    if (!frame.size) {
+        const uint32_t scale = info.scale.value_or(1);
+        const auto head = load_file(texture.tga->path, kTgaHeaderSize, error_number);
+        const auto tga = head ? parse_tga(*head) : std::nullopt;
+        if (tga && tga->header.width % scale == 0 && tga->header.height % scale == 0) {
+            frame.size = FrameSize{tga->header.width / scale, tga->header.height / scale};
+        }
+    }
+    return frame;
+}
+
+}  // namespace
+
+std::vector<AnimationFrame> animation_frames(const TextureSurvey& survey) {
+    const auto ini_files = survey_ini_files(survey);
+    std::vector<AnimationFrame> frames;
+    for (const auto& item : survey.items) {
+        if (const auto* texture = std::get_if<FoundTexture>(&item)) {
+            frames.push_back(survey_frame(*texture, ini_files));
+        }
+    }
+    return frames;
+}
+
+}  // namespace walsmith

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+
+#include "core/findings/finding.h"
+
+namespace walsmith {
+
+class MessageSink;
+
+// The checker's exit statuses.
+inline constexpr int kCheckClean = 0;      // no finding is an error
+inline constexpr int kCheckErrors = 1;     // some finding is an error
+inline constexpr int kCheckCannotRun = 2;  // a command-line or game-folder error
+
+// What a check is asked to do, from the program's command line.
+struct CheckRunSettings {
+    bool json = false;     // one JSON document instead of lines
+    bool png = false;      // check as for a conversion with -png
+    bool indexed = false;  // and with -indexed
+    FindingFilter filter;  // what is reported
+};
+
+// Checks the textures tree of the game folder at `rootpath`, prints the report and gives the
+// exit status (kCheckClean or kCheckErrors).
+int run_check(const CheckRunSettings& settings, const std::string& rootpath, MessageSink& sink);
+
+}  // namespace walsmith

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/check/texture_survey.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "common/file_load.h"
+#include "common/folder_walk.h"
+#include "common/platform.h"
+#include "common/size_limit.h"
+#include "common/text_format.h"
+#include "core/findings/ini_findings.h"
+#include "core/findings/replacement_images.h"
+#include "core/findings/texture_names.h"
+#include "core/texture/texture_info.h"
+#include "core/texture/texture_name.h"
+#include "formats/wal/wal_file.h"
+#include "runs/check/animation_frames.h"
+#include "runs/conversion/texture_tree.h"
+
+namespace walsmith {
+
+namespace {
+
+constexpr const char* kIniName = "textureinfo.ini";
+
+bool is_file(const std::optional<FileStatus>& status) {
+    return status && !status->is_folder;
+}
+
+// What the walk knows of a folder being walked.
+struct ListedFolder {
+    std::set<std::string> claimed;   // the WAL names its TGAs (and PNGs) write
+    std::set<std::string> sections;  // the sections the converter looks them up by
+    std::set<std::string> tga_wals;  // the WAL names its TGAs write
+    // With -png, the PNGs that a TGA's WAL passes over, by WAL name, until the first TGA of
+    // the name takes them.
+    std::map<std::string, std::vector<FoundFile>> passed_over;
+};
+
+struct SurveyWalk {
+    TextureSurvey& survey;
+    const std::string& textures_folder;
+    std::vector<ListedFolder> folders;  // the folders being walked, innermost last
+
+    bool is_png(const WalkEntry& entry) const {
+        return survey.png && has_png_extension(entry.name);
+    }
+
+    void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
+        ListedFolder& listed = folders.emplace_back();
+        for (const WalkEntry& entry : entries) {
+            if (is_file(entry.status) && (has_tga_extension(entry.name) || is_png(entry))) {
+                listed.claimed.insert(wal_path(entry.name));
+                listed.sections.insert(
+                    texture_section_name(derive_texture_name(entry.path, textures_folder)));
+                if (has_tga_extension(entry.name)) {
+                    listed.tga_wals.insert(wal_path(entry.name));
+                }
+            }
+        }
+        for (const WalkEntry& entry : entries) {
+            if (is_file(entry.status) && is_png(entry) &&
+                listed.tga_wals.count(wal_path(entry.name)) != 0) {
+                listed.passed_over[wal_path(entry.name)].push_back(
+                    {entry.path, entry.relative, *entry.status});
+            }
+        }
+    }
+
+    void file(const WalkEntry& entry) {
+        if (!entry.status) {
+            return;
+        }
+        ListedFolder& listed = folders.back();
+        FoundFile found{entry.path, entry.relative, *entry.status};
+        std::string name = derive_texture_name(entry.path, textures_folder);
+        const bool png = is_png(entry);
+        if (png && listed.tga_wals.count(wal_path(entry.name)) != 0) {
+            return;  // the first TGA of its WAL name tells of it
+        }
+        if (has_tga_extension(entry.name) || png) {
+            FoundTexture texture{std::move(name), std::move(found), std::nullopt, png, {}};
+            if (const auto pngs = listed.passed_over.find(wal_path(entry.name));
+                pngs != listed.passed_over.end()) {
+                texture.passed_over = std::move(pngs->second);
+                listed.passed_over.erase(pngs);
+            }
+            std::string wal = wal_path(entry.path);
+            if (const auto status = file_status(wal); is_file(status)) {
+                texture.wal = FoundFile{std::move(wal), wal_path(entry.relative), *status};
+            }
+            survey.items.emplace_back(std::move(texture));
+        } else if (has_wal_extension(entry.name) && listed.claimed.count(entry.name) == 0) {
+            survey.items.emplace_back(
+                FoundTexture{std::move(name), std::nullopt, std::move(found), false, {}});
+        }
+    }
+
+    void folder_done(const std::string& folder) {
+        std::set<std::string> applied = std::move(folders.back().sections);
+        folders.pop_back();
+        std::string path = folder + "/" + kIniName;
+        if (is_file(file_status(path))) {
+            survey.items.emplace_back(FoundIni{folder, std::move(path), std::move(applied)});
+        }
+    }
+};
+
+void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>& findings) {
+    if (texture.tga && !texture.wal && !refused) {
+        findings.push_back({FindingCode::tga_without_wal, texture.tga->path, 0,
+                            texture.png ? "has no WAL yet: a conversion with walsmith -png makes it"
+                                        : "has no WAL yet: a conversion with walsmith makes it"});
+    }
+    if (texture.wal && !texture.tga) {
+        findings.push_back({FindingCode::wal_without_tga, texture.wal->path, 0,
+                            "has no TGA beside it: the converter cannot make it again "
+                            "(walsmith-export makes a TGA of it)"});
+    }
+    if (texture.tga && texture.wal && texture.wal->status.modified < texture.tga->status.modified) {
+        findings.push_back({FindingCode::wal_stale, texture.wal->path, 0,
+                            format_text("is older than its %s: convert it again to ship the "
+                                        "current picture",
+                                        texture.png ? "PNG" : "TGA")});
+    }
+}
+
+// The last part of a path, which the text of a finding on a file beside it names.
+std::string file_name(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void check_passed_over(const FoundTexture& texture, std::vector<Finding>& findings) {
+    for (const FoundFile& png : texture.passed_over) {
+        findings.push_back({FindingCode::png_beside_tga, png.path, 0,
+                            format_text("the converter makes %s of %s and passes this PNG over "
+                                        "(a TGA wins); remove the one that is not the texture",
+                                        file_name(wal_path(png.path)).c_str(),
+                                        file_name(texture.tga->path).c_str())});
+    }
+}
+
+// A PNG source's findings, its file loaded here.
+void check_png_file(const FoundFile& png, const CheckSettings& settings,
+                    std::vector<Finding>& findings) {
+    int error_number = 0;
+    const auto bytes = load_file(png.path, kSizeLimit, error_number);
+    if (!bytes) {
+        findings.push_back({FindingCode::png_refused, png.path, 0,
+                            "the converter cannot open it: " +
+                                (error_number != 0 ? system_error_text(error_number)
+                                                   : std::string("not enough memory"))});
+        return;
+    }
+    check_png(png.path, *bytes, settings.indexed, findings);
+}
+
+void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string& name,
+                    const CheckSettings& settings, std::vector<Finding>& findings) {
+    if (!load.opened) {
+        findings.push_back({FindingCode::wal_unreadable, wal.path, 0,
+                            "cannot be opened: " + system_error_text(load.error_number) +
+                                "; an engine running as this user cannot load it either"});
+        return;
+    }
+    check_wal(wal.path, load.bytes, stored_texture_name(name), settings, findings);
+}
+
+}  // namespace
+
+TextureSurvey survey_textures(const std::string& textures_folder, bool png) {
+    TextureSurvey survey{textures_folder, {}, png};
+    SurveyWalk walk{survey, textures_folder, {}};
+    walk_tree(textures_folder, walk);
+    return survey;
+}
+
+std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSettings& settings,
+                                      NameBook* names) {
+    std::vector<Finding> findings = texture_name_findings(texture, names);
+    add_texture_file_findings(texture, settings, {}, findings);
+    return findings;
+}
+
+std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names) {
+    std::vector<Finding> findings;
+    const FoundFile& named = texture.tga ? *texture.tga : *texture.wal;
+    check_texture_name(texture.name, named.relative, named.path, findings);
+    if (names != nullptr) {
+        if (auto collision = names->enter(texture.name, named.path)) {
+            findings.push_back(std::move(*collision));
+        }
+    }
+    return findings;
+}
+
+void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
+                               const TextureLoads& loads, std::vector<Finding>& findings) {
+    bool refused = false;
+    std::optional<TgaLoad> own_tga;
+    // The source's own load when it is a TGA; a PNG source is measured beside the WAL as any
+    // image there is.
+    const TgaLoad* tga = texture.png ? nullptr : loads.tga;
+    if (texture.tga) {
+        const size_t before = findings.size();
+        const ColourMapped mapped =
+            settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
+        if (texture.png) {
+            check_png_file(*texture.tga, settings, findings);
+        } else {
+            if (tga == nullptr) {
+                tga = &own_tga.emplace(load_tga_for_check(texture.tga->path));
+            }
+            check_tga(texture.tga->path, *tga, findings, mapped);
+        }
+        refused = findings.size() > before && (findings[before].code == FindingCode::tga_refused ||
+                                               findings[before].code == FindingCode::png_refused);
+        check_passed_over(texture, findings);
+    }
+    check_pair(texture, refused, findings);
+    if (texture.wal) {
+        std::optional<WalLoad> own_wal;
+        const WalLoad& wal =
+            loads.wal != nullptr ? *loads.wal : own_wal.emplace(load_wal(texture.wal->path));
+        check_wal_file(*texture.wal, wal, texture.name, settings, findings);
+        if (wal.opened) {
+            check_replacement_images(
+                texture.wal->path, wal.bytes, tga != nullptr ? &texture.tga->path : nullptr,
+                tga != nullptr ? tga->bytes : std::span<const uint8_t>{}, findings);
+        }
+    }
+}
+
+std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings) {
+    std::vector<Finding> findings;
+    int error_number = 0;
+    const auto bytes = load_file(ini.path, kSizeLimit, error_number);
+    if (!bytes) {
+        findings.push_back({FindingCode::ini_unreadable, ini.path, 0,
+                            "cannot be opened: " + system_error_text(error_number) +
+                                "; the converter gives the folder's textures no numbers"});
+        return findings;
+    }
+    check_ini(ini.folder, ini.path, parse_ini(*bytes), ini.applied, settings, findings);
+    return findings;
+}
+
+// Findings that say of each TGA that it lacks its WAL would hide the others.
+void fold_unconverted(const TextureSurvey& survey, std::vector<Finding>& findings) {
+    const bool converted =
+        std::any_of(survey.items.begin(), survey.items.end(), [](const auto& item) {
+            const auto* texture = std::get_if<FoundTexture>(&item);
+            return texture != nullptr && texture->tga && texture->wal;
+        });
+    const auto unconverted = std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.code == FindingCode::tga_without_wal;
+    });
+    if (converted || unconverted < 2) {
+        return;
+    }
+    std::erase_if(findings,
+                  [](const Finding& f) { return f.code == FindingCode::tga_without_wal; });
+    findings.push_back(
+        {FindingCode::tga_without_wal, survey.textures_folder, 0,
+         format_text(survey.png ? "no TGA or PNG has a WAL yet: a conversion with walsmith -png "
+                                  "makes the WALs of the %d that it accepts"
+                                : "no TGA has a WAL yet: a conversion with walsmith makes the "
+                                  "WALs of the %d that it accepts",
+                     static_cast<int>(unconverted))});
+}
+
+std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings) {
+    std::vector<Finding> findings;
+    NameBook names;
+    for (const auto& item : survey.items) {
+        std::vector<Finding> found;
+        if (const auto* texture = std::get_if<FoundTexture>(&item)) {
+            found = texture_findings(*texture, settings, &names);
+        } else {
+            found = ini_file_findings(std::get<FoundIni>(item), settings);
+        }
+        findings.insert(findings.end(), std::make_move_iterator(found.begin()),
+                        std::make_move_iterator(found.end()));
+    }
+    check_animations(animation_frames(survey), findings);
+    fold_unconverted(survey, findings);
+    return findings;
+}
+
+}  // namespace walsmith

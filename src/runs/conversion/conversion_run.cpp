@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/conversion/conversion_run.h"
+
+#include "common/file_system.h"
+#include "common/job_count.h"
+#include "common/message_sink.h"
+#include "common/text_format.h"
+
+namespace walsmith {
+
+bool textures_folder_present(const std::string& rootpath, MessageSink& sink) {
+    const auto status = file_status(rootpath + "/textures");
+    if (!status || !status->is_folder) {
+        sink.err(format_text("No 'textures' folder found in %s\n", rootpath.c_str()));
+        return false;
+    }
+    return true;
+}
+
+void print_conversion_counts(const ConvertCounters& counters, MessageSink& sink) {
+    sink.out(
+        format_text("\nConverted %d textures, skipped %d existing WAL, skipped %d "
+                    "invalid/failed\n",
+                    counters.converted, counters.skipped_existing, counters.failed));
+}
+
+void print_run_footer(const std::string& rootpath, const std::string& run_date, MessageSink& sink) {
+    sink.out(format_text("rootpath = '%s'\n", rootpath.c_str()));
+    sink.out(format_text("Created by MILOR on %s\n", run_date.c_str()));
+}
+
+int run_conversion(const ConversionSettings& settings, PaletteSource palette_source,
+                   const std::string& rootpath, const std::string& run_date, MessageSink& sink) {
+    Palette palette{};
+    if (!choose_palette(palette_source, rootpath, palette, sink)) {
+        return 1;
+    }
+    const ColorMatcher matcher(palette, kProductMatchMethod);
+    std::optional<PerceptualMatcher> perceptual;
+    if (settings.match == MatchRule::perceptual) {
+        perceptual.emplace(palette);
+    }
+    const GameFolder game = locate_game_folder(rootpath);
+    ConversionRun run{settings, matcher, sink, game, false, perceptual ? &*perceptual : nullptr};
+    TextureWalk walk{run, {}, job_count(sink), {}};
+    if (textures_folder_present(rootpath, sink)) {
+        convert_tree(game.textures, walk);
+    }
+    print_conversion_counts(walk.counters, sink);
+    if (settings.only_ini && !run.ini_found) {
+        sink.err("Warning: -onlyini requested, but no textureinfo.ini was found.\n");
+    }
+    if (settings.wal_json && !run.ini_found) {
+        sink.err(
+            "Warning: -wal_json requested, but no textureinfo.ini was found; no .wal_json files "
+            "were written.\n");
+    }
+    print_run_footer(rootpath, run_date, sink);
+    return 0;
+}
+
+}  // namespace walsmith

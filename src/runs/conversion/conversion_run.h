@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+
+#include "core/conversion/conversion_settings.h"
+#include "core/palette/palette_choice.h"
+#include "runs/conversion/texture_tree.h"
+
+namespace walsmith {
+
+class MessageSink;
+
+// The conversion run over `<rootpath>/textures`. Gives the exit status.
+int run_conversion(const ConversionSettings& settings, PaletteSource palette_source,
+                   const std::string& rootpath, const std::string& run_date, MessageSink& sink);
+
+// True when `<rootpath>/textures` is a folder, else false after saying so.
+bool textures_folder_present(const std::string& rootpath, MessageSink& sink);
+
+// The count line of a conversion or deleted run, after a blank line.
+void print_conversion_counts(const ConvertCounters& counters, MessageSink& sink);
+
+// The lines that end a conversion or deleted run: the game folder and the date.
+void print_run_footer(const std::string& rootpath, const std::string& run_date, MessageSink& sink);
+
+}  // namespace walsmith

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "runs/conversion/convert_texture.h"
+
+namespace walsmith {
+
+// What a conversion run counts, one per TGA file (or PNG, with -png).
+struct ConvertCounters {
+    int32_t converted = 0;
+    int32_t skipped_existing = 0;
+    int32_t failed = 0;
+};
+
+// What the walk carries. `run.sink` receives every message and `run.ini_found` the combined
+// flag. With several workers the textures convert in parallel, while messages, counters and
+// files come out exactly as a one-worker walk's.
+struct TextureWalk {
+    ConversionRun& run;
+    ConvertCounters counters;
+    unsigned workers = 1;
+    // Each stored texture name with the first TGA (or PNG) converted under it, in walk order.
+    std::unordered_map<std::string, std::string> stored_names;
+};
+
+// The path of `tga_path` with its extension replaced by `extension` (".wal", ".wal_json").
+std::string replace_extension(std::string path, const std::string& extension);
+
+// The WAL beside a TGA: the entry path with its extension replaced by ".wal".
+std::string wal_path(const std::string& tga_path);
+
+// Converts every TGA below `folder` in walk order, and with -png every PNG that no TGA of
+// its folder writes the WAL of.
+void convert_tree(const std::string& folder, TextureWalk& walk);
+
+}  // namespace walsmith

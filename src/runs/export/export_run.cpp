@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/export/export_run.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "common/message_sink.h"
+#include "common/platform.h"
+#include "common/text_format.h"
+#include "core/game/game_folder.h"
+#include "core/game/output_folder.h"
+#include "core/palette/palette_choice.h"
+#include "core/texture/texture_info.h"
+#include "core/texture/texture_name.h"
+#include "formats/wal/wal_header.h"
+#include "runs/export/level_tga.h"
+#include "runs/export/texture_ini.h"
+#include "runs/export/texture_sources.h"
+#include "runs/repair/repair_output.h"
+
+namespace walsmith {
+
+namespace {
+
+constexpr const char* kIniName = "textureinfo.ini";
+
+struct ExportCounts {
+    int exported = 0;
+    int damaged = 0;
+    int failed = 0;  // files that could not be written
+};
+
+// The textures of one output folder, for its textureinfo.ini.
+struct FolderTextures {
+    std::vector<IniTexture> textures;
+    std::vector<std::string> shown;  // each as the messages name it
+};
+
+// What every texture of a run shares.
+struct ExportRun {
+    const ExportSettings& settings;
+    const Palette& palette;
+    GameTextures& game;
+    MessageSink& sink;
+    // Every texture exported, by its folder below the output folder.
+    std::map<std::string, FolderTextures> folders = {};
+    std::set<std::string> folders_made = {};
+    ExportCounts counts = {};
+};
+
+std::string folder_of(const std::string& name) {
+    return name.substr(0, name.rfind('/'));
+}
+
+void skip_damaged(const std::string& shown, const std::string& reason, ExportRun& run) {
+    run.sink.err(format_text("Skipping %s: %s\n", shown.c_str(), reason.c_str()));
+    ++run.counts.damaged;
+}
+
+std::string wal_fault_text(const WalParse& parse) {
+    switch (parse.fault) {
+        case WalFault::short_header:
+            return "shorter than a WAL header (100 bytes)";
+        case WalFault::zero_size:
+            return "the width or height is 0";
+        case WalFault::too_large:
+            return "level 0 is too large (2^31 pixels or more)";
+        case WalFault::level_past_end:
+        case WalFault::none:
+            break;
+    }
+    return format_text("level %d lies past the end of the file", parse.level);
+}
+
+// The bytes of the texture's WAL; nothing after reporting why they cannot be read. No more
+// is read than the file or the archive entry holds.
+std::optional<std::vector<uint8_t>> read_source(const TextureSource& source,
+                                                const std::string& shown, ExportRun& run) {
+    if (!source.loose_path.empty()) {
+        WalLoad load = load_wal(source.loose_path);
+        if (!load.opened) {
+            skip_damaged(shown, "cannot open: " + system_error_text(load.error_number), run);
+            return std::nullopt;
+        }
+        return std::move(load.bytes);
+    }
+    OpenPak& pak = run.game.paks[source.pak].pak;
+    const auto extent = pak_entry_extent(source.entry, pak.size);
+    if (!extent) {
+        skip_damaged(shown, "the entry's offset or size lies outside the PAK file", run);
+        return std::nullopt;
+    }
+    if (!pak.file.seek(extent->offset)) {
+        skip_damaged(shown, "the entry cannot be read", run);
+        return std::nullopt;
+    }
+    return read_wal(pak.file, extent->size);
+}
+
+bool make_folder(const std::string& folder, ExportRun& run) {
+    if (run.folders_made.count(folder) != 0) {
+        return true;
+    }
+    if (!create_output_folder(run.settings.output + "/" + folder, run.sink)) {
+        return false;
+    }
+    run.folders_made.insert(folder);
+    return true;
+}
+
+// Keeps the texture's numbers and next frame for its folder's textureinfo.ini, under the
+// section the converter will look the TGA up by, and writes the sidecar when asked. Textures
+// without either are kept too: one may share its section with one that has them.
+void keep_surface_numbers(const std::string& tga, const std::string& shown, TextureInfo info,
+                          const std::string& output, ExportRun& run) {
+    const std::string section = texture_section_name(derive_texture_name(tga, "textures"));
+    if (!info.animation.empty() && !fits_ini_name(info.animation)) {
+        run.sink.err(
+            format_text("Warning: the next frame of %s cannot be written to "
+                        "textureinfo.ini as it is stored; it is not kept\n",
+                        shown.c_str()));
+        info.animation.clear();
+    }
+    const bool numbered = has_surface_numbers(info);
+    if (numbered && !fits_ini_section(section)) {
+        run.sink.err(format_text(info.animation.empty()
+                                     ? "Warning: the name of %s cannot head a textureinfo.ini "
+                                       "section; its flags, contents and value are not kept\n"
+                                     : "Warning: the name of %s cannot head a textureinfo.ini "
+                                       "section; its flags, contents, value and next frame are "
+                                       "not kept\n",
+                                 shown.c_str()));
+        return;
+    }
+    FolderTextures& folder = run.folders[folder_of(tga)];
+    folder.textures.push_back({section, info});
+    folder.shown.push_back(shown);
+    if (numbered && run.settings.wal_json) {
+        write_wal_json(output, info, run.sink);
+    }
+}
+
+void export_texture(const std::string& tga, const TextureSource& source, ExportRun& run) {
+    const bool loose = !source.loose_path.empty();
+    const std::string pak_name = loose ? "" : run.game.paks[source.pak].name;
+    const std::string shown = loose ? source.name : pak_name + ":" + source.name;
+    const auto bytes = read_source(source, shown, run);
+    if (!bytes) {
+        return;
+    }
+    const WalParse parse = parse_wal(*bytes);
+    if (!parse.view) {
+        skip_damaged(shown, wal_fault_text(parse), run);
+        return;
+    }
+    const WalHeader& header = parse.view->header;
+    if (!fits_tga(header)) {
+        skip_damaged(shown,
+                     format_text("%ux%u is larger than a TGA can be (%u on a side)", header.width,
+                                 header.height, kTgaMaxSide),
+                     run);
+        return;
+    }
+    const auto picture = level0_tga(
+        *parse.view, run.palette, run.settings.opaque255 ? CutoutMode::opaque : CutoutMode::alpha);
+    if (!picture) {
+        run.sink.err(format_text("Error: not enough memory to export %s\n", shown.c_str()));
+        ++run.counts.failed;
+        return;
+    }
+    const std::string output = run.settings.output + "/" + tga;
+    if (!make_folder(folder_of(tga), run)) {
+        ++run.counts.failed;
+        return;
+    }
+    if (const auto error_number =
+            write_tga_file(output, picture->header, picture->pixels, std::nullopt, std::nullopt)) {
+        run.sink.err(cannot_write_report(output, *error_number));
+        ++run.counts.failed;
+        return;
+    }
+    const std::string from = loose ? "" : " (from " + pak_name + ")";
+    run.sink.out(
+        format_text("Exported %s -> %s%s\n", source.name.c_str(), output.c_str(), from.c_str()));
+    ++run.counts.exported;
+    TextureInfo info{header.flags, header.contents, header.value};
+    info.animation = next_frame_name(header);
+    keep_surface_numbers(tga, shown, std::move(info), output, run);
+}
+
+std::string numbers_text(const TextureInfo& info) {
+    std::string text =
+        format_text("Flags=%u Contents=%u Value=%u", info.flags, info.contents, info.value);
+    return info.animation.empty() ? text : text + " Animation=" + info.animation;
+}
+
+// The textures that one section gives numbers other than their own, named with the numbers
+// they lose.
+void warn_shared_section(const IniGroup& group, const FolderTextures& folder,
+                         const std::string& ini_path, MessageSink& sink) {
+    std::string text = format_text(
+        "Warning: %d textures share the section [%s] of %s, since the converter looks a texture "
+        "up by the last part of its name's first 31 characters; converted back, they all get "
+        "%s:\n",
+        static_cast<int>(group.members.size()), group.section.c_str(), ini_path.c_str(),
+        numbers_text(group.info).c_str());
+    for (const size_t member : group.members) {
+        const TextureInfo& own = folder.textures[member].info;
+        text += "  " + folder.shown[member];
+        if (!same_numbers(own, group.info)) {
+            text += ", which has " + numbers_text(own);
+        }
+        text += "\n";
+    }
+    sink.err(text);
+}
+
+void write_ini_files(ExportRun& run) {
+    for (const auto& [name, folder] : run.folders) {
+        const std::string path = run.settings.output + "/" + name + "/" + kIniName;
+        const std::vector<IniGroup> groups = group_ini_textures(folder.textures);
+        const std::string text = texture_ini_text(groups);
+        if (text.empty()) {
+            continue;
+        }
+        for (const IniGroup& group : groups) {
+            if (group.numbers_differ) {
+                warn_shared_section(group, folder, path, run.sink);
+            }
+        }
+        int error_number = 0;
+        if (!write_whole_file(path, text, WriteMode::text, error_number)) {
+            run.sink.err(cannot_write_report(path, error_number));
+            ++run.counts.failed;
+            continue;
+        }
+        run.sink.out(format_text("Wrote %s\n", path.c_str()));
+    }
+}
+
+}  // namespace
+
+int run_export(const ExportSettings& settings, const std::string& rootpath, MessageSink& sink) {
+    const std::string& output = settings.output;
+    if (!output_outside_game(output, rootpath, sink)) {
+        return 1;
+    }
+    Palette palette{};
+    if (!choose_palette(settings.palette, rootpath, palette, sink)) {
+        return 1;
+    }
+    if (!create_output_folder(output, sink)) {
+        return 1;
+    }
+    GameTextures game = find_game_textures(rootpath, sink);
+    ExportRun run{settings, palette, game, sink};
+    run.counts.damaged = game.damaged;
+    for (const auto& [tga, texture] : game.textures) {
+        export_texture(tga, texture, run);
+    }
+    write_ini_files(run);
+
+    const ExportCounts& counts = run.counts;
+    if (game.textures.empty() && counts.damaged == 0) {
+        sink.err(format_text("Error: no WAL files in %s/textures or in its PAK files\n",
+                             rootpath.c_str()));
+    }
+    sink.out(
+        format_text("Exported %d textures, skipped %d damaged\n", counts.exported, counts.damaged));
+    if (counts.failed > 0) {
+        sink.err(format_text("Error: %d files could not be written\n", counts.failed));
+    }
+    return counts.exported > 0 && counts.failed == 0 ? 0 : 1;
+}
+
+}  // namespace walsmith

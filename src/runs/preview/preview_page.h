@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runs/preview/preview_row.h"
+
+namespace walsmith {
+
+// The page's text for characters that HTML gives a meaning (& < > " ').
+std::string escape_html(const std::string& text);
+
+// The size at which a row shows its pictures: small textures are enlarged by a whole
+// factor to about 128 pixels, large ones reduced to 256 on their longest side, so the
+// mip levels keep their proportions to level 0. Gives the shown side for a full side.
+struct RowScale {
+    uint32_t shown = 1;  // longest side on the page
+    uint32_t full = 1;   // longest side of the row's largest picture
+};
+RowScale row_scale(const PreviewRow& row);
+uint32_t shown_side(uint32_t side, const RowScale& scale);
+// The same for a distance into a picture, which may be 0.
+uint32_t shown_offset(uint32_t distance, const RowScale& scale);
+
+// A page of the rows alone, or with each row's line of level 0 in the converter's modes
+// below it (-compare).
+enum class PageKind { plain, compare };
+
+// The whole self-contained page: the run's total of the colour differences (the mean of the
+// rows' figures, and of each mode's on a page of -compare), a summary of the rows' findings
+// counted by kind, then a table of the rows in walk order, each with its findings (level,
+// code, file below the textures folder, text) and notes, and a few lines of script that sort
+// the rows by walk order, name, either figure of the colour difference (worst first) or
+// findings ("#sort=name", "#sort=deltae", "#sort=blurred", "#sort=findings" in the address
+// sorts on load; a row's line of modes goes with it) and note each picture's natural width in
+// a data-natural-width attribute once the page has loaded.
+std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
+                        PageKind kind = PageKind::plain);
+
+// The same in two steps, so that the rows can be rendered in parallel: one row of the table
+// (with its line of modes), then the page of rows rendered so (`rendered`, in the order of
+// `rows`).
+std::string render_row(const PreviewRow& row, const std::string& game_folder,
+                       PageKind kind = PageKind::plain);
+std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
+                        const std::vector<std::string>& rendered, PageKind kind = PageKind::plain);
+
+}  // namespace walsmith

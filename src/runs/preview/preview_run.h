@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+
+#include "core/palette/palette_choice.h"
+
+namespace walsmith {
+
+class MessageSink;
+
+// What a preview is asked to do, from the program's command line.
+struct PreviewRunSettings {
+    PaletteSource palette = PaletteSource::game_colormap;
+    std::string output;     // the output folder
+    bool compare = false;   // level 0 in the converter's modes beside each WAL
+    bool progress = false;  // a line on standard error as each texture is done
+};
+
+// Writes the preview of `rootpath`'s textures tree and gives the exit status: 0 when
+// the page and every picture were written, 1 otherwise.
+int run_preview(const PreviewRunSettings& settings, const std::string& rootpath, MessageSink& sink);
+
+}  // namespace walsmith

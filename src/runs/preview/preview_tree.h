@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runs/preview/texture_preview.h"
+
+namespace walsmith {
+
+class MessageSink;
+
+// What the preview of a textures tree came to.
+struct PreviewRows {
+    std::vector<PreviewRow> rows;      // in walk order
+    std::vector<std::string> html;     // each row of the page's table
+    std::vector<std::string> written;  // every file written into the output folder
+    int failed_writes = 0;
+};
+
+// A row for every TGA below `textures` in the conversion run's walk order, and one for every
+// WAL that belongs to no TGA beside it, at the WAL's own place in that order: the textures of
+// the checker's survey. They are previewed on `workers` threads (one: in the caller's), while
+// rows, messages and progress lines ("Preview <n>: <name>" on standard error when `progress`)
+// come out in walk order whatever the number of workers. Nothing, after the error, when the
+// folders for the pictures cannot be made in the output folder.
+std::optional<PreviewRows> preview_tree(const std::string& textures,
+                                        const PreviewSettings& settings, unsigned workers,
+                                        bool progress, MessageSink& sink);
+
+}  // namespace walsmith

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/preview/texture_preview.h"
+
+#include <algorithm>
+#include <new>
+
+#include "common/text_format.h"
+#include "runs/preview/picture_folder.h"
+#include "runs/preview/preview_page.h"
+#include "runs/preview/tga_picture.h"
+#include "runs/preview/wal_picture.h"
+
+namespace walsmith {
+
+namespace {
+
+// Keeps file names well below the usual 255-byte limit; the number keeps them apart.
+constexpr size_t kStemNameLength = 80;
+
+const char* const kOutOfMemory = "not enough memory";
+
+void add_notes(PreviewRow& row, std::vector<std::string>& notes) {
+    row.notes.insert(row.notes.end(), std::make_move_iterator(notes.begin()),
+                     std::make_move_iterator(notes.end()));
+}
+
+// The WAL first: the TGA's colour difference is measured against its level 0.
+void show_pictures(const TgaLoad* tga, const WalLoad* wal, const std::string& stem,
+                   const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
+    std::optional<Level0> level0;
+    if (wal != nullptr) {
+        try {
+            WalPictures levels = show_wal(*wal, stem + "-wal.png", settings.palette, folder);
+            row.wal_header = levels.header;
+            row.levels = levels.levels;
+            row.cutout = levels.cutout;
+            row.level0_pixels = levels.level0_pixels;
+            level0 = levels.level0;
+            add_notes(row, levels.notes);
+        } catch (const std::bad_alloc&) {
+            row.notes.push_back(std::string("WAL not shown: ") + kOutOfMemory);
+        }
+    }
+    if (tga != nullptr) {
+        try {
+            SourcePicture source =
+                show_tga(*tga, stem + "-tga.png", level0, settings.palette, folder);
+            row.tga_size = source.size;
+            row.source = source.picture;
+            row.difference = source.difference;
+            add_notes(row, source.notes);
+        } catch (const std::bad_alloc&) {
+            row.notes.push_back(std::string("TGA not shown: ") + kOutOfMemory);
+        }
+    }
+}
+
+void show_mode_pictures(const TgaLoad* tga, const std::string& stem,
+                        const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
+    if (tga == nullptr) {
+        row.modes_note = "no TGA";
+        return;
+    }
+    try {
+        ModePictures modes = show_modes(*tga, stem, *settings.modes, folder);
+        row.modes = std::move(modes.levels);
+        row.modes_note = std::move(modes.note);
+    } catch (const std::bad_alloc&) {
+        row.modes.clear();
+        row.modes_note = kOutOfMemory;
+    }
+}
+
+}  // namespace
+
+std::string picture_stem(int number, const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string cleaned = name.substr(0, std::min(dot, kStemNameLength));
+    for (char& c : cleaned) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!keep) {
+            c = '_';
+        }
+    }
+    return picture_folder(number) + format_text("/%04d-", number) + cleaned;
+}
+
+std::string picture_folder(int number) {
+    return format_text("%02d", number % kPictureFolders);
+}
+
+TexturePreview preview_texture(int number, const FoundTexture& texture,
+                               std::vector<Finding> name_findings,
+                               const PreviewSettings& settings) {
+    TexturePreview preview;
+    PreviewRow& row = preview.row;
+    row.number = number;
+    row.name = texture.tga ? texture.tga->relative : texture.wal->relative;
+    row.findings = std::move(name_findings);
+    PngCompressors::Lease compressor(settings.compressors);
+    PictureFolder folder(settings.output_folder, preview.messages, compressor.compressor());
+    try {
+        // Each file is read once: the findings and the pictures share the bytes.
+        std::optional<TgaLoad> tga;
+        std::optional<WalLoad> wal;
+        if (texture.tga) {
+            tga = load_tga(texture.tga->path);
+        }
+        if (texture.wal) {
+            wal = load_wal(texture.wal->path);
+        }
+        add_texture_file_findings(texture, settings.checks,
+                                  {tga ? &*tga : nullptr, wal ? &*wal : nullptr}, row.findings);
+        const std::string stem = picture_stem(number, row.name);
+        show_pictures(tga ? &*tga : nullptr, wal ? &*wal : nullptr, stem, settings, folder, row);
+        if (settings.modes != nullptr) {
+            wal.reset();
+            show_mode_pictures(tga ? &*tga : nullptr, stem, settings, folder, row);
+        }
+    } catch (const std::bad_alloc&) {
+        row.notes.push_back(std::string("not shown: ") + kOutOfMemory);
+    }
+    preview.html = render_row(row, settings.game_folder,
+                              settings.modes != nullptr ? PageKind::compare : PageKind::plain);
+    preview.written = std::move(folder.written());
+    preview.failed_writes = folder.failures();
+    return preview;
+}
+
+}  // namespace walsmith
