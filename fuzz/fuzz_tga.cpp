@@ -7,7 +7,10 @@
 #include <span>
 
 #include "core/source/source_image.h"
+#include "formats/tga/rle_stream.h"
+#include "formats/tga/tga_check.h"
 #include "formats/tga/tga_file.h"
+#include "formats/tga/tga_header.h"
 
 using namespace walsmith;
 

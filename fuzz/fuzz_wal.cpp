@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "core/loading/wal_load.h"
 #include "formats/wal/wal_file.h"
 #include "runs/export/level_tga.h"
 #include "scratch_folder.h"

@@ -13,6 +13,7 @@
 #include "core/quantise/quantise.h"
 #include "core/source/source_reduction.h"
 #include "formats/tga/tga_file.h"
+#include "formats/tga/tga_header.h"
 #include "formats/wal/wal_file.h"
 #include "formats/wal/wal_header.h"
 #include "runs/conversion/convert_texture.h"

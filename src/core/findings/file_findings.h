@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/findings/finding.h"
-#include "formats/tga/tga_file.h"
+#include "core/loading/tga_load.h"
+#include "formats/tga/tga_check.h"
 
 namespace walsmith {
 

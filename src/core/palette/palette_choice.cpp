@@ -4,6 +4,7 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 #include "core/loading/pak_archive.h"
+#include "core/loading/pcx_load.h"
 #include "formats/pcx/pcx_trailer.h"
 
 namespace walsmith {

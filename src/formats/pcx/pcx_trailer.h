@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 
 namespace walsmith {
 
@@ -19,8 +18,5 @@ using PcxPalette = std::array<uint8_t, kPcxPaletteSize>;
 // The palette at the end of a 256-colour PCX file held in memory: nothing when the data
 // is 768 bytes or shorter or the 769th byte from the end is not the marker.
 std::optional<PcxPalette> pcx_trailer_palette(std::span<const uint8_t> data);
-
-// The same rule on a loose file, reading only its last 769 bytes.
-std::optional<PcxPalette> read_pcx_palette_file(const std::string& path);
 
 }  // namespace walsmith

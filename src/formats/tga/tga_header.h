@@ -39,6 +39,11 @@ enum TgaImageType : uint8_t {
 TgaHeader parse_tga_header(const std::array<uint8_t, kTgaHeaderSize>& bytes);
 std::array<uint8_t, kTgaHeaderSize> serialize_tga_header(const TgaHeader& header);
 
+// Uncompressed true colour or greyscale (types 2 and 3): colours one after another.
+inline bool tga_is_plain_colour(const TgaHeader& header) {
+    return header.image_type == kTgaTrueColor || header.image_type == kTgaGreyscale;
+}
+
 // An 8-bit colour-mapped image, plain or run-length, whose pixels are indices.
 inline bool tga_is_colour_mapped(const TgaHeader& header) {
     return header.image_type == kTgaColorMapped || header.image_type == kTgaColorMappedRle;

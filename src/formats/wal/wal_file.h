@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
-#include <vector>
 
-#include "common/input_file.h"
 #include "formats/wal/wal_header.h"
 
 namespace walsmith {
 
 // A WAL file read from memory: the header and a view of each level, checked against the
-// bytes before anything is looked at. `load_wal` is the one place that reads one from disk.
+// bytes before anything is looked at. Nothing here opens a file or prints
+// (core/loading/wal_load.h reads one from disk).
 
 struct WalView {
     WalHeader header;
@@ -55,18 +53,5 @@ std::optional<WalHeader> wal_header_of(std::span<const uint8_t> bytes);
 
 // The bytes a WAL of this header can need: up to the end of its furthest level.
 uint64_t wal_needed_bytes(const WalHeader& header);
-
-struct WalLoad {
-    bool opened = false;
-    int error_number = 0;  // why it could not be opened
-    std::vector<uint8_t> bytes;
-};
-
-// Reads the header, then at most the bytes it says the file needs.
-WalLoad load_wal(const std::string& path);
-
-// The same from the read position of `file`, where the WAL takes at most `limit` bytes (a
-// member of an archive): no more than that, nor than the header says it needs, is read.
-std::vector<uint8_t> read_wal(InputFile& file, uint64_t limit);
 
 }  // namespace walsmith

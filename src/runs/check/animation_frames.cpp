@@ -11,6 +11,7 @@
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 #include "formats/tga/tga_file.h"
+#include "formats/tga/tga_header.h"
 #include "formats/wal/wal_file.h"
 #include "formats/wal/wal_header.h"
 

@@ -11,6 +11,7 @@
 #include "core/findings/file_findings.h"
 #include "core/findings/finding.h"
 #include "core/findings/texture_names.h"
+#include "core/loading/wal_load.h"
 #include "formats/wal/wal_file.h"
 
 namespace walsmith {

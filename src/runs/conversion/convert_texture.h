@@ -10,7 +10,6 @@
 #include "core/perceptual/perceptual_matcher.h"
 #include "core/source/source_image.h"
 #include "formats/ini/ini_file.h"
-#include "formats/tga/tga_file.h"
 
 namespace walsmith {
 

@@ -11,6 +11,7 @@
 #include "common/text_format.h"
 #include "core/game/game_folder.h"
 #include "core/game/output_folder.h"
+#include "core/loading/wal_load.h"
 #include "core/palette/palette_choice.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"

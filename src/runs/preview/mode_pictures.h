@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/loading/tga_load.h"
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
-#include "formats/tga/tga_file.h"
 #include "runs/preview/preview_row.h"
 #include "runs/preview/tga_picture.h"
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/text_format.h"
+#include "core/loading/wal_load.h"
 #include "runs/preview/picture_folder.h"
 #include "runs/preview/preview_page.h"
 #include "runs/preview/tga_picture.h"

@@ -6,6 +6,8 @@
 
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "formats/tga/rle_stream.h"
+#include "formats/tga/tga_file.h"
 #include "runs/preview/picture_folder.h"
 #include "runs/preview/picture_palette.h"
 #include "runs/preview/texture_measures.h"

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/loading/tga_load.h"
 #include "core/palette/palette.h"
-#include "formats/tga/tga_file.h"
+#include "formats/tga/tga_header.h"
 #include "runs/preview/preview_row.h"
 #include "runs/preview/rgba_image.h"
 

@@ -5,6 +5,7 @@
 
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "core/loading/wal_load.h"
 #include "runs/preview/level_paint.h"
 #include "runs/preview/picture_folder.h"
 #include "runs/preview/texture_measures.h"

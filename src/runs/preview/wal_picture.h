@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loading/wal_load.h"
 #include "core/palette/palette.h"
 #include "formats/wal/wal_file.h"
 #include "runs/preview/preview_row.h"

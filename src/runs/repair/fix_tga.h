@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "formats/tga/tga_file.h"
+#include "core/loading/tga_load.h"
 
 namespace walsmith {
 

@@ -3,6 +3,8 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "formats/tga/rle_stream.h"
+#include "formats/tga/tga_file.h"
 #include "runs/repair/repair_format.h"
 
 namespace walsmith {

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "formats/tga/tga_file.h"
+#include "core/loading/tga_load.h"
+#include "formats/tga/tga_header.h"
 
 namespace walsmith {
 

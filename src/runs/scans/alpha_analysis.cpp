@@ -3,7 +3,10 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "core/loading/tga_load.h"
+#include "formats/tga/rle_stream.h"
 #include "formats/tga/tga_file.h"
+#include "formats/tga/tga_header.h"
 
 namespace walsmith {
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/loading/pcx_load.h"
 #include "support/game_folder.h"
 #include "support/pcx_builder.h"
 

@@ -3,7 +3,9 @@
 
 #include <random>
 
+#include "formats/tga/rle_stream.h"
 #include "formats/tga/tga_file.h"
+#include "formats/tga/tga_header.h"
 
 using namespace walsmith;
 

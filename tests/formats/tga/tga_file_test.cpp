@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/tga/rle_stream.h"
 #include "formats/tga/tga_file.h"
+#include "formats/tga/tga_header.h"
 #include "support/tga_builder.h"
 
 using namespace walsmith;

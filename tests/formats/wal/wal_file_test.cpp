@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/loading/wal_load.h"
 #include "support/game_folder.h"
 #include "support/wal_builder.h"
 

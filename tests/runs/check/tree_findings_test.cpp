@@ -9,6 +9,7 @@
 
 #include "common/file_system.h"
 #include "core/game/game_folder.h"
+#include "core/loading/wal_load.h"
 #include "runs/check/texture_survey.h"
 #include "support/game_folder.h"
 #include "support/jpeg_builder.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "core/loading/wal_load.h"
 #include "core/mips/mip_chain.h"
 #include "core/palette/palette.h"
 #include "formats/wal/wal_header.h"

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "formats/tga/rle_stream.h"
+#include "formats/tga/tga_file.h"
+#include "formats/tga/tga_header.h"
+
+namespace walsmith {
+
+// The verdict of the gate before conversion, a rule over the header, the file's size and the
+// run-length decoder's outcome. Each mode turns it into its own text.
+enum class TgaCheck {
+    accepted,
+    cannot_open,
+    no_header,
+    unsupported_type,
+    unsupported_depth,
+    top_left,
+    right_to_left,
+    truncated,
+    broken_stream,           // a run-length stream that ends early, and why
+    unsupported_colour_map,  // an indexed image without a map of 24- or 32-bit entries
+    value_outside_map,       // an indexed image with a pixel value that names no entry
+};
+
+struct TgaVerdict {
+    TgaCheck check = TgaCheck::accepted;
+    uint64_t expected_size = 0;  // truncated: the size the header calls for
+    RleOutcome stream;           // broken_stream: the decoder's outcome
+};
+
+inline TgaVerdict verdict_of(TgaCheck check) {
+    TgaVerdict verdict;
+    verdict.check = check;
+    return verdict;
+}
+
+// Whether the gate takes 8-bit colour-mapped images (types 1 and 9), which a conversion
+// with -indexed reads by their indices; otherwise they are unsupported types.
+enum class ColourMapped { refused, accepted };
+
+// `file_size` is the size of the whole file when the system could tell it (the size test is
+// then left out); `tga` is nothing when the bytes held no header. An accepted colour-mapped
+// image has 8-bit pixel values, a colour map of 24- or 32-bit entries and no value outside
+// it (of the values the bytes hold).
+TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size,
+                     ColourMapped mapped = ColourMapped::refused);
+
+// What `check_tga` reads past the header: the stream of a run-length image.
+bool tga_check_reads_data(const TgaHeader& header);
+
+}  // namespace walsmith
