@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "common/byte_buffer.h"
+
 namespace walsmith {
 
 namespace {

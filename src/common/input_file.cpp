@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <new>
 
+#include "common/byte_buffer.h"
 #include "common/platform.h"
 
 namespace walsmith {
@@ -67,18 +68,6 @@ uint64_t InputFile::remaining() {
     const auto total = size();
     const uint64_t at = position();
     return (total && *total > at) ? *total - at : 0;
-}
-
-bool try_resize(std::vector<uint8_t>& buffer, uint64_t size) {
-    if (size > buffer.max_size()) {
-        return false;
-    }
-    try {
-        buffer.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
 }
 
 bool read_exactly(InputFile& file, uint64_t count, std::vector<uint8_t>& buffer) {

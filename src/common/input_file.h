@@ -40,14 +40,6 @@ class InputFile {
     uint64_t position_ = 0;
 };
 
-// Resizes `buffer`, giving false instead of throwing when the memory cannot be had.
-bool try_resize(std::vector<uint8_t>& buffer, uint64_t size);
-
-// Gives the buffer's memory back at once, rather than when its owner goes.
-inline void free_buffer(std::vector<uint8_t>& buffer) {
-    std::vector<uint8_t>().swap(buffer);
-}
-
 // Reads exactly `count` bytes into `buffer` (resized to fit). Gives false, without
 // allocating, when the file cannot hold that many bytes after the read position.
 bool read_exactly(InputFile& file, uint64_t count, std::vector<uint8_t>& buffer);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/byte_buffer.h"
 #include "common/message_sink.h"
 #include "core/conversion/tga_gate.h"
 #include "core/mips/mip_chain.h"

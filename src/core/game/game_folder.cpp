@@ -2,7 +2,6 @@
 #include "core/game/game_folder.h"
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 
@@ -79,12 +78,9 @@ bool is_quake2_folder(const std::string& rootpath) {
                       [](char c, char expected) { return ascii_lower(c) == expected; });
 }
 
-std::string run_date() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm local = local_time(now);
-    char text[64] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
+GameFolder locate_game_folder(const std::string& rootpath) {
+    int ignored = 0;
+    return {rootpath + "/textures", real_path(rootpath, ignored).value_or("")};
 }
 
 }  // namespace walsmith

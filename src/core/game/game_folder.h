@@ -23,7 +23,14 @@ std::optional<std::string> settle_rootpath(const std::optional<std::string>& fol
 // or of the current folder for ".") is "baseq2", in any letter case.
 bool is_quake2_folder(const std::string& rootpath);
 
-// The local date of the run as "%Y-%m-%d".
-std::string run_date();
+// The game folder as a conversion sees it: texture names are taken below its textures
+// folder, named as the walk names it, and nothing is written outside it.
+struct GameFolder {
+    std::string textures;   // "<game folder>/textures"
+    std::string real_path;  // of the game folder; empty when unresolved, refusing every write
+};
+
+// The game folder at `rootpath`, resolved once for the whole run.
+GameFolder locate_game_folder(const std::string& rootpath);
 
 }  // namespace walsmith

@@ -6,28 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/input_file.h"
+#include "common/byte_buffer.h"
 
 namespace walsmith {
-
-void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height) {
-    if (height <= 1 || width == 0) {
-        return;
-    }
-    const uint64_t row = width;
-    // Rows are swapped a piece at a time through a buffer: three block copies each.
-    std::array<uint8_t, 4096> piece;
-    for (uint64_t y = 0; y < height / 2; ++y) {
-        uint8_t* top = pixels + y * row;
-        uint8_t* bottom = pixels + (height - 1 - y) * row;
-        for (uint64_t at = 0; at < row; at += piece.size()) {
-            const size_t length = static_cast<size_t>(std::min<uint64_t>(piece.size(), row - at));
-            std::memcpy(piece.data(), top + at, length);
-            std::memcpy(top + at, bottom + at, length);
-            std::memcpy(bottom + at, piece.data(), length);
-        }
-    }
-}
 
 std::optional<MipChain> build_mip_chain(std::vector<uint8_t> level0, uint32_t width,
                                         uint32_t height, const ColorMatcher& matcher,

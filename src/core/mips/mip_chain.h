@@ -17,9 +17,6 @@ namespace walsmith {
 // keep in the share of their parent (see mip_filter.cpp).
 enum class MipAlpha { colour, transparent255 };
 
-// Reverses the order of the rows of a width x height image in place.
-void flip_rows(uint8_t* pixels, uint32_t width, uint32_t height);
-
 // The four levels in WAL order (top row first), each in a buffer of its stored size.
 // `level0` is in TGA row order (bottom row first). Nothing when memory runs out.
 using MipChain = std::array<std::vector<uint8_t>, kMipLevels>;

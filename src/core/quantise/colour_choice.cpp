@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/quantise/colour_choice.h"
 
-#include "common/input_file.h"
+#include "common/byte_buffer.h"
 #include "core/mips/mip_filter.h"
 #include "core/quantise/error_diffusion.h"
 #include "core/quantise/quantise.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "common/input_file.h"
+#include "common/byte_buffer.h"
 #include "core/mips/mip_chain.h"
 
 namespace walsmith {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/input_file.h"
+#include "common/byte_buffer.h"
 #include "common/text_format.h"
 
 namespace walsmith {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "programs/walsmith/walsmith_main.h"
 
+#include "common/run_date.h"
 #include "core/game/game_folder.h"
 #include "programs/walsmith/parse_options.h"
 #include "runs/conversion/conversion_run.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/byte_buffer.h"
 #include "common/file_system.h"
-#include "common/input_file.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/size_limit.h"
@@ -51,11 +51,6 @@ bool is_power_of_two(uint32_t v) {
 }
 
 }  // namespace
-
-GameFolder locate_game_folder(const std::string& rootpath) {
-    int ignored = 0;
-    return {rootpath + "/textures", real_path(rootpath, ignored).value_or("")};
-}
 
 FolderIni read_folder_ini(const std::string& folder, const ConversionSettings& settings) {
     if (settings.skip_ini) {

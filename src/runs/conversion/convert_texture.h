@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/conversion/conversion_settings.h"
+#include "core/game/game_folder.h"
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
 #include "core/source/source_image.h"
@@ -14,16 +15,6 @@
 namespace walsmith {
 
 class MessageSink;
-
-// The game folder as a conversion sees it: texture names are taken below its textures
-// folder, named as the walk names it, and nothing is written outside it.
-struct GameFolder {
-    std::string textures;   // "<game folder>/textures"
-    std::string real_path;  // of the game folder; empty when unresolved, refusing every write
-};
-
-// The game folder at `rootpath`, resolved once for the whole run.
-GameFolder locate_game_folder(const std::string& rootpath);
 
 // A folder's textureinfo.ini, read once for all its textures.
 struct FolderIni {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/input_file.h"
+#include "common/byte_buffer.h"
 
 namespace walsmith {
 

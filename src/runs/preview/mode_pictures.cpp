@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/preview/mode_pictures.h"
 
+#include "common/byte_buffer.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
 #include "core/conversion/tga_gate.h"

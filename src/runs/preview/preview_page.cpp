@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/text_format.h"
-#include "runs/preview/surface_bits.h"
+#include "formats/wal/surface_bits.h"
 
 namespace walsmith {
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "common/byte_buffer.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
@@ -95,7 +96,7 @@ bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& 
     std::string report = conversion_line(header, source);
     const unsigned pixel_size = repaired_pixel_size(header);
     if ((header.descriptor & kTgaTopLeft) != 0) {
-        flip_rows(output, header.width, header.height, pixel_size);
+        flip_rows(output.data(), uint64_t{header.width} * pixel_size, header.height);
         report += format_text("Fixed %s: flipped top-left -> bottom-left\n", source.c_str());
     }
     if ((header.descriptor & kTgaRightToLeft) != 0) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/input_file.h"
+#include "common/byte_buffer.h"
 #include "runs/repair/repair_format.h"
 
 namespace walsmith {
@@ -66,17 +66,6 @@ Expansion expand_pixels(const TgaHeader& header, std::span<const uint8_t> colorm
         }
     }
     return Expansion::done;
-}
-
-void flip_rows(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height, unsigned pixel_size) {
-    const uint64_t row = uint64_t{width} * pixel_size;
-    if (pixels.size() < row * height) {
-        return;
-    }
-    for (uint64_t r = 0; r < height / 2u; ++r) {
-        uint8_t* upper = pixels.data() + r * row;
-        std::swap_ranges(upper, upper + row, pixels.data() + (height - 1u - r) * row);
-    }
 }
 
 void mirror_columns(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height,

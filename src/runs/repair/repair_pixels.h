@@ -24,9 +24,6 @@ enum class Expansion {
 Expansion expand_pixels(const TgaHeader& header, std::span<const uint8_t> colormap,
                         std::span<const uint8_t> pixels, std::vector<uint8_t>& output);
 
-// Turns an image of `pixel_size`-byte pixels upside down in place.
-void flip_rows(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height, unsigned pixel_size);
-
 // Reverses the order of the pixels within every row, in place.
 void mirror_columns(std::vector<uint8_t>& pixels, uint16_t width, uint16_t height,
                     unsigned pixel_size);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/byte_buffer.h"
 #include "runs/repair/repair_format.h"
 #include "support/tga_builder.h"
 
@@ -165,7 +166,7 @@ TEST(FlipRows, SwapsWholeRowsAroundTheMiddle) {
         for (const FlipCase& c : cases) {
             SCOPED_TRACE(std::to_string(size) + " bytes, height " + std::to_string(c.height));
             Bytes pixels = image(c.rows, size);
-            flip_rows(pixels, 2, c.height, size);
+            flip_rows(pixels.data(), 2 * size, c.height);
             EXPECT_EQ(pixels, image(c.flipped, size));
         }
     }

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "runs/preview/surface_bits.h"
+#include "formats/wal/surface_bits.h"
 
 #include "common/text_format.h"
-#include "formats/wal/surface_bits.h"
 
 namespace walsmith {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "runs/preview/surface_bits.h"
+#include "formats/wal/surface_bits.h"
 
 #include <gtest/gtest.h>
 

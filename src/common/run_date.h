@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+
+namespace walsmith {
+
+// The local date as "%Y-%m-%d", which the converter's help and run footer show.
+std::string run_date();
+
+}  // namespace walsmith
