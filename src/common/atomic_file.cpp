@@ -130,14 +130,39 @@ void AtomicFile::discard() {
     }
 }
 
-bool write_whole_file(const std::string& target, std::string_view bytes, WriteMode mode,
-                      int& error_number) {
+std::optional<WriteFault> write_file(const std::string& target,
+                                     std::initializer_list<std::span<const uint8_t>> parts,
+                                     WriteMode mode, const FileKeeping& keeping) {
+    int error_number = 0;
     auto file = AtomicFile::create(target, error_number, mode);
     if (!file) {
-        return false;
+        return WriteFault{WriteStep::create, error_number};
     }
-    file->write(bytes);
-    return file->commit(error_number);
+    if (keeping.mode) {
+        file->keep_mode(*keeping.mode);
+    }
+    if (keeping.owner) {
+        file->keep_owner(*keeping.owner);
+    }
+    // The writer's buffer gathers the parts, so they go out in few writes without a copy of
+    // the whole file in memory.
+    for (const std::span<const uint8_t> part : parts) {
+        file->write(part.data(), part.size());
+    }
+    if (!file->commit(error_number)) {
+        return WriteFault{WriteStep::commit, error_number};
+    }
+    return std::nullopt;
+}
+
+bool write_whole_file(const std::string& target, std::string_view bytes, WriteMode mode,
+                      int& error_number) {
+    const auto fault =
+        write_file(target, {{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}}, mode);
+    if (fault) {
+        error_number = fault->error_number;
+    }
+    return !fault;
 }
 
 }  // namespace walsmith

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,8 +66,30 @@ class AtomicFile {
     std::optional<FileOwner> owner_;
 };
 
-// Writes `bytes` as the whole new contents of `target` through an AtomicFile. False on any
-// failure, with the reason in `error_number`; the target is then as it was.
+// What a replaced file keeps of the one it replaces, as far as the platform and the process
+// allow (see AtomicFile::keep_mode and keep_owner); otherwise it is a new file's.
+struct FileKeeping {
+    std::optional<unsigned> mode;
+    std::optional<FileOwner> owner;
+};
+
+// Where the write of a whole file failed: making its temporary beside the target, or
+// finishing it (a write, the close or the rename).
+enum class WriteStep { create, commit };
+struct WriteFault {
+    WriteStep step = WriteStep::create;
+    int error_number = 0;
+};
+
+// Writes `parts` one after another as the whole new contents of `target` through an
+// AtomicFile. Nothing when it was written; otherwise the fault, and the target is as it was.
+std::optional<WriteFault> write_file(const std::string& target,
+                                     std::initializer_list<std::span<const uint8_t>> parts,
+                                     WriteMode mode = WriteMode::binary,
+                                     const FileKeeping& keeping = {});
+
+// Writes `bytes` as the whole new contents of `target`. False on any failure, with the reason
+// in `error_number`; the target is then as it was.
 bool write_whole_file(const std::string& target, std::string_view bytes, WriteMode mode,
                       int& error_number);
 

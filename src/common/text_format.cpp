@@ -52,16 +52,4 @@ bool has_extension(const std::string& name, std::string_view extension) {
     return true;
 }
 
-bool has_tga_extension(const std::string& name) {
-    return has_extension(name, ".tga");
-}
-
-bool has_png_extension(const std::string& name) {
-    return has_extension(name, ".png");
-}
-
-bool has_wal_extension(const std::string& name) {
-    return has_extension(name, ".wal");
-}
-
 }  // namespace walsmith

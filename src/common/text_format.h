@@ -28,8 +28,4 @@ inline char ascii_lower(char c) {
 // Case-insensitive test that the text from the name's last "." on is `extension` (given in
 // lower case, with its ".").
 bool has_extension(const std::string& name, std::string_view extension);
-bool has_tga_extension(const std::string& name);
-bool has_png_extension(const std::string& name);
-bool has_wal_extension(const std::string& name);
-
 }  // namespace walsmith

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/text_format.h"
+#include "core/texture/texture_files.h"
 
 #include <cerrno>
 

@@ -9,12 +9,12 @@
 #include "common/message_sink.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
+#include "core/texture/texture_name.h"
 
 namespace walsmith {
 
 namespace {
 
-constexpr size_t kNameLimit = 31;
 constexpr uint64_t kMaxValue = 4294967295u;
 
 bool is_white_space(char c) {
@@ -75,13 +75,6 @@ void apply_key_line(const std::string& line, const std::string& folder, TextureI
 }
 
 }  // namespace
-
-std::string texture_section_name(const std::string& texture_name) {
-    std::string copy = texture_name.substr(0, std::min(texture_name.size(), kNameLimit));
-    std::replace(copy.begin(), copy.end(), '\\', '/');
-    const auto slash = copy.rfind('/');
-    return slash == std::string::npos ? copy : copy.substr(slash + 1);
-}
 
 std::optional<KeyLine> match_key_line(std::string_view line) {
     // The first key that the line starts with decides.

@@ -29,10 +29,6 @@ struct TextureInfo {
     std::optional<uint32_t> scale;   // 1, 2, 4 or 8, when the section sets it
 };
 
-// The section a texture is looked up under: the part of its name (at most its first 31
-// characters) after the last "/" or backslash.
-std::string texture_section_name(const std::string& texture_name);
-
 // The keys of a section, in the order the converter tries them on each line. Every key but
 // Animation (a texture name) takes a number.
 enum class TextureKey { flags, value, contents, dither, scale, animation };
@@ -90,16 +86,5 @@ bool lookup_texture_info(const std::string& folder, const std::string& texture_n
 
 // The TGA a section of "<folder>/textureinfo.ini" names, where -scanini looks for it.
 std::string section_tga_path(const std::string& folder, const IniSection& section);
-
-// The sidecar path: the TGA path with its last "." and what follows replaced by
-// ".wal_json" (appended when there is no ".").
-std::string wal_json_path(const std::string& tga_path);
-
-// The sidecar's text: flags, contents, value, and the next frame as "animation" when there
-// is one.
-std::string wal_json_text(const TextureInfo& info);
-
-// Writes the sidecar; prints a warning when it cannot be written, never fails the caller.
-void write_wal_json(const std::string& tga_path, const TextureInfo& info, MessageSink& sink);
 
 }  // namespace walsmith

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/texture/texture_name.h"
+
 #include <algorithm>
 
-#include "core/texture/texture_name.h"
 #include "formats/wal/wal_header.h"
 
 namespace walsmith {
@@ -27,6 +28,13 @@ std::string derive_texture_name(const std::string& tga_path, const std::string& 
 
 std::string stored_texture_name(const std::string& name) {
     return name.substr(0, std::min(name.size(), kStoredNameLimit));
+}
+
+std::string texture_section_name(const std::string& texture_name) {
+    std::string copy = stored_texture_name(texture_name);
+    std::replace(copy.begin(), copy.end(), '\\', '/');
+    const auto slash = copy.rfind('/');
+    return slash == std::string::npos ? copy : copy.substr(slash + 1);
 }
 
 }  // namespace walsmith

@@ -13,4 +13,8 @@ std::string derive_texture_name(const std::string& tga_path, const std::string& 
 // The name as the header stores it: its first 31 characters.
 std::string stored_texture_name(const std::string& name);
 
+// The section a texture is looked up under: the part of its name (at most its first 31
+// characters) after the last "/" or backslash.
+std::string texture_section_name(const std::string& texture_name);
+
 }  // namespace walsmith

@@ -14,6 +14,7 @@
 #include "core/findings/replacement_images.h"
 #include "core/findings/texture_names.h"
 #include "core/loading/wal_load.h"
+#include "core/texture/texture_files.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 #include "formats/wal/wal_file.h"

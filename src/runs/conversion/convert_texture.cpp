@@ -18,11 +18,12 @@
 #include "core/quantise/colour_choice.h"
 #include "core/source/source_image.h"
 #include "core/source/source_reduction.h"
+#include "core/texture/texture_files.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 #include "formats/wal/surface_bits.h"
 #include "formats/wal/wal_header.h"
-#include "runs/conversion/wal_writer.h"
+#include "runs/conversion/texture_writer.h"
 
 namespace walsmith {
 

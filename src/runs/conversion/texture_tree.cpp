@@ -11,6 +11,7 @@
 #include "common/size_limit.h"
 #include "common/text_format.h"
 #include "core/conversion/tga_gate.h"
+#include "core/texture/texture_files.h"
 #include "core/texture/texture_name.h"
 
 namespace walsmith {
@@ -171,18 +172,6 @@ struct TextureVisitor {
 };
 
 }  // namespace
-
-std::string replace_extension(std::string path, const std::string& extension) {
-    const auto dot = path.rfind('.');
-    if (dot != std::string::npos) {
-        path.erase(dot);
-    }
-    return path + extension;
-}
-
-std::string wal_path(const std::string& tga_path) {
-    return replace_extension(tga_path, ".wal");
-}
 
 void convert_tree(const std::string& folder, TextureWalk& walk) {
     TextureVisitor visitor{

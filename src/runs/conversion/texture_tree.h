@@ -27,12 +27,6 @@ struct TextureWalk {
     std::unordered_map<std::string, std::string> stored_names;
 };
 
-// The path of `tga_path` with its extension replaced by `extension` (".wal", ".wal_json").
-std::string replace_extension(std::string path, const std::string& extension);
-
-// The WAL beside a TGA: the entry path with its extension replaced by ".wal".
-std::string wal_path(const std::string& tga_path);
-
 // Converts every TGA below `folder` in walk order, and with -png every PNG that no TGA of
 // its folder writes the WAL of.
 void convert_tree(const std::string& folder, TextureWalk& walk);

@@ -9,6 +9,7 @@
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "core/texture/texture_files.h"
 #include "runs/conversion/conversion_run.h"
 #include "runs/conversion/convert_texture.h"
 #include "runs/conversion/texture_tree.h"

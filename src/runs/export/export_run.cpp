@@ -16,10 +16,10 @@
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 #include "formats/wal/wal_header.h"
+#include "runs/conversion/texture_writer.h"
 #include "runs/export/level_tga.h"
 #include "runs/export/texture_ini.h"
 #include "runs/export/texture_sources.h"
-#include "runs/repair/repair_output.h"
 
 namespace walsmith {
 
@@ -176,9 +176,9 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
         ++run.counts.failed;
         return;
     }
-    if (const auto error_number =
-            write_tga_file(output, picture->header, picture->pixels, std::nullopt, std::nullopt)) {
-        run.sink.err(cannot_write_report(output, *error_number));
+    const auto head = serialize_tga_header(picture->header);
+    if (const auto fault = write_file(output, {head, picture->pixels})) {
+        run.sink.err(cannot_write_report(output, fault->error_number));
         ++run.counts.failed;
         return;
     }

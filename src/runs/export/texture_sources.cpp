@@ -11,6 +11,7 @@
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "core/texture/texture_files.h"
 
 namespace walsmith {
 
@@ -127,10 +128,6 @@ std::vector<std::string> pak_names(const std::vector<std::string>& listing) {
         names.push_back(std::move(name));
     }
     return names;
-}
-
-std::string tga_name(const std::string& wal_name) {
-    return wal_name.substr(0, wal_name.size() - 4) + ".tga";
 }
 
 bool safe_entry_name(const std::string& name) {

@@ -39,9 +39,6 @@ struct GameTextures {
 // without leading zeros), in number order.
 std::vector<std::string> pak_names(const std::vector<std::string>& listing);
 
-// The TGA path a WAL name gives: its extension replaced by ".tga".
-std::string tga_name(const std::string& wal_name);
-
 // True when an archive entry name stays below the textures folder: no empty, "." or ".."
 // part between its slashes or backslashes.
 bool safe_entry_name(const std::string& name);

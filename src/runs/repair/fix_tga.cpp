@@ -3,13 +3,13 @@
 
 #include <optional>
 
+#include "common/atomic_file.h"
 #include "common/byte_buffer.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
 #include "runs/repair/repair_format.h"
 #include "runs/repair/repair_input.h"
-#include "runs/repair/repair_output.h"
 #include "runs/repair/repair_pixels.h"
 
 namespace walsmith {
@@ -104,7 +104,11 @@ bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& 
         report +=
             format_text("Fixed %s: mirrored right-to-left -> left-to-right\n", source.c_str());
     }
-    if (!write_repaired_tga(destination, repaired_tga_header(header), output, mode, owner, sink)) {
+    const auto head = serialize_tga_header(repaired_tga_header(header));
+    if (const auto fault =
+            write_file(destination, {head, output}, WriteMode::binary, {mode, owner})) {
+        sink.err(errno_report(fault->step == WriteStep::create ? "open output" : "write output",
+                              destination, fault->error_number));
         return false;
     }
     if (!report.empty()) {

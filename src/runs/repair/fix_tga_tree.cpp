@@ -6,6 +6,7 @@
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "core/texture/texture_files.h"
 #include "runs/repair/fix_tga.h"
 #include "runs/repair/tga_needs_fix.h"
 #include "runs/scans/scan_walk.h"

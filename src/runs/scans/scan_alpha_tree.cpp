@@ -5,6 +5,7 @@
 #include "common/message_sink.h"
 #include "common/ordered_jobs.h"
 #include "common/text_format.h"
+#include "core/texture/texture_files.h"
 #include "runs/scans/alpha_analysis.h"
 #include "runs/scans/scan_walk.h"
 

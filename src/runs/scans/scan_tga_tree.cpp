@@ -2,6 +2,7 @@
 #include "common/folder_walk.h"
 #include "common/text_format.h"
 #include "core/conversion/tga_gate.h"
+#include "core/texture/texture_files.h"
 #include "runs/scans/scan_walk.h"
 
 namespace walsmith {

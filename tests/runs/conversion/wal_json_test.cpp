@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "common/message_sink.h"
+#include "core/texture/sidecar.h"
+#include "core/texture/texture_files.h"
 #include "core/texture/texture_info.h"
+#include "runs/conversion/texture_writer.h"
 #include "support/file_size_limit.h"
 #include "support/game_folder.h"
 

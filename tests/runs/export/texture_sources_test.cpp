@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/export/texture_sources.h"
+#include "core/texture/texture_files.h"
 
 #include <gtest/gtest.h>
 

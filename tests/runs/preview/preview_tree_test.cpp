@@ -14,7 +14,7 @@
 #include "core/perceptual/cie_lab.h"
 #include "core/perceptual/ciede2000.h"
 #include "formats/wal/wal_header.h"
-#include "runs/conversion/wal_writer.h"
+#include "runs/conversion/texture_writer.h"
 #include "runs/preview/preview_page.h"
 #include "runs/preview/written_png.h"
 #include "support/game_folder.h"

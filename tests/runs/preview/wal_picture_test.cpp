@@ -8,7 +8,7 @@
 #include "core/mips/mip_chain.h"
 #include "core/palette/palette.h"
 #include "formats/wal/wal_header.h"
-#include "runs/conversion/wal_writer.h"
+#include "runs/conversion/texture_writer.h"
 #include "runs/preview/picture_folder.h"
 #include "runs/preview/written_png.h"
 #include "support/game_folder.h"

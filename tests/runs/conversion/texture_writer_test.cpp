@@ -6,7 +6,7 @@
 #include "common/message_sink.h"
 #include "core/mips/mip_chain.h"
 #include "formats/wal/wal_header.h"
-#include "runs/conversion/wal_writer.h"
+#include "runs/conversion/texture_writer.h"
 #include "support/file_size_limit.h"
 #include "support/game_folder.h"
 #include "support/palette_fixtures.h"

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+
+#include "core/mips/mip_chain.h"
+#include "core/texture/texture_info.h"
+#include "formats/wal/wal_header.h"
+
+namespace walsmith {
+
+class MessageSink;
+
+// The files a conversion writes, each through a temporary file beside it that replaces it
+// only when complete.
+
+// Writes header and levels to `wal_path`. On failure prints the error-number report ("open
+// WAL" or "write WAL") and gives false; no partial file remains.
+bool write_wal(const std::string& wal_path, const WalHeader& header, const MipChain& levels,
+               MessageSink& sink);
+
+// Writes the sidecar's `text` to `path` as a text file (its line ends are the platform's);
+// prints a warning when it cannot be written, never fails the caller.
+void write_sidecar(const std::string& path, const std::string& text, MessageSink& sink);
+
+// The same for the sidecar of the source at `source_path` that gives it `info`.
+void write_wal_json(const std::string& source_path, const TextureInfo& info, MessageSink& sink);
+
+}  // namespace walsmith
