@@ -9,9 +9,9 @@
 
 #include "common/message_sink.h"
 #include "core/conversion/tga_gate.h"
-#include "runs/repair/fix_tga.h"
 #include "runs/repair/repair_format.h"
-#include "runs/repair/tga_needs_fix.h"
+#include "runs/repair/repair_rewrite.h"
+#include "runs/repair/repair_verdict.h"
 #include "scratch_folder.h"
 
 using namespace walsmith;

@@ -1,17 +1,64 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/repair/repair_run.h"
 
+#include <cstdint>
+
+#include "common/file_system.h"
+#include "common/folder_walk.h"
 #include "common/message_sink.h"
+#include "common/platform.h"
 #include "common/text_format.h"
-#include "runs/repair/fix_tga_tree.h"
-#include "runs/scans/scan_walk.h"
+#include "core/loading/tga_load.h"
+#include "core/texture/texture_files.h"
+#include "runs/repair/repair_rewrite.h"
+#include "runs/repair/repair_verdict.h"
 
 namespace walsmith {
 
+namespace {
+
+struct RepairCounts {
+    int32_t fixed = 0;
+    int32_t failed = 0;  // among them those that would be written outside the game folder
+};
+
+// Repairs each TGA that needs it, in walk order.
+struct RepairVisitor {
+    const std::string& real_game;
+    MessageSink& sink;
+    RepairCounts counts = {};
+
+    void file(const WalkEntry& entry) {
+        if (!entry.status || !has_tga_extension(entry.name)) {
+            return;
+        }
+        // One reading of the file serves the classification and the rewrite.
+        const TgaLoad load = load_tga(entry.path, repair_reads_data);
+        const RepairVerdict verdict = tga_needs_fix(load, entry.path, sink);
+        if (verdict == RepairVerdict::needs_fix) {
+            if (!lands_inside(entry.path, real_game)) {
+                sink.err(outside_game_report(entry.path, "written"));
+                ++counts.failed;
+            } else if (fix_tga(load, entry.path, entry.path, sink)) {
+                ++counts.fixed;
+            } else {
+                ++counts.failed;
+            }
+        } else if (verdict == RepairVerdict::unusable) {
+            ++counts.failed;
+        }
+    }
+};
+
+}  // namespace
+
 int run_repair(const std::string& rootpath, MessageSink& sink) {
-    ScanWalk walk{{}, sink};
-    fix_tga_tree(rootpath, walk);
-    sink.out(format_text("%d TGAs fixed, %d failed\n", walk.counts.total, walk.counts.flagged));
+    int ignored = 0;
+    const std::string real_game = real_path(rootpath, ignored).value_or("");
+    RepairVisitor visitor{real_game, sink};
+    walk_tree(rootpath, visitor);
+    sink.out(
+        format_text("%d TGAs fixed, %d failed\n", visitor.counts.fixed, visitor.counts.failed));
     // Failed files are reported one by one and counted; the run itself always finishes.
     return 0;
 }

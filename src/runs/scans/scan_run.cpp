@@ -4,7 +4,10 @@
 #include "common/job_count.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "runs/scans/alpha_scan.h"
+#include "runs/scans/ini_scan.h"
 #include "runs/scans/scan_walk.h"
+#include "runs/scans/tga_scan.h"
 
 namespace walsmith {
 

@@ -6,7 +6,7 @@
 #include "common/message_sink.h"
 #include "core/palette/palette.h"
 #include "runs/conversion/convert_texture.h"
-#include "runs/repair/fix_tga.h"
+#include "runs/repair/repair_rewrite.h"
 #include "support/game_folder.h"
 #include "support/memory_limit.h"
 #include "support/tga_builder.h"

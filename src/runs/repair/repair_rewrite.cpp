@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "runs/repair/fix_tga.h"
+#include "runs/repair/repair_rewrite.h"
 
 #include <optional>
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/scans/tga_scan.h"
+
 #include "common/folder_walk.h"
 #include "common/text_format.h"
 #include "core/conversion/tga_gate.h"
 #include "core/texture/texture_files.h"
-#include "runs/scans/scan_walk.h"
 
 namespace walsmith {
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/scans/ini_scan.h"
+
 #include "common/file_load.h"
 #include "common/folder_walk.h"
 #include "common/message_sink.h"
@@ -6,7 +8,6 @@
 #include "common/text_format.h"
 #include "core/texture/texture_info.h"
 #include "formats/ini/ini_file.h"
-#include "runs/scans/scan_walk.h"
 
 namespace walsmith {
 

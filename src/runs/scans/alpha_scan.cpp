@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/scans/alpha_scan.h"
+
 #include <utility>
 
 #include "common/folder_walk.h"
@@ -7,7 +9,6 @@
 #include "common/text_format.h"
 #include "core/texture/texture_files.h"
 #include "runs/scans/alpha_analysis.h"
-#include "runs/scans/scan_walk.h"
 
 namespace walsmith {
 

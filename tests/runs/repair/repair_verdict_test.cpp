@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "runs/repair/tga_needs_fix.h"
+#include "runs/repair/repair_verdict.h"
 
 #include <gtest/gtest.h>
 
