@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_png("textures/base/wall.png", bytes, false, findings);
     check_png("textures/base/wall.png", bytes, true, findings);
     check_wal("textures/base/wall.wal", bytes, "base/wall", quake2, findings);
-    check_ini("no-such-folder", "textures/base/textureinfo.ini", parse_ini(bytes), {"wall"}, quake2,
-              findings);
+    check_ini(
+        "no-such-folder", "textures/base/textureinfo.ini", parse_ini(bytes), {"wall"},
+        [](const std::string&) { return false; }, quake2, findings);
     for (const Finding& finding : findings) {
         json_string(finding.text);
     }

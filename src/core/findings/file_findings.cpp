@@ -23,11 +23,6 @@ bool has_alpha_bytes(const TgaHeader& header) {
     return header.pixel_depth == 32;
 }
 
-// Colour-mapped images are read whole for the values -indexed checks, a byte a pixel.
-bool wants_check_data(const TgaHeader& header) {
-    return tga_check_reads_data(header) || has_alpha_bytes(header) || tga_is_colour_mapped(header);
-}
-
 // Why the conversion gate refuses the file, in the checker's words: the path is the
 // finding's own, and the converter's "Error:" line is not repeated inside it.
 std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
@@ -211,10 +206,6 @@ void check_level_order(const std::string& path, const WalHeader& header,
 }
 
 }  // namespace
-
-TgaLoad load_tga_for_check(const std::string& path) {
-    return load_tga(path, wants_check_data);
-}
 
 void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings,
                ColourMapped mapped) {

@@ -23,10 +23,6 @@ struct CheckSettings {
     bool indexed = false;
 };
 
-// Loads a TGA with everything the checks below read: the stream the conversion gate
-// decodes, and the pixels of a 32-bit image.
-TgaLoad load_tga_for_check(const std::string& path);
-
 // A TGA the conversion gate refuses, with the gate's own message; for one it accepts, a
 // 32-bit image with alpha values between 0 and 255 that the default cutout rule (alpha below
 // 255 becomes index 255) would leave mostly transparent.

@@ -5,7 +5,6 @@
 #include <map>
 #include <string_view>
 
-#include "common/file_system.h"
 #include "common/text_format.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
@@ -133,8 +132,8 @@ void check_line(const std::string& path, const IniLine& line, const CheckSetting
 }  // namespace
 
 void check_ini(const std::string& folder, const std::string& ini_path, const IniFile& ini,
-               const std::set<std::string>& applied, const CheckSettings& settings,
-               std::vector<Finding>& findings) {
+               const std::set<std::string>& applied, const FileThere& file_there,
+               const CheckSettings& settings, std::vector<Finding>& findings) {
     std::map<std::string, uint32_t> first_lines;
     for (const IniSection& section : ini.sections) {
         // An empty header names no texture: it only closes the section before it.
@@ -150,7 +149,7 @@ void check_ini(const std::string& folder, const std::string& ini_path, const Ini
                                             name, first->second)});
         }
         const std::string tga = section_tga_path(folder, section);
-        if (applied.count(section.name) == 0 && !path_exists(tga)) {
+        if (applied.count(section.name) == 0 && !file_there(tga)) {
             findings.push_back(
                 {FindingCode::ini_missing_tga, ini_path, section.number,
                  format_text("[%s] names no TGA (expected %s): its numbers reach no texture", name,

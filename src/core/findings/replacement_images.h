@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/findings/finding.h"
+#include "formats/wal/wal_header.h"
 
 namespace walsmith {
 
@@ -14,13 +16,13 @@ namespace walsmith {
 // They take the texture coordinates from the WAL's width and height, and ignore an image
 // smaller than the WAL.
 
-// The findings on the images beside the WAL at `wal_path` (a ".wal" path; `wal_bytes` hold
-// at least its header): the texture's TGA at `tga_path` (null when it has none) from the
-// bytes it was loaded with, and "<name>.png" and "<name>.jpg", whose first bytes are read
-// here (a JPEG's frame header within its first MiB). An image smaller than the WAL, or of
-// other proportions; nothing for one whose size cannot be read.
-void check_replacement_images(const std::string& wal_path, std::span<const uint8_t> wal_bytes,
-                              const std::string* tga_path, std::span<const uint8_t> tga_bytes,
-                              std::vector<Finding>& findings);
+// The header at the start of `wal_bytes` when its sides can be drawn over; nothing for one
+// too short, of side 0 or of 2^31 pixels or more, which has no images to find.
+std::optional<WalHeader> drawable_wal_header(std::span<const uint8_t> wal_bytes);
+
+// The finding on the image of `width` x `height` at `path` beside the WAL of `wal`: smaller
+// than the WAL, or of other proportions; nothing for an image with a side of 0.
+void check_replacement_image(const std::string& path, uint32_t width, uint32_t height,
+                             const WalHeader& wal, std::vector<Finding>& findings);
 
 }  // namespace walsmith

@@ -5,9 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/file_load.h"
 #include "common/message_sink.h"
-#include "common/size_limit.h"
 #include "common/text_format.h"
 #include "core/texture/texture_name.h"
 
@@ -128,15 +126,6 @@ IniNumber read_ini_number(std::string_view text) {
     return number;
 }
 
-std::optional<IniFile> load_texture_ini(const std::string& folder) {
-    int error_number = 0;
-    const auto bytes = load_file(folder + "/textureinfo.ini", kSizeLimit, error_number);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return parse_ini(*bytes);
-}
-
 bool lookup_texture_info(const IniFile& ini, const std::string& folder,
                          const std::string& texture_name, TextureInfo& info, MessageSink& sink) {
     const std::string base_name = texture_section_name(texture_name);
@@ -158,16 +147,6 @@ bool lookup_texture_info(const IniFile& ini, const std::string& folder,
 
 std::string section_tga_path(const std::string& folder, const IniSection& section) {
     return folder + "/" + section.name + ".tga";
-}
-
-bool lookup_texture_info(const std::string& folder, const std::string& texture_name,
-                         TextureInfo& info, bool& ini_found, MessageSink& sink) {
-    const auto ini = load_texture_ini(folder);
-    if (!ini) {
-        return false;
-    }
-    ini_found = true;
-    return lookup_texture_info(*ini, folder, texture_name, info, sink);
 }
 
 }  // namespace walsmith

@@ -67,9 +67,6 @@ struct IniNumber {
 };
 IniNumber read_ini_number(std::string_view text);
 
-// The parsed "<folder>/textureinfo.ini"; nothing when it cannot be opened.
-std::optional<IniFile> load_texture_ini(const std::string& folder);
-
 // Looks the texture up in a folder's parsed file: true when a section named after the
 // texture's base name matched; its keys are applied to `info` in file order. Prints the
 // matched and key lines, naming the file in `folder`, and a warning for a Scale= line that
@@ -77,12 +74,6 @@ std::optional<IniFile> load_texture_ini(const std::string& folder);
 // ignored.
 bool lookup_texture_info(const IniFile& ini, const std::string& folder,
                          const std::string& texture_name, TextureInfo& info, MessageSink& sink);
-
-// Looks the texture up in "<folder>/textureinfo.ini". True when a section named after
-// the texture's base name matched; its keys are applied to `info` in file order.
-// `ini_found` is set whenever the file could be opened. Prints the matched and key lines.
-bool lookup_texture_info(const std::string& folder, const std::string& texture_name,
-                         TextureInfo& info, bool& ini_found, MessageSink& sink);
 
 // The TGA a section of "<folder>/textureinfo.ini" names, where -scanini looks for it.
 std::string section_tga_path(const std::string& folder, const IniSection& section);

@@ -11,12 +11,13 @@
 #include "common/size_limit.h"
 #include "common/text_format.h"
 #include "core/findings/ini_findings.h"
+#include "core/findings/name_findings.h"
 #include "core/findings/replacement_images.h"
-#include "core/findings/texture_names.h"
 #include "core/loading/wal_load.h"
 #include "core/texture/texture_files.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
+#include "formats/jpeg/jpeg_size.h"
 #include "formats/wal/wal_file.h"
 #include "runs/check/animation_frames.h"
 #include "runs/conversion/texture_tree.h"
@@ -26,6 +27,16 @@ namespace walsmith {
 namespace {
 
 constexpr const char* kIniName = "textureinfo.ini";
+// The PNG signature and its IHDR chunk.
+constexpr uint64_t kPngHeadBytes = 33;
+// A JPEG's frame header comes after its APPn segments (64 KiB at most each); one further in
+// is not looked for.
+constexpr uint64_t kJpegHeadBytes = uint64_t{1} << 20;
+
+// Colour-mapped images are read whole for the values -indexed checks, a byte a pixel.
+bool wants_check_data(const TgaHeader& header) {
+    return tga_check_reads_data(header) || header.pixel_depth == 32 || tga_is_colour_mapped(header);
+}
 
 bool is_file(const std::optional<FileStatus>& status) {
     return status && !status->is_folder;
@@ -145,6 +156,40 @@ void check_passed_over(const FoundTexture& texture, std::vector<Finding>& findin
     }
 }
 
+// The images beside the WAL at `wal_path` that engines draw in place of it: the texture's TGA
+// at `tga_path` (null when it has none) from the bytes it was loaded with, and "<name>.png"
+// and "<name>.jpg", whose first bytes are read here (a JPEG's frame header within its first
+// MiB). Nothing is read for a WAL whose sides cannot be drawn.
+void check_images_beside(const std::string& wal_path, std::span<const uint8_t> wal_bytes,
+                         const std::string* tga_path, std::span<const uint8_t> tga_bytes,
+                         std::vector<Finding>& findings) {
+    const auto wal = drawable_wal_header(wal_bytes);
+    if (!wal) {
+        return;
+    }
+    if (tga_path != nullptr) {
+        if (const auto tga = parse_tga(tga_bytes)) {
+            check_replacement_image(*tga_path, tga->header.width, tga->header.height, *wal,
+                                    findings);
+        }
+    }
+    const std::string base = wal_path.substr(0, wal_path.size() - std::string_view(".wal").size());
+    int error_number = 0;
+    const std::string png_path = base + ".png";
+    if (const auto head = load_file(png_path, kPngHeadBytes, error_number)) {
+        if (const PngInspection png = inspect_png(*head); png.header) {
+            check_replacement_image(png_path, png.header->width, png.header->height, *wal,
+                                    findings);
+        }
+    }
+    const std::string jpeg_path = base + ".jpg";
+    if (const auto head = load_file(jpeg_path, kJpegHeadBytes, error_number)) {
+        if (const JpegSize jpeg = read_jpeg_size(*head); jpeg.fault == JpegFault::none) {
+            check_replacement_image(jpeg_path, jpeg.width, jpeg.height, *wal, findings);
+        }
+    }
+}
+
 // A PNG source's findings, its file loaded here.
 void check_png_file(const FoundFile& png, const CheckSettings& settings,
                     std::vector<Finding>& findings) {
@@ -172,6 +217,10 @@ void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string
 }
 
 }  // namespace
+
+TgaLoad load_tga_for_check(const std::string& path) {
+    return load_tga(path, wants_check_data);
+}
 
 TextureSurvey survey_textures(const std::string& textures_folder, bool png) {
     TextureSurvey survey{textures_folder, {}, png};
@@ -229,9 +278,9 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
             loads.wal != nullptr ? *loads.wal : own_wal.emplace(load_wal(texture.wal->path));
         check_wal_file(*texture.wal, wal, texture.name, settings, findings);
         if (wal.opened) {
-            check_replacement_images(
-                texture.wal->path, wal.bytes, tga != nullptr ? &texture.tga->path : nullptr,
-                tga != nullptr ? tga->bytes : std::span<const uint8_t>{}, findings);
+            check_images_beside(texture.wal->path, wal.bytes,
+                                tga != nullptr ? &texture.tga->path : nullptr,
+                                tga != nullptr ? tga->bytes : std::span<const uint8_t>{}, findings);
         }
     }
 }
@@ -246,7 +295,8 @@ std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings&
                                 "; the converter gives the folder's textures no numbers"});
         return findings;
     }
-    check_ini(ini.folder, ini.path, parse_ini(*bytes), ini.applied, settings, findings);
+    check_ini(ini.folder, ini.path, parse_ini(*bytes), ini.applied, path_exists, settings,
+              findings);
     return findings;
 }
 

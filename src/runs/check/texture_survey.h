@@ -10,7 +10,7 @@
 #include "common/file_system.h"
 #include "core/findings/file_findings.h"
 #include "core/findings/finding.h"
-#include "core/findings/texture_names.h"
+#include "core/findings/name_findings.h"
 #include "core/loading/wal_load.h"
 #include "formats/wal/wal_file.h"
 
@@ -50,6 +50,10 @@ struct TextureSurvey {
     std::vector<std::variant<FoundTexture, FoundIni>> items;  // in walk order
     bool png = false;                                         // PNGs are textures too
 };
+
+// Loads a TGA with everything the checks of file_findings.h read: the stream the conversion gate
+// decodes, and the pixels of a 32-bit image.
+TgaLoad load_tga_for_check(const std::string& path);
 
 // Walks `textures_folder` (the converter's walk: entries whose status cannot be read are
 // passed over), with `png` as a conversion with -png walks it.

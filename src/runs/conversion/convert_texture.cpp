@@ -11,6 +11,7 @@
 #include "common/platform.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
+#include "core/loading/ini_load.h"
 #include "core/loading/tga_load.h"
 #include "core/mips/mip_chain.h"
 #include "core/palette/match_cache.h"

@@ -9,7 +9,7 @@
 #include "common/ordered_jobs.h"
 #include "common/platform.h"
 #include "common/text_format.h"
-#include "core/findings/texture_names.h"
+#include "core/findings/name_findings.h"
 #include "core/game/output_folder.h"
 
 namespace walsmith {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
+#include "core/loading/ini_load.h"
 #include "support/game_folder.h"
 
 using namespace walsmith;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/findings/texture_names.h"
+#include "core/findings/name_findings.h"
 
 #include <gtest/gtest.h>
 
