@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The conversion gate and convert_texture on arbitrary bytes. The first input byte picks the
-// run's settings (only combinations the front end lets through); the rest is the TGA file,
-// handed over in memory, or a PNG file (-png) when it starts with the PNG signature. The WAL
-// (and sidecar) are written to a scratch folder.
+// The conversion gate, the conversion's plan and its writer on arbitrary bytes. The first
+// input byte picks the run's settings (only combinations the front end lets through); the
+// rest is the TGA file, handed over in memory, or a PNG file (-png) when it starts with the
+// PNG signature. The WAL (and sidecar) are written to a scratch folder.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "common/message_sink.h"
+#include "core/conversion/conversion_plan.h"
 #include "core/conversion/tga_gate.h"
+#include "core/game/game_folder.h"
 #include "core/palette/nearest_color.h"
 #include "formats/png/png_file.h"
-#include "runs/conversion/convert_texture.h"
+#include "runs/conversion/texture_writer.h"
 #include "scratch_folder.h"
 
 using namespace walsmith;
@@ -76,11 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TgaLoad load{true, 0, std::vector<uint8_t>(data + 1, data + size), size - 1};
     BufferSink sink;
     static const GameFolder game = locate_game_folder(scratch_folder());
-    ConversionRun run{settings, matcher, sink, game};
+    const ConversionContext context{settings, matcher, game.textures};
     const FolderIni& folder_ini = settings.skip_ini ? FolderIni{folder, std::nullopt} : ini;
     if (is_png(load.bytes)) {
         const std::string png = folder + "/in.png";
-        if (convert_png_texture(png, load.bytes, wal, folder_ini, run)) {
+        const ConversionPlan plan =
+            plan_conversion({png, SourceFormat::png, load.bytes}, wal, folder_ini, context);
+        if (carry_out_plan(plan, game.real_path, sink)) {
             const auto inspection = inspect_png(load.bytes);
             const uint64_t n = uint64_t{inspection.header->width} * inspection.header->height;
             std::error_code error;
@@ -94,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     validate_tga(load, tga, sink,
                  settings.indexed ? ColourMapped::accepted : ColourMapped::refused);
     // The converter must also stand alone: the walk validates first, but nothing relies on it.
-    const bool converted = convert_texture(tga, load.bytes, wal, folder_ini, run);
+    const ConversionPlan plan =
+        plan_conversion({tga, SourceFormat::tga, load.bytes}, wal, folder_ini, context);
+    const bool converted = carry_out_plan(plan, game.real_path, sink);
     if (converted) {
         std::error_code error;
         const auto written = std::filesystem::file_size(wal, error);

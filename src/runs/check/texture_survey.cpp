@@ -18,6 +18,7 @@
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 #include "formats/jpeg/jpeg_size.h"
+#include "formats/png/png_file.h"
 #include "formats/wal/wal_file.h"
 #include "runs/check/animation_frames.h"
 #include "runs/conversion/texture_tree.h"

@@ -4,13 +4,10 @@
 #include <memory>
 #include <unordered_map>
 
-#include "common/file_load.h"
 #include "common/folder_walk.h"
 #include "common/message_sink.h"
 #include "common/ordered_jobs.h"
-#include "common/size_limit.h"
 #include "common/text_format.h"
-#include "core/conversion/tga_gate.h"
 #include "core/texture/texture_files.h"
 #include "core/texture/texture_name.h"
 
@@ -49,40 +46,14 @@ void deliver(TextureWalk& walk, TextureOutcome& outcome) {
     walk.run.ini_found = walk.run.ini_found || outcome.ini_found;
 }
 
-enum class SourceFormat { tga, png };
-
-// One reading of the file serves the gate and the conversion.
-bool convert_tga(const std::string& path, const std::string& wal, const FolderIni& ini,
-                 ConversionRun& run) {
-    TgaLoad load = load_tga(path);
-    const ColourMapped mapped =
-        run.settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
-    return validate_tga(load, path, run.sink, mapped) &&
-           convert_texture(path, std::move(load.bytes), wal, ini, run);
-}
-
-// The decoder is the PNG's gate: the file is read whole, once.
-bool convert_png(const std::string& path, const std::string& wal, const FolderIni& ini,
-                 ConversionRun& run) {
-    int error_number = 0;
-    auto bytes = load_file(path, kSizeLimit, error_number);
-    if (!bytes) {
-        run.sink.err(error_number != 0 ? format_text("Error: cannot open %s\n", path.c_str())
-                                       : format_text("Error: %s: %s\n", path.c_str(),
-                                                     png_fault_reason(PngFault::out_of_memory)));
-        return false;
-    }
-    return convert_png_texture(path, std::move(*bytes), wal, ini, run);
-}
-
 TextureOutcome convert_one(SourceFormat format, const std::string& path, const std::string& wal,
                            const FolderIni& ini, const ConversionRun& shared) {
     TextureOutcome outcome;
     outcome.source_path = path;
     ConversionRun run{shared.settings, shared.matcher, outcome.messages,
                       shared.game,     false,          shared.perceptual};
-    const bool converted = format == SourceFormat::png ? convert_png(path, wal, ini, run)
-                                                       : convert_tga(path, wal, ini, run);
+    const bool converted = format == SourceFormat::png ? convert_png_file(path, wal, ini, run)
+                                                       : convert_tga_file(path, wal, ini, run);
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
     outcome.ini_found = run.ini_found;
     return outcome;

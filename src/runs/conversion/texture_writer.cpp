@@ -2,12 +2,36 @@
 #include "runs/conversion/texture_writer.h"
 
 #include "common/atomic_file.h"
+#include "common/file_system.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
 #include "core/texture/sidecar.h"
 #include "core/texture/texture_files.h"
 
 namespace walsmith {
+
+bool carry_out_plan(const ConversionPlan& plan, const std::string& real_game, MessageSink& sink) {
+    plan.messages.replay(sink);
+    if (!plan.converts) {
+        return false;
+    }
+    if (plan.sidecar) {
+        if (lands_inside(plan.sidecar->path, real_game)) {
+            write_sidecar(plan.sidecar->path, plan.sidecar->text, sink);
+        } else {
+            sink.err(outside_game_report(plan.sidecar->path, "written"));
+        }
+    }
+    if (!lands_inside(plan.wal_path, real_game)) {
+        sink.err(outside_game_report(plan.wal_path, "written"));
+        return false;
+    }
+    if (!plan.levels || !write_wal(plan.wal_path, plan.header, *plan.levels, sink)) {
+        return false;
+    }
+    plan.converted.replay(sink);
+    return true;
+}
 
 bool write_wal(const std::string& wal_path, const WalHeader& header, const MipChain& levels,
                MessageSink& sink) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/conversion/conversion_plan.h"
 #include "core/mips/mip_chain.h"
 #include "core/texture/texture_info.h"
 #include "formats/wal/wal_header.h"
@@ -12,7 +13,13 @@ namespace walsmith {
 class MessageSink;
 
 // The files a conversion writes, each through a temporary file beside it that replaces it
-// only when complete.
+// only when complete, and never outside the game folder.
+
+// Carries out a texture's plan: prints what deciding printed, writes the sidecar (refusing,
+// with its message, one that would land outside the game folder whose real path is
+// `real_game`, and going on), refuses a WAL that would land outside it, writes the WAL, and
+// prints what follows a written WAL. True when the WAL was written.
+bool carry_out_plan(const ConversionPlan& plan, const std::string& real_game, MessageSink& sink);
 
 // Writes header and levels to `wal_path`. On failure prints the error-number report ("open
 // WAL" or "write WAL") and gives false; no partial file remains.
