@@ -14,18 +14,33 @@ namespace {
 constexpr long kMostJobs = 256;
 }  // namespace
 
-unsigned job_count(MessageSink& sink) {
-    if (const char* text = std::getenv("WALSMITH_JOBS")) {
+JobCount job_count_from(const char* text) {
+    JobCount jobs;
+    if (text != nullptr) {
         char* end = nullptr;
         errno = 0;
         const long value = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && errno == 0 && value > 0 && value <= kMostJobs) {
-            return static_cast<unsigned>(value);
+            jobs.workers = static_cast<unsigned>(value);
+            return jobs;
         }
-        sink.err(format_text("Warning: ignoring invalid WALSMITH_JOBS value '%s'\n", text));
+        jobs.ignored = text;
     }
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
+    jobs.workers = cores == 0 ? 1 : cores;
+    return jobs;
+}
+
+JobCount read_job_count() {
+    return job_count_from(std::getenv("WALSMITH_JOBS"));
+}
+
+unsigned start_workers(const JobCount& jobs, MessageSink& sink) {
+    if (jobs.ignored) {
+        sink.err(format_text("Warning: ignoring invalid WALSMITH_JOBS value '%s'\n",
+                             jobs.ignored->c_str()));
+    }
+    return jobs.workers;
 }
 
 }  // namespace walsmith

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "programs/preview/preview_main.h"
 
+#include "common/job_count.h"
 #include "core/game/game_folder.h"
 #include "programs/preview/preview_options.h"
 #include "runs/preview/preview_run.h"
@@ -21,7 +22,7 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
     }
     const PreviewRunSettings settings{
         palette_source(options.program.q2palette, options.program.kppalette),
-        options.program.output, options.compare, progress};
+        options.program.output, options.compare, progress, read_job_count()};
     return run_preview(settings, *rootpath, sink);
 }
 

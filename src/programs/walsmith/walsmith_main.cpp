@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "programs/walsmith/walsmith_main.h"
 
+#include "common/job_count.h"
 #include "common/run_date.h"
 #include "core/game/game_folder.h"
 #include "programs/walsmith/parse_options.h"
@@ -13,6 +14,7 @@ namespace walsmith {
 
 int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
     const std::string date = run_date();
+    const JobCount jobs = read_job_count();
     RunOptions options;
     std::optional<std::string> folder_argument;
     if (argc > 1) {
@@ -34,13 +36,13 @@ int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
         return run_deleted(delete_targets(options), *rootpath, date, sink);
     }
     if (options.scan) {
-        return run_scan(*options.scan, *rootpath, sink);
+        return run_scan(*options.scan, jobs, *rootpath, sink);
     }
     if (options.fixtga) {
         return run_repair(*rootpath, sink);
     }
-    return run_conversion(conversion_settings(options), run_palette_source(options), *rootpath,
-                          date, sink);
+    return run_conversion(conversion_settings(options), run_palette_source(options), jobs,
+                          *rootpath, date, sink);
 }
 
 }  // namespace walsmith

@@ -2,7 +2,6 @@
 #include "runs/conversion/conversion_run.h"
 
 #include "common/file_system.h"
-#include "common/job_count.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
@@ -30,7 +29,8 @@ void print_run_footer(const std::string& rootpath, const std::string& run_date, 
 }
 
 int run_conversion(const ConversionSettings& settings, PaletteSource palette_source,
-                   const std::string& rootpath, const std::string& run_date, MessageSink& sink) {
+                   const JobCount& jobs, const std::string& rootpath, const std::string& run_date,
+                   MessageSink& sink) {
     Palette palette{};
     if (!choose_palette(palette_source, rootpath, palette, sink)) {
         return 1;
@@ -42,7 +42,7 @@ int run_conversion(const ConversionSettings& settings, PaletteSource palette_sou
     }
     const GameFolder game = locate_game_folder(rootpath);
     ConversionRun run{settings, matcher, sink, game, false, perceptual ? &*perceptual : nullptr};
-    TextureWalk walk{run, {}, job_count(sink), {}};
+    TextureWalk walk{run, {}, start_workers(jobs, sink), {}};
     if (textures_folder_present(rootpath, sink)) {
         convert_tree(game.textures, walk);
     }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/job_count.h"
 #include "core/conversion/conversion_settings.h"
 #include "core/palette/palette_choice.h"
 #include "runs/conversion/texture_tree.h"
@@ -11,9 +12,11 @@ namespace walsmith {
 
 class MessageSink;
 
-// The conversion run over `<rootpath>/textures`. Gives the exit status.
+// The conversion run over `<rootpath>/textures`, the textures converted on `jobs` workers.
+// `run_date` ends the run's lines. Gives the exit status.
 int run_conversion(const ConversionSettings& settings, PaletteSource palette_source,
-                   const std::string& rootpath, const std::string& run_date, MessageSink& sink);
+                   const JobCount& jobs, const std::string& rootpath, const std::string& run_date,
+                   MessageSink& sink);
 
 // True when `<rootpath>/textures` is a folder, else false after saying so.
 bool textures_folder_present(const std::string& rootpath, MessageSink& sink);

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "common/atomic_file.h"
-#include "common/job_count.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
@@ -78,7 +77,7 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
                                    palette,     {is_quake2_folder(rootpath)},
                                    compressors, modes ? &*modes : nullptr};
     std::optional<PreviewRows> rows =
-        preview_tree(textures, settings, job_count(sink), options.progress, sink);
+        preview_tree(textures, settings, start_workers(options.jobs, sink), options.progress, sink);
     if (!rows) {
         return 1;
     }

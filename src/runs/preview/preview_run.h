@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/job_count.h"
 #include "core/palette/palette_choice.h"
 
 namespace walsmith {
@@ -15,6 +16,7 @@ struct PreviewRunSettings {
     std::string output;     // the output folder
     bool compare = false;   // level 0 in the converter's modes beside each WAL
     bool progress = false;  // a line on standard error as each texture is done
+    JobCount jobs;          // the textures are previewed on this many workers
 };
 
 // Writes the preview of `rootpath`'s textures tree and gives the exit status: 0 when

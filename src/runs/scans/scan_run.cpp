@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/scans/scan_run.h"
 
-#include "common/job_count.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
 #include "runs/scans/alpha_scan.h"
@@ -11,7 +10,7 @@
 
 namespace walsmith {
 
-int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink) {
+int run_scan(ScanMode mode, const JobCount& jobs, const std::string& rootpath, MessageSink& sink) {
     ScanWalk walk{{}, sink};
     const ScanCounts& counts = walk.counts;
     switch (mode) {
@@ -26,7 +25,7 @@ int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink) {
                 format_text("%d INI entries, %d missing TGAs\n", counts.total, counts.flagged));
             return counts.flagged > 0 ? 1 : 0;
         case ScanMode::alpha:
-            walk.workers = job_count(sink);
+            walk.workers = start_workers(jobs, sink);
             scan_alpha_tree(rootpath, walk);
             sink.out(format_text("%d TGAs with alpha, %d with semi-transparent alpha\n",
                                  counts.total, counts.flagged));

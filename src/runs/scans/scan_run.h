@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/job_count.h"
+
 namespace walsmith {
 
 class MessageSink;
@@ -10,7 +12,8 @@ class MessageSink;
 // The three read-only scans over the whole game folder.
 enum class ScanMode { tga, ini, alpha };
 
-// One scan of `rootpath`. Gives the exit status.
-int run_scan(ScanMode mode, const std::string& rootpath, MessageSink& sink);
+// One scan of `rootpath`; the alpha scan analyses images on `jobs` workers. Gives the exit
+// status.
+int run_scan(ScanMode mode, const JobCount& jobs, const std::string& rootpath, MessageSink& sink);
 
 }  // namespace walsmith
