@@ -6,7 +6,7 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
-#include "programs/command_line/program_options.h"
+#include "programs/command_line/command_line.h"
 
 namespace walsmith {
 
@@ -47,24 +47,24 @@ std::string every_code() {
     return codes;
 }
 
-// Adds the codes of the comma-separated list that follows `option` at argv[i] to `codes`;
-// false after the error line.
-bool take_codes(int argc, const char* const* argv, int& i, std::set<FindingCode>& codes,
+// Adds the codes of the comma-separated list given to `option` to `codes`; false after the
+// error line.
+bool take_codes(std::string_view option, const char* list_text, std::set<FindingCode>& codes,
                 MessageSink& sink) {
-    const char* option = argv[i];
-    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        sink.err(
-            format_text("Error: %s requires a comma-separated list of finding codes.\n", option));
+    const int length = static_cast<int>(option.size());
+    if (list_text == nullptr || list_text[0] == '\0') {
+        sink.err(format_text("Error: %.*s requires a comma-separated list of finding codes.\n",
+                             length, option.data()));
         return false;
     }
-    const std::string_view list = argv[++i];
+    const std::string_view list = list_text;
     for (size_t start = 0; start <= list.size();) {
         const size_t comma = std::min(list.find(',', start), list.size());
         const std::string_view name = list.substr(start, comma - start);
         const auto code = finding_code_named(name);
         if (!code) {
-            sink.err(format_text("Error: %s: unknown finding code \"%.*s\"; the codes are %s.\n",
-                                 option, static_cast<int>(name.size()), name.data(),
+            sink.err(format_text("Error: %.*s: unknown finding code \"%.*s\"; the codes are %s.\n",
+                                 length, option.data(), static_cast<int>(name.size()), name.data(),
                                  every_code().c_str()));
             return false;
         }
@@ -74,42 +74,45 @@ bool take_codes(int argc, const char* const* argv, int& i, std::set<FindingCode>
     return true;
 }
 
+std::optional<int> set(bool& flag) {
+    flag = true;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> parse_check_options(int argc, const char* const* argv, CheckOptions& options,
                                        MessageSink& sink) {
-    const std::string program_name = argc > 0 ? argv[0] : kCheckCommand.name;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            print_program_usage(program_name, kCheckCommand, sink);
-            return kCheckClean;
-        }
-        if (arg == "--version") {
-            print_program_version(kCheckCommand, sink);
-            return kCheckClean;
-        }
-        if (arg == "-json") {
-            options.json = true;
-        } else if (arg == "-errors") {
-            options.filter.errors_only = true;
-        } else if (arg == "-png") {
-            options.png = true;
-        } else if (arg == "-indexed") {
-            options.indexed = true;
-        } else if (arg == "-only" || arg == "-skip") {
-            if (!take_codes(argc, argv, i,
-                            arg == "-only" ? options.filter.only : options.filter.skip, sink)) {
+    const std::string name = program_name(argc, argv, kCheckCommand.name);
+    const auto help = [&](const char*) -> std::optional<int> {
+        print_program_usage(name, kCheckCommand, sink);
+        return kCheckClean;
+    };
+    const auto codes = [&](std::string_view option, std::set<FindingCode>& into) {
+        return [&sink, option, &into](const char* value) -> std::optional<int> {
+            if (!take_codes(option, value, into, sink)) {
                 return kCheckCannotRun;
             }
-        } else if (!arg.empty() && arg[0] == '-') {
-            report_unknown_program_option(program_name, argv[i], sink);
-            return kCheckCannotRun;
-        } else if (!take_folder_argument(argv[i], options.folder_argument, sink)) {
-            return kCheckCannotRun;
-        }
-    }
-    return std::nullopt;
+            return std::nullopt;
+        };
+    };
+    const ProgramOption rows[] = {
+        {"-h", false, help},
+        {"--help", false, help},
+        {"--version", false,
+         [&](const char*) -> std::optional<int> {
+             print_program_version(kCheckCommand, sink);
+             return kCheckClean;
+         }},
+        {"-json", false, [&](const char*) { return set(options.json); }},
+        {"-errors", false, [&](const char*) { return set(options.filter.errors_only); }},
+        {"-png", false, [&](const char*) { return set(options.png); }},
+        {"-indexed", false, [&](const char*) { return set(options.indexed); }},
+        {"-only", true, codes("-only", options.filter.only)},
+        {"-skip", true, codes("-skip", options.filter.skip)},
+    };
+    return parse_program_arguments(argc, argv, rows, options.folder_argument, kCheckCannotRun,
+                                   sink);
 }
 
 }  // namespace walsmith

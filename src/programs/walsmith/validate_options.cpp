@@ -1,30 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "programs/walsmith/parse_options.h"
+#include "programs/walsmith/validate_options.h"
 
 #include "common/message_sink.h"
 #include "core/palette/palette_choice.h"
+#include "programs/walsmith/option_table.h"
 
 namespace walsmith {
-
-namespace {
-
-bool any_conversion_option(const RunOptions& o) {
-    return o.skipini || o.onlyini || o.wal_json || o.onlyalpha || o.skipalpha || o.powerof2 ||
-           o.q2flags || o.skipoverwrite || o.alphathresh_given || o.alphathreshsemi_given ||
-           o.perceptual || o.dither || o.indexed || o.scale;
-}
-
-bool any_palette_option(const RunOptions& o) {
-    return o.q2palette || o.kppalette;
-}
-
-}  // namespace
 
 std::optional<int> validate_options(const RunOptions& o, MessageSink& sink) {
     // -png names what a texture is, which deleted mode reads too; the scans and the repair
     // deal with TGAs alone.
-    const bool converting = any_conversion_option(o) || any_palette_option(o);
-    const bool png_or_converting = converting || o.png;
+    const bool converting =
+        any_option_given(o, OptionRole::conversion) || any_option_given(o, OptionRole::palette);
+    const bool png_or_converting = converting || any_option_given(o, OptionRole::sources);
     const char* refusal = nullptr;
     if (o.q2palette && o.kppalette) {
         refusal = kPaletteClashText;

@@ -5,6 +5,7 @@
 #include "common/run_date.h"
 #include "core/game/game_folder.h"
 #include "programs/walsmith/parse_options.h"
+#include "programs/walsmith/validate_options.h"
 #include "runs/conversion/conversion_run.h"
 #include "runs/deleted/deleted_run.h"
 #include "runs/repair/repair_run.h"

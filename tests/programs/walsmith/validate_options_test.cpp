@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/message_sink.h"
-#include "programs/walsmith/parse_options.h"
+#include "programs/walsmith/validate_options.h"
 
 using namespace walsmith;
 
