@@ -33,11 +33,4 @@ struct ConversionSettings {
     uint32_t scale = 1;                // each WAL is its source reduced by this: 1, 2, 4 or 8
 };
 
-// What deleted mode removes beside each TGA.
-struct DeleteTargets {
-    bool wal = false;
-    bool wal_json = false;
-    bool png = false;  // beside each PNG too
-};
-
 }  // namespace walsmith

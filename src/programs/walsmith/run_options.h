@@ -6,6 +6,7 @@
 
 #include "core/conversion/conversion_settings.h"
 #include "core/palette/palette_choice.h"
+#include "runs/deleted/deleted_run.h"
 #include "runs/scans/scan_run.h"
 
 namespace walsmith {

@@ -3,11 +3,16 @@
 
 #include <string>
 
-#include "core/conversion/conversion_settings.h"
-
 namespace walsmith {
 
 class MessageSink;
+
+// What deleted mode removes beside each TGA.
+struct DeleteTargets {
+    bool wal = false;
+    bool wal_json = false;
+    bool png = false;  // beside each PNG too
+};
 
 // Deleted mode: removes the outputs of every TGA below `<rootpath>/textures` (and of every
 // PNG, with -png), in walk order, and ends with the conversion's summary lines. Gives the
