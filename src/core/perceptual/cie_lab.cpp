@@ -11,15 +11,8 @@ namespace walsmith {
 
 namespace {
 
-// Linear sRGB to XYZ (IEC 61966-2-1); the white point is each row's sum, so that sRGB white
-// is L* = 100 with no a* or b*.
-constexpr double kToXyz[3][3] = {{0.4124564, 0.3575761, 0.1804375},
-                                 {0.2126729, 0.7151522, 0.0721750},
-                                 {0.0193339, 0.1191920, 0.9503041}};
-constexpr double kWhite[3] = {kToXyz[0][0] + kToXyz[0][1] + kToXyz[0][2],
-                              kToXyz[1][0] + kToXyz[1][1] + kToXyz[1][2],
-                              kToXyz[2][0] + kToXyz[2][1] + kToXyz[2][2]};
-constexpr double kToWhite[3] = {1.0 / kWhite[0], 1.0 / kWhite[1], 1.0 / kWhite[2]};
+constexpr const auto& kToXyz = kSrgbToXyz;
+constexpr double kToWhite[3] = {1.0 / kSrgbWhite[0], 1.0 / kSrgbWhite[1], 1.0 / kSrgbWhite[2]};
 
 // Cube roots from a table: t = m 8^k with m in [1/8, 1), cbrt(t) = cbrt(m) 2^k, and cbrt(m)
 // by the cubic through the four nearest of 2048 steps (within 2e-12), which costs a few

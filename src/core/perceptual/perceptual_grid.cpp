@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/perceptual/cie_lab.h"
 #include "core/perceptual/portable_math.h"
 
 namespace walsmith {
@@ -225,12 +226,8 @@ double f_slope(double t) {
     return 1.0 / (3.0 * root * root);
 }
 
-constexpr double kToXyz[3][3] = {{0.4124564, 0.3575761, 0.1804375},
-                                 {0.2126729, 0.7151522, 0.0721750},
-                                 {0.0193339, 0.1191920, 0.9503041}};
-constexpr double kWhite[3] = {kToXyz[0][0] + kToXyz[0][1] + kToXyz[0][2],
-                              kToXyz[1][0] + kToXyz[1][1] + kToXyz[1][2],
-                              kToXyz[2][0] + kToXyz[2][1] + kToXyz[2][2]};
+constexpr const auto& kToXyz = kSrgbToXyz;
+constexpr const auto& kWhite = kSrgbWhite;
 
 // The range of coordinate `which` (1: a*, 2: b*) of lab_from_linear over the box, given
 // the spans of its slopes along each channel.

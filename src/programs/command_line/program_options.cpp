@@ -61,4 +61,13 @@ bool one_palette_option(const ProgramOptions& options, MessageSink& sink) {
     return true;
 }
 
+std::optional<std::string> companion_game_folder(const ProgramOptions& options, GameFolderSign sign,
+                                                 MessageSink& sink) {
+    auto rootpath = settle_rootpath(options.folder_argument, sink, sign);
+    if (!rootpath || !one_palette_option(options, sink)) {
+        return std::nullopt;
+    }
+    return rootpath;
+}
+
 }  // namespace walsmith

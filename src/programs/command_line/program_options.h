@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/game/game_folder.h"
 #include "programs/command_line/command_line.h"
 
 namespace walsmith {
@@ -38,5 +39,10 @@ std::optional<int> parse_program_options(int argc, const char* const* argv,
 // The refusal of both built-in palettes at once, as the converter words it. False after
 // printing it.
 bool one_palette_option(const ProgramOptions& options, MessageSink& sink);
+
+// The game folder the options name or that is found (settle_rootpath, by `sign`), once at most
+// one palette option is seen to be given; nothing after the error.
+std::optional<std::string> companion_game_folder(const ProgramOptions& options, GameFolderSign sign,
+                                                 MessageSink& sink);
 
 }  // namespace walsmith

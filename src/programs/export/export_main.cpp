@@ -13,11 +13,8 @@ int export_main(int argc, const char* const* argv, MessageSink& sink) {
         return *status;
     }
     const auto rootpath =
-        settle_rootpath(options.program.folder_argument, sink, GameFolderSign::textures_or_pak);
+        companion_game_folder(options.program, GameFolderSign::textures_or_pak, sink);
     if (!rootpath) {
-        return 1;
-    }
-    if (!one_palette_option(options.program, sink)) {
         return 1;
     }
     const ExportSettings settings{

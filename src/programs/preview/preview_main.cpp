@@ -13,11 +13,8 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
     if (auto status = parse_preview_options(argc, argv, options, sink)) {
         return *status;
     }
-    const auto rootpath = settle_rootpath(options.program.folder_argument, sink);
+    const auto rootpath = companion_game_folder(options.program, GameFolderSign::textures, sink);
     if (!rootpath) {
-        return 1;
-    }
-    if (!one_palette_option(options.program, sink)) {
         return 1;
     }
     const PreviewRunSettings settings{
