@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,42 @@ std::optional<std::vector<uint8_t>> load_file(const std::string& path, uint64_t 
 // Up to `count` more bytes from the read position of `file`, appended to `bytes`; false when
 // the memory cannot be had. Fewer arrive when the file ends or a read fails.
 bool append_from(InputFile& file, uint64_t count, std::vector<uint8_t>& bytes);
+
+// A file as loaded by a reader that takes no more of it than it needs.
+struct LoadedFile {
+    bool opened = false;
+    int error_number = 0;  // why it could not be opened
+    std::vector<uint8_t> bytes;
+    std::optional<uint64_t> file_size;  // of the whole file, when the system could tell it
+};
+
+// At most `limit` bytes from the read position of `file`, read header first: its first `head`
+// bytes, then, when they arrived whole, more up to the `needed(bytes)` the header says the
+// file needs in all (at least `head`). Nothing the header does not ask for is read, so a
+// header that claims much over a short file costs no more than the file.
+template <typename Needed>
+std::vector<uint8_t> read_head_first(InputFile& file, uint64_t head, uint64_t limit,
+                                     const Needed& needed) {
+    std::vector<uint8_t> bytes;
+    if (append_from(file, std::min(limit, head), bytes) && bytes.size() == head) {
+        const uint64_t total = std::min<uint64_t>(limit, needed(std::span<const uint8_t>(bytes)));
+        append_from(file, total - head, bytes);
+    }
+    return bytes;
+}
+
+// The file at `path` read so, without a limit.
+template <typename Needed>
+LoadedFile load_head_first(const std::string& path, uint64_t head, const Needed& needed) {
+    LoadedFile load;
+    auto file = InputFile::open(path, load.error_number);
+    if (!file) {
+        return load;
+    }
+    load.opened = true;
+    load.file_size = file->size();
+    load.bytes = read_head_first(*file, head, UINT64_MAX, needed);
+    return load;
+}
 
 }  // namespace walsmith

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "common/file_load.h"
 #include "formats/tga/tga_header.h"
 
 namespace walsmith {
 
 // A TGA file as loaded: no more of it than its header says it may need.
-struct TgaLoad {
-    bool opened = false;
-    int error_number = 0;  // why it could not be opened
-    std::vector<uint8_t> bytes;
-    std::optional<uint64_t> file_size;
-};
+using TgaLoad = LoadedFile;
 
 // Reads the header, then at most the bytes it says the file may need: those after the header
 // only when `wants_data` (when given) says the reader needs them for this header.

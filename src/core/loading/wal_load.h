@@ -5,16 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/file_load.h"
 #include "common/input_file.h"
 
 namespace walsmith {
 
 // A WAL file as loaded: no more of it than its header says it needs.
-struct WalLoad {
-    bool opened = false;
-    int error_number = 0;  // why it could not be opened
-    std::vector<uint8_t> bytes;
-};
+using WalLoad = LoadedFile;
 
 // Reads the header, then at most the bytes it says the file needs.
 WalLoad load_wal(const std::string& path);
