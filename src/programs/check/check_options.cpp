@@ -74,20 +74,10 @@ bool take_codes(std::string_view option, const char* list_text, std::set<Finding
     return true;
 }
 
-std::optional<int> set(bool& flag) {
-    flag = true;
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<int> parse_check_options(int argc, const char* const* argv, CheckOptions& options,
                                        MessageSink& sink) {
-    const std::string name = program_name(argc, argv, kCheckCommand.name);
-    const auto help = [&](const char*) -> std::optional<int> {
-        print_program_usage(name, kCheckCommand, sink);
-        return kCheckClean;
-    };
     const auto codes = [&](std::string_view option, std::set<FindingCode>& into) {
         return [&sink, option, &into](const char* value) -> std::optional<int> {
             if (!take_codes(option, value, into, sink)) {
@@ -97,22 +87,17 @@ std::optional<int> parse_check_options(int argc, const char* const* argv, CheckO
         };
     };
     const ProgramOption rows[] = {
-        {"-h", false, help},
-        {"--help", false, help},
-        {"--version", false,
-         [&](const char*) -> std::optional<int> {
-             print_program_version(kCheckCommand, sink);
-             return kCheckClean;
-         }},
-        {"-json", false, [&](const char*) { return set(options.json); }},
-        {"-errors", false, [&](const char*) { return set(options.filter.errors_only); }},
-        {"-png", false, [&](const char*) { return set(options.png); }},
-        {"-indexed", false, [&](const char*) { return set(options.indexed); }},
+        switch_option("-json", options.json),
+        switch_option("-errors", options.filter.errors_only),
+        switch_option("-png", options.png),
+        switch_option("-indexed", options.indexed),
         {"-only", true, codes("-only", options.filter.only)},
         {"-skip", true, codes("-skip", options.filter.skip)},
     };
-    return parse_program_arguments(argc, argv, rows, options.folder_argument, kCheckCannotRun,
-                                   sink);
+    // Its help and version end the run as a clean check does.
+    static_assert(kCheckClean == 0);
+    return parse_program_arguments(argc, argv, kCheckCommand, rows, options.folder_argument,
+                                   kCheckCannotRun, sink);
 }
 
 }  // namespace walsmith

@@ -6,15 +6,38 @@
 
 namespace walsmith {
 
+ProgramOption switch_option(std::string_view name, bool& flag) {
+    return {name, false, [&flag](const char*) -> std::optional<int> {
+                flag = true;
+                return std::nullopt;
+            }};
+}
+
 std::optional<int> parse_program_arguments(int argc, const char* const* argv,
+                                           const ProgramCommand& command,
                                            std::span<const ProgramOption> options,
                                            std::optional<std::string>& folder_argument, int failure,
                                            MessageSink& sink) {
-    const std::string name = argc > 0 ? argv[0] : "";
+    const std::string name = program_name(argc, argv, command.name);
+    const auto help = [&](const char*) -> std::optional<int> {
+        print_program_usage(name, command, sink);
+        return 0;
+    };
+    const ProgramOption common[] = {
+        {"-h", false, help},
+        {"--help", false, help},
+        {"--version", false,
+         [&](const char*) -> std::optional<int> {
+             print_program_version(command, sink);
+             return 0;
+         }},
+    };
     const auto find = [&](std::string_view argument) -> const ProgramOption* {
-        for (const ProgramOption& option : options) {
-            if (option.name == argument) {
-                return &option;
+        for (const auto& list : {std::span<const ProgramOption>(common), options}) {
+            for (const ProgramOption& option : list) {
+                if (option.name == argument) {
+                    return &option;
+                }
             }
         }
         return nullptr;

@@ -42,6 +42,13 @@ std::optional<int> parse_arguments(int argc, const char* const* argv, const Find
     return std::nullopt;
 }
 
+// What a program's command line needs to know of it.
+struct ProgramCommand {
+    const char* name;            // shown when the invocation name is missing
+    const char* usage;           // the help's text after its "Usage:" line
+    const char* default_output;  // the output folder without "-o"
+};
+
 // An option of a companion program's command line: the argument that names it, whether the
 // next argument is its value, and what takes it (an exit status ends the run).
 struct ProgramOption {
@@ -50,19 +57,17 @@ struct ProgramOption {
     std::function<std::optional<int>(const char* value)> take;
 };
 
-// The loop above over a companion's options; an unknown option gets the companions' two lines
-// and ends the run with `failure`, an operand is the game folder.
+// An option that only sets `flag`.
+ProgramOption switch_option(std::string_view name, bool& flag);
+
+// The loop above over a companion's options, after the help and version options every companion
+// has (each ends the run with status 0); an unknown option gets the companions' two lines and ends
+// the run with `failure`, an operand is the game folder.
 std::optional<int> parse_program_arguments(int argc, const char* const* argv,
+                                           const ProgramCommand& command,
                                            std::span<const ProgramOption> options,
                                            std::optional<std::string>& folder_argument, int failure,
                                            MessageSink& sink);
-
-// What a program's command line needs to know of it.
-struct ProgramCommand {
-    const char* name;            // shown when the invocation name is missing
-    const char* usage;           // the help's text after its "Usage:" line
-    const char* default_output;  // the output folder without "-o"
-};
 
 // The invocation name, or the program's own when there is none.
 std::string program_name(int argc, const char* const* argv, const char* name);
