@@ -63,8 +63,14 @@ void check_number(const std::string& path, const IniLine& line, const KeyLine& k
     const IniNumber number = read_ini_number(key.value);
     const char* text = line.text.c_str();
     std::string problem;
+    const bool dither = key.key == TextureKey::dither;
     if (key.key == TextureKey::scale && number.value && !is_scale_factor(*number.value)) {
         problem = "the converter takes only 1, 2, 4 or 8 and ignores the line";
+    } else if (dither && number.value && number.negative && *number.value != 0) {
+        // The share is taken as a percentage, not stored as the surface numbers are.
+        problem = "a negative share; the converter takes 0 and does not dither the texture";
+    } else if (dither && number.value && *number.value > 100) {
+        problem = "more than 100 percent; the converter takes 100";
     } else if (!number.value) {
         problem = format_text("no number after \"%.*s=\"; the converter ignores the line",
                               static_cast<int>(key.name.size()), key.name.data());

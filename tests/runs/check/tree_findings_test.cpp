@@ -495,7 +495,8 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.converted("base/wall");
              t.write("base/textureinfo.ini",
                      "[wall]\nFlags=abc\nValue=99999999999\nContents=-1\nFlags=8x\nFlags=\n"
-                     "Value=4294967295\n");
+                     "Value=4294967295\nDither=-5\nDither=250\nDither=99999999999\nDither=100\n"
+                     "Dither=-0\n");
          },
          {{ini_number, kIni, 2,
            "\"Flags=abc\": no number after \"Flags=\"; the converter ignores the line"},
@@ -506,7 +507,13 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
            "\"Contents=-1\": a negative number; the converter stores 4294967295"},
           {ini_number, kIni, 5, "\"Flags=8x\": the converter reads 8 and ignores \"x\""},
           {ini_number, kIni, 6,
-           "\"Flags=\": no number after \"Flags=\"; the converter ignores the line"}}},
+           "\"Flags=\": no number after \"Flags=\"; the converter ignores the line"},
+          {ini_number, kIni, 8,
+           "\"Dither=-5\": a negative share; the converter takes 0 and does not dither the "
+           "texture"},
+          {ini_number, kIni, 9, "\"Dither=250\": more than 100 percent; the converter takes 100"},
+          {ini_number, kIni, 10,
+           "\"Dither=99999999999\": more than 100 percent; the converter takes 100"}}},
         {"ini-duplicate",
          "game",
          [](const TextureTreeBuilder& t) {
