@@ -92,6 +92,22 @@ PictureLink whole_picture(const std::string& file, uint32_t width, uint32_t heig
     return PictureLink{file, width, height, 0, 0, width, height};
 }
 
+// Why a TGA of another size than its WAL is not compared with it. One its scale factor times
+// the WAL's size is a high-resolution source (Scale=, -scale), not a fault.
+std::string size_note(const TgaHeader& header, const Level0& level0) {
+    for (const uint32_t factor : {2u, 4u, 8u}) {
+        if (header.width == uint64_t{level0.width} * factor &&
+            header.height == uint64_t{level0.height} * factor) {
+            return format_text(
+                "TGA is %ux%u, %u times the WAL's %ux%u (a high-resolution "
+                "source): colour error not measured",
+                header.width, header.height, factor, level0.width, level0.height);
+        }
+    }
+    return format_text("TGA is %ux%u but WAL is %ux%u: colour error not measured", header.width,
+                       header.height, level0.width, level0.height);
+}
+
 // The picture in full, then its colour difference from level 0.
 void show_in_full(const TgaView& tga, const std::string& file, const std::optional<Level0>& level0,
                   const Palette& palette, PictureFolder& folder, SourcePicture& shown) {
@@ -269,9 +285,7 @@ SourcePicture show_tga(const TgaLoad& load, const std::string& file,
     }
     const bool fits = level0 && level0->width == header.width && level0->height == header.height;
     if (level0 && !fits) {
-        shown.notes.push_back(
-            format_text("TGA is %ux%u but WAL is %ux%u: colour error not measured", header.width,
-                        header.height, level0->width, level0->height));
+        shown.notes.push_back(size_note(header, *level0));
     }
     if (count <= largest_full) {
         show_in_full(*tga, file, fits ? level0 : std::nullopt, palette, folder, shown);
