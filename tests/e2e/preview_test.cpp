@@ -24,6 +24,7 @@
 #include "support/headless_browser.h"
 #include "support/memory_limit.h"
 #include "support/platform_expectations.h"
+#include "support/png_builder.h"
 #include "support/run_program.h"
 #include "support/run_tool.h"
 #include "support/tga_builder.h"
@@ -959,4 +960,133 @@ TEST(PreviewRun, AHugeRunLengthTextureGetsItsRowUnderAnAddressSpaceLimit) {
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(std::vector<uint8_t>(png.begin() + 16, png.begin() + 24),
               (std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 255}));
+}
+
+namespace {
+
+// The RGB PNG of a picture.
+std::vector<uint8_t> png_of(const ShownPicture& p) {
+    PngPicture png{p.width, p.height, 8, kPngRgb, false, {}, {}, {}};
+    for (size_t i = 0; i < p.rgba.size(); ++i) {
+        if (i % 4 != 3) {
+            png.samples.push_back(p.rgba[i]);
+        }
+    }
+    return png_bytes(png);
+}
+
+// The page's picture file of a row whose name ends so.
+std::string written_file(const std::set<std::string>& written, const std::string& suffix) {
+    const auto file = std::find_if(written.begin(), written.end(),
+                                   [&](const std::string& name) { return name.ends_with(suffix); });
+    return file == written.end() ? "" : *file;
+}
+
+}  // namespace
+
+// With -png a PNG converted by walsmith -png is a row like a TGA's: its picture, its figures,
+// its level 0 in each mode, its findings; a PNG the converter refuses says why, and one made
+// game-sized by Scale= is measured reduced. Without -png the preview opens no PNG.
+TEST(PreviewRun, PngSourcesAreShownAndMeasuredWithPng) {
+    TempFolder temp;
+    ShownPicture wall{8, 4, {}};
+    for (int i = 0; i < 32; ++i) {
+        wall.rgba.insert(wall.rgba.end(), {static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i * 5),
+                                           static_cast<uint8_t>(200 - i * 3), 255});
+    }
+    // 2 x 2 blocks of Quake II palette colours: reduced, exactly those colours again.
+    ShownPicture high{16, 8, {}};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint8_t* rgb = &builtin_q2_palette[static_cast<size_t>(40 + x / 2 + y / 2) * 3];
+            high.rgba.insert(high.rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+        }
+    }
+    std::vector<uint8_t> broken = png_of(wall);
+    broken[broken.size() - 13] ^= 1;  // in the last IDAT chunk's CRC, before IEND
+    temp.write("game/textures/art/wall.png", png_of(wall));
+    temp.write("game/textures/art/high.png", png_of(high));
+    temp.write("game/textures/art/broken.png", broken);
+    temp.write("game/textures/art/door.png", png_of(wall));
+    temp.write("game/textures/art/door.tga", tga_bytes(solid_tga(4, 4, {1, 2, 3})));
+    temp.write("game/textures/art/textureinfo.ini", std::string("[high]\nScale=2\n"));
+    run_tool(temp.path(), {"-q2palette", "-png", "game"});
+    const fs::path art = temp.path() / "game/textures/art";
+    ASSERT_TRUE(fs::exists(art / "wall.wal"));
+    ASSERT_TRUE(fs::exists(art / "high.wal"));
+
+    const ToolResult result =
+        run_preview(temp.path(), {"-q2palette", "-png", "-compare", "game", "-o", "page"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Loaded Quake II hardcoded palette\nWrote page/index.html: 4 textures\n");
+    EXPECT_EQ(result.err, "");
+    const std::string page = page_text(temp.path() / "page");
+    const std::set<std::string> written = files_in(temp.path() / "page");
+    EXPECT_NE(page.find("<th>Source</th>"), std::string::npos);
+    EXPECT_NE(page.find("<p>How far level 0 lies from its source, "), std::string::npos);
+
+    // The PNG's picture as it is, its figures as those of a TGA of its pixels.
+    const std::string row = row_of(page, "art/wall.png");
+    const std::string picture = written_file(written, "-art_wall-png.png");
+    ASSERT_NE(picture, "");
+    EXPECT_NE(row.find("<img src=\"" + picture + "\" width=\"128\" height=\"64\" alt=\"PNG\">"),
+              std::string::npos)
+        << row;
+    const PngDecode shown = decode_png(read_file(temp.path() / "page" / picture));
+    ASSERT_TRUE(shown.image.has_value());
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < wall.rgba.size(); ++i) {
+        if (i % 4 != 3) {
+            rgb.push_back(wall.rgba[i]);
+        }
+    }
+    EXPECT_EQ(shown.image->pixels, rgb);
+    const auto level0 = wal_level0(art / "wall.wal");
+    EXPECT_NE(
+        row.find("<td class=\"measure\">" +
+                 figures_text(expected_difference(wall, level0, builtin_q2_palette)) + "</td>"),
+        std::string::npos)
+        << row;
+    EXPECT_NE(row.find("Level 0 as <code>walsmith -png</code> makes it from the PNG:"),
+              std::string::npos);
+    const PngDecode mode = decode_png(
+        read_file(temp.path() / "page" / written_file(written, "-art_wall-default.png")));
+    ASSERT_TRUE(mode.image.has_value());
+    EXPECT_EQ(mode.image->indices, level0);
+
+    const std::string scaled = row_of(page, "art/high.png");
+    EXPECT_NE(scaled.find("<div class=\"note\">PNG is 16x8, 2 times the WAL&#39;s 8x4 (a "
+                          "high-resolution source): colour error measured against the PNG "
+                          "reduced 2 times</div>"),
+              std::string::npos)
+        << scaled;
+    EXPECT_NE(scaled.find("<div class=\"small\">PNG 16x8, WAL 8x4</div>"), std::string::npos);
+    EXPECT_NE(scaled.find("<td class=\"measure\">" + figures_text({}) + "</td>"),
+              std::string::npos);
+    EXPECT_NE(scaled.find("Level 0 as <code>walsmith -png -scale 2</code> makes it from the PNG:"),
+              std::string::npos);
+
+    const std::string refused = row_of(page, "art/broken.png");
+    EXPECT_NE(refused.find(std::string("<div class=\"note\">PNG not shown: ") +
+                           png_fault_reason(PngFault::bad_crc) + "</div>"),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("<code>png-refused</code>"), std::string::npos);
+    EXPECT_NE(refused.find("not compared: the converter refuses this PNG"), std::string::npos);
+    // The TGA of a WAL wins over its PNG, as in a conversion.
+    const std::string door = row_of(page, "art/door.tga");
+    EXPECT_NE(door.find("<code>png-beside-tga</code>"), std::string::npos) << door;
+    EXPECT_EQ(row_of(page, "art/door.png"), "");
+
+    // Without -png: the WALs have no source, and no PNG is shown.
+    const ToolResult plain = run_preview(temp.path(), {"-q2palette", "game", "-o", "plain"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out, "Loaded Quake II hardcoded palette\nWrote plain/index.html: 3 textures\n");
+    const std::string plain_page = page_text(temp.path() / "plain");
+    EXPECT_NE(plain_page.find("<th>TGA</th>"), std::string::npos);
+    EXPECT_EQ(plain_page.find("wall.png"), std::string::npos);
+    EXPECT_EQ(plain_page.find("high.png"), std::string::npos);
+    EXPECT_EQ(written_file(files_in(temp.path() / "plain"), "-png.png"), "");
+    EXPECT_NE(row_of(plain_page, "art/wall.wal").find("<code>wal-without-tga</code>"),
+              std::string::npos);
 }

@@ -38,48 +38,6 @@ bool is_power_of_two(uint32_t v) {
     return (v & (v - 1)) == 0;
 }
 
-// A TGA's picture as the conversion reads it, its pixels a view of `bytes` (or of its own
-// buffer); nothing after the message, if any, of a picture it refuses.
-std::optional<SourceImage> tga_source_image(const std::string& path, std::span<const uint8_t> bytes,
-                                            bool indexed, MessageSink& sink) {
-    const auto tga = parse_tga(bytes);
-    if (!tga) {
-        return std::nullopt;
-    }
-    const TgaHeader header = tga->header;
-    const uint64_t source_count = tga_pixel_count(header);
-    const unsigned pixel_size = tga_pixel_size(header);
-    if (source_count >= kSizeLimit || source_count * pixel_size >= kSizeLimit) {
-        return std::nullopt;
-    }
-    if (tga_is_colour_mapped(header)) {
-        return indexed ? indexed_tga_image(*tga) : std::nullopt;
-    }
-    // Greyscale files that pass the gate have the true-colour layout and are read alike;
-    // uncompressed data cut short (a file whose size could not be told) is refused silently
-    // rather than padded.
-    TgaPixels pixels = tga_pixels(*tga);
-    if (pixels.outcome.fault != RleFault::none) {
-        if (header.image_type == kTgaTrueColorRle) {
-            sink.err(rle_fault_text(kStreamTexts, pixels.outcome, path));
-        }
-        return std::nullopt;
-    }
-    if (header.pixel_depth != 24 && header.pixel_depth != 32) {
-        sink.err(
-            format_text("Skipping %s (TGA must be 24-bit RGB or 32-bit RGBA)\n", path.c_str()));
-        return std::nullopt;
-    }
-    SourceImage image;
-    image.width = header.width;
-    image.height = header.height;
-    image.pixel_size = pixel_size;
-    image.pixels = pixels.pixels;
-    // The decoded pixels of a run-length image move with the buffer they lie in.
-    image.owned = std::move(pixels.decoded);
-    return image;
-}
-
 // A PNG's picture as the conversion reads it; nothing after the one message of a file the
 // decoder refuses. The file's bytes are let go once decoded.
 std::optional<SourceImage> png_source(const std::string& path, std::vector<uint8_t>& bytes,
@@ -217,6 +175,46 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
 }
 
 }  // namespace
+
+std::optional<SourceImage> tga_source_image(const std::string& path, std::span<const uint8_t> bytes,
+                                            bool indexed, MessageSink& sink) {
+    const auto tga = parse_tga(bytes);
+    if (!tga) {
+        return std::nullopt;
+    }
+    const TgaHeader header = tga->header;
+    const uint64_t source_count = tga_pixel_count(header);
+    const unsigned pixel_size = tga_pixel_size(header);
+    if (source_count >= kSizeLimit || source_count * pixel_size >= kSizeLimit) {
+        return std::nullopt;
+    }
+    if (tga_is_colour_mapped(header)) {
+        return indexed ? indexed_tga_image(*tga) : std::nullopt;
+    }
+    // Greyscale files that pass the gate have the true-colour layout and are read alike;
+    // uncompressed data cut short (a file whose size could not be told) is refused silently
+    // rather than padded.
+    TgaPixels pixels = tga_pixels(*tga);
+    if (pixels.outcome.fault != RleFault::none) {
+        if (header.image_type == kTgaTrueColorRle) {
+            sink.err(rle_fault_text(kStreamTexts, pixels.outcome, path));
+        }
+        return std::nullopt;
+    }
+    if (header.pixel_depth != 24 && header.pixel_depth != 32) {
+        sink.err(
+            format_text("Skipping %s (TGA must be 24-bit RGB or 32-bit RGBA)\n", path.c_str()));
+        return std::nullopt;
+    }
+    SourceImage image;
+    image.width = header.width;
+    image.height = header.height;
+    image.pixel_size = pixel_size;
+    image.pixels = pixels.pixels;
+    // The decoded pixels of a run-length image move with the buffer they lie in.
+    image.owned = std::move(pixels.decoded);
+    return image;
+}
 
 ConversionPlan plan_conversion(LoadedSource source, const std::string& wal_path,
                                const FolderIni& ini, const ConversionContext& context) {

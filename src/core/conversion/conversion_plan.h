@@ -11,6 +11,7 @@
 #include "core/mips/mip_chain.h"
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
+#include "core/source/source_image.h"
 #include "formats/ini/ini_file.h"
 #include "formats/wal/wal_header.h"
 
@@ -82,5 +83,11 @@ struct ConversionPlan {
 // and the reason). `ini` is the source's folder's.
 ConversionPlan plan_conversion(LoadedSource source, const std::string& wal_path,
                                const FolderIni& ini, const ConversionContext& context);
+
+// A TGA's picture as the conversion reads it once the gate has passed it (a colour-mapped one
+// by its indices with `indexed`), its pixels a view of `bytes` (or of its own buffer);
+// nothing after the message into `sink`, if any, of a picture it refuses.
+std::optional<SourceImage> tga_source_image(const std::string& path, std::span<const uint8_t> bytes,
+                                            bool indexed, MessageSink& sink);
 
 }  // namespace walsmith

@@ -226,23 +226,18 @@ void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding
 
 void check_png(const std::string& path, std::span<const uint8_t> bytes, bool indexed,
                std::vector<Finding>& findings) {
-    PngDecode decode = decode_png(bytes);
-    std::optional<SourceImage> image;
-    if (decode.image) {
-        image = png_source_image(std::move(*decode.image), indexed);
-        decode.fault = image ? PngFault::none : PngFault::out_of_memory;
-    }
-    if (!image) {
+    const PngSourceRead read = read_png_source(bytes, indexed);
+    if (!read.image) {
         // A file too large for memory is no damage that saving it again mends.
         const bool damaged =
-            decode.fault != PngFault::too_large && decode.fault != PngFault::out_of_memory;
+            read.fault != PngFault::too_large && read.fault != PngFault::out_of_memory;
         findings.push_back(
             {FindingCode::png_refused, path, 0,
-             format_text("the converter refuses it: %s%s", png_fault_reason(decode.fault),
+             format_text("the converter refuses it: %s%s", png_fault_reason(read.fault),
                          damaged ? "; save it again from the image editor" : "")});
         return;
     }
-    check_picture_alpha(path, "PNG", *image, findings);
+    check_picture_alpha(path, "PNG", *read.image, findings);
 }
 
 void check_wal(const std::string& path, std::span<const uint8_t> bytes,

@@ -56,6 +56,17 @@ std::optional<SourceImage> png_source_image(PngImage image, bool indexed) {
     return source;
 }
 
+PngSourceRead read_png_source(std::span<const uint8_t> bytes, bool indexed) {
+    PngDecode decode = decode_png(bytes);
+    PngSourceRead read;
+    read.fault = decode.fault;
+    if (decode.image) {
+        read.image = png_source_image(std::move(*decode.image), indexed);
+        read.fault = read.image ? PngFault::none : PngFault::out_of_memory;
+    }
+    return read;
+}
+
 std::optional<SourceImage> indexed_tga_image(const TgaView& tga) {
     const TgaHeader& header = tga.header;
     const unsigned entry_bytes = tga_colormap_entry_bytes(header);

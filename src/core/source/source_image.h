@@ -40,6 +40,14 @@ struct SourceImage {
 // the memory cannot be had.
 std::optional<SourceImage> png_source_image(PngImage image, bool indexed);
 
+// A PNG file's bytes decoded and read so: its picture, or the decoder's fault (out_of_memory
+// when the picture's memory cannot be had). The bytes are the caller's still.
+struct PngSourceRead {
+    std::optional<SourceImage> image;
+    PngFault fault = PngFault::none;
+};
+PngSourceRead read_png_source(std::span<const uint8_t> bytes, bool indexed);
+
 // A colour-mapped TGA (type 1 or 9) that the gate accepted with ColourMapped::accepted, as an
 // indexed source: its pixel values are its indices, each naming the colour-map entry of that
 // value minus the map's first index (blue, green, red, and alpha for 32-bit entries).

@@ -19,7 +19,12 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
     }
     const PreviewRunSettings settings{
         palette_source(options.program.q2palette, options.program.kppalette),
-        options.program.output, options.compare, progress, read_job_count()};
+        options.program.output,
+        options.compare,
+        options.png,
+        options.indexed,
+        progress,
+        read_job_count()};
     return run_preview(settings, *rootpath, sink);
 }
 

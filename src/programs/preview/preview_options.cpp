@@ -23,6 +23,10 @@ constexpr ProgramCommand kPreviewCommand = {
     "  -compare              : also show each TGA's level 0 as walsmith makes it by default,\n"
     "                          with -perceptual and with -dither 50 (a section's Dither= not\n"
     "                          applied), each with its colour difference from the TGA\n"
+    "  -png                  : show PNG textures too, as walsmith -png converts them (a TGA\n"
+    "                          of the same WAL wins), with walsmith-check -png's findings\n"
+    "  -indexed              : read 8-bit indexed TGAs and palette PNGs by their indices, as\n"
+    "                          walsmith -indexed does\n"
     "  -h, --help            : show this help message\n"
     "  --version             : show the version\n",
     "walsmith-preview",
@@ -32,7 +36,11 @@ constexpr ProgramCommand kPreviewCommand = {
 
 std::optional<int> parse_preview_options(int argc, const char* const* argv, PreviewOptions& options,
                                          MessageSink& sink) {
-    const ProgramSwitch switches[] = {{"-compare", &options.compare}};
+    const ProgramSwitch switches[] = {
+        {"-compare", &options.compare},
+        {"-png", &options.png},
+        {"-indexed", &options.indexed},
+    };
     return parse_program_options(argc, argv, kPreviewCommand, switches, options.program, sink);
 }
 

@@ -13,6 +13,8 @@ class MessageSink;
 struct PreviewOptions {
     ProgramOptions program;  // palette, -o, game folder
     bool compare = false;    // level 0 in the converter's modes beside each WAL
+    bool png = false;        // PNG sources too, as for a conversion with -png
+    bool indexed = false;    // indexed sources by their indices, as with -indexed
 };
 
 // Fills `options`. Gives an exit status when the run ends here (0 after help, 1 after an

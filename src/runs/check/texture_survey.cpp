@@ -160,9 +160,11 @@ void check_passed_over(const FoundTexture& texture, std::vector<Finding>& findin
 // The images beside the WAL at `wal_path` that engines draw in place of it: the texture's TGA
 // at `tga_path` (null when it has none) from the bytes it was loaded with, and "<name>.png"
 // and "<name>.jpg", whose first bytes are read here (a JPEG's frame header within its first
-// MiB). Nothing is read for a WAL whose sides cannot be drawn.
+// MiB), unless the PNG is the texture's source loaded as `source_png` (at `source_png_path`).
+// Nothing is read for a WAL whose sides cannot be drawn.
 void check_images_beside(const std::string& wal_path, std::span<const uint8_t> wal_bytes,
                          const std::string* tga_path, std::span<const uint8_t> tga_bytes,
+                         const std::string& source_png_path, const std::vector<uint8_t>* source_png,
                          std::vector<Finding>& findings) {
     const auto wal = drawable_wal_header(wal_bytes);
     if (!wal) {
@@ -177,8 +179,13 @@ void check_images_beside(const std::string& wal_path, std::span<const uint8_t> w
     const std::string base = wal_path.substr(0, wal_path.size() - std::string_view(".wal").size());
     int error_number = 0;
     const std::string png_path = base + ".png";
-    if (const auto head = load_file(png_path, kPngHeadBytes, error_number)) {
-        if (const PngInspection png = inspect_png(*head); png.header) {
+    std::optional<std::vector<uint8_t>> head;
+    if (source_png == nullptr || png_path != source_png_path) {
+        head = load_file(png_path, kPngHeadBytes, error_number);
+        source_png = head ? &*head : nullptr;
+    }
+    if (source_png != nullptr) {
+        if (const PngInspection png = inspect_png(*source_png); png.header) {
             check_replacement_image(png_path, png.header->width, png.header->height, *wal,
                                     findings);
         }
@@ -191,19 +198,17 @@ void check_images_beside(const std::string& wal_path, std::span<const uint8_t> w
     }
 }
 
-// A PNG source's findings, its file loaded here.
-void check_png_file(const FoundFile& png, const CheckSettings& settings,
+// A PNG source's findings, from its file as loaded.
+void check_png_file(const FoundFile& png, const PngLoad& load, const CheckSettings& settings,
                     std::vector<Finding>& findings) {
-    int error_number = 0;
-    const auto bytes = load_file(png.path, kSizeLimit, error_number);
-    if (!bytes) {
+    if (!load.bytes) {
         findings.push_back({FindingCode::png_refused, png.path, 0,
                             "the converter cannot open it: " +
-                                (error_number != 0 ? system_error_text(error_number)
-                                                   : std::string("not enough memory"))});
+                                (load.error_number != 0 ? system_error_text(load.error_number)
+                                                        : std::string("not enough memory"))});
         return;
     }
-    check_png(png.path, *bytes, settings.indexed, findings);
+    check_png(png.path, *load.bytes, settings.indexed, findings);
 }
 
 void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string& name,
@@ -256,12 +261,17 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
     // The source's own load when it is a TGA; a PNG source is measured beside the WAL as any
     // image there is.
     const TgaLoad* tga = texture.png ? nullptr : loads.tga;
+    std::optional<PngLoad> own_png;
+    const PngLoad* png = texture.png ? loads.png : nullptr;
     if (texture.tga) {
         const size_t before = findings.size();
         const ColourMapped mapped =
             settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
         if (texture.png) {
-            check_png_file(*texture.tga, settings, findings);
+            if (png == nullptr) {
+                png = &own_png.emplace(load_png(texture.tga->path));
+            }
+            check_png_file(*texture.tga, *png, settings, findings);
         } else {
             if (tga == nullptr) {
                 tga = &own_tga.emplace(load_tga_for_check(texture.tga->path));
@@ -281,7 +291,9 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
         if (wal.opened) {
             check_images_beside(texture.wal->path, wal.bytes,
                                 tga != nullptr ? &texture.tga->path : nullptr,
-                                tga != nullptr ? tga->bytes : std::span<const uint8_t>{}, findings);
+                                tga != nullptr ? tga->bytes : std::span<const uint8_t>{},
+                                png != nullptr ? texture.tga->path : std::string(),
+                                png != nullptr && png->bytes ? &*png->bytes : nullptr, findings);
         }
     }
 }

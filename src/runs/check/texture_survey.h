@@ -11,6 +11,7 @@
 #include "core/findings/file_findings.h"
 #include "core/findings/finding.h"
 #include "core/findings/name_findings.h"
+#include "core/loading/png_load.h"
 #include "core/loading/wal_load.h"
 #include "formats/wal/wal_file.h"
 
@@ -67,12 +68,13 @@ std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSe
 // The same in two steps, for a caller that reads the files anyway and finds in parallel: the
 // name's findings, which depend on the textures before it and so are made in walk order, then
 // those of its files, appended. `loads` may hold the texture's files as the caller loaded them
-// (a TGA with at least what load_tga_for_check reads, a WAL by load_wal); a file not given is
-// loaded here.
+// (a TGA with at least what load_tga_for_check reads, a PNG source by load_png, a WAL by
+// load_wal); a file not given is loaded here.
 std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names);
 struct TextureLoads {
     const TgaLoad* tga = nullptr;
     const WalLoad* wal = nullptr;
+    const PngLoad* png = nullptr;  // the texture's source, when it is a PNG
 };
 void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
                                const TextureLoads& loads, std::vector<Finding>& findings);

@@ -3,12 +3,11 @@
 
 #include <utility>
 
-#include "common/file_load.h"
 #include "common/message_sink.h"
-#include "common/size_limit.h"
 #include "common/text_format.h"
 #include "core/conversion/tga_gate.h"
 #include "core/loading/ini_load.h"
+#include "core/loading/png_load.h"
 #include "core/loading/tga_load.h"
 #include "formats/png/png_file.h"
 #include "runs/conversion/texture_writer.h"
@@ -54,15 +53,15 @@ bool convert_tga_file(const std::string& path, const std::string& wal_path, cons
 
 bool convert_png_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
                       ConversionRun& run) {
-    int error_number = 0;
-    auto bytes = load_file(path, kSizeLimit, error_number);
-    if (!bytes) {
-        run.sink.err(error_number != 0 ? format_text("Error: cannot open %s\n", path.c_str())
-                                       : format_text("Error: %s: %s\n", path.c_str(),
-                                                     png_fault_reason(PngFault::out_of_memory)));
+    PngLoad load = load_png(path);
+    if (!load.bytes) {
+        run.sink.err(load.error_number != 0
+                         ? format_text("Error: cannot open %s\n", path.c_str())
+                         : format_text("Error: %s: %s\n", path.c_str(),
+                                       png_fault_reason(PngFault::out_of_memory)));
         return false;
     }
-    return convert_source({path, SourceFormat::png, std::move(*bytes)}, wal_path, ini, run);
+    return convert_source({path, SourceFormat::png, std::move(*load.bytes)}, wal_path, ini, run);
 }
 
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run) {

@@ -175,7 +175,12 @@ std::string surface_cell(const PreviewRow& row) {
            format_text("<div>value %u</div>", h.value) + "</td>";
 }
 
-// The texture's size, or the TGA's and the WAL's where they differ.
+// The kind of the row's source file, as the page names it.
+const char* source_kind(const PreviewRow& row) {
+    return row.png_source ? "PNG" : "TGA";
+}
+
+// The texture's size, or the source's and the WAL's where they differ.
 std::string size_line(const PreviewRow& row) {
     const auto& tga = row.tga_size;
     const auto& wal = row.wal_header;
@@ -184,7 +189,7 @@ std::string size_line(const PreviewRow& row) {
     }
     std::string sizes;
     if (tga) {
-        sizes += format_text("TGA %ux%u", (*tga)[0], (*tga)[1]);
+        sizes += format_text("%s %ux%u", source_kind(row), (*tga)[0], (*tga)[1]);
     }
     if (wal) {
         sizes += format_text("%sWAL %ux%u", tga ? ", " : "", wal->width, wal->height);
@@ -201,7 +206,7 @@ std::string without_extension(const std::string& path) {
 }
 
 // A finding's file below the textures folder, as the row's name is shown; nothing for the
-// row's own TGA or WAL, which the row names already.
+// row's own source or WAL, which the row names already.
 std::string finding_file(const std::string& path, const std::string& textures_prefix,
                          const PreviewRow& row) {
     const std::string file =
@@ -320,6 +325,7 @@ struct RowContext {
 struct Column {
     const char* head;  // the header cell's text, HTML
     std::string (*cell)(const RowContext& context);
+    const char* png_head = nullptr;  // the text instead on a page that shows PNG sources
 };
 constexpr Column kColumns[] = {
     // On a page of -compare the number spans the line of the modes too.
@@ -330,7 +336,9 @@ constexpr Column kColumns[] = {
      }},
     {"Texture", [](const RowContext& c) { return name_cell(c.row, c.textures_prefix); }},
     {"Surface", [](const RowContext& c) { return surface_cell(c.row); }},
-    {"TGA", [](const RowContext& c) { return picture_cell(c.row.source, "TGA", c.scale); }},
+    {"TGA",
+     [](const RowContext& c) { return picture_cell(c.row.source, source_kind(c.row), c.scale); },
+     "Source"},
     {"WAL 0",
      [](const RowContext& c) { return picture_cell(c.row.levels[0], "WAL level 0", c.scale); }},
     {"WAL 1&ndash;3", [](const RowContext& c) { return mip_cell(c.row, c.scale); }},
@@ -342,13 +350,28 @@ constexpr Column kColumns[] = {
 constexpr int kModesLabelColumns = 2;
 constexpr int kModesColumns = static_cast<int>(std::size(kColumns)) - 1 - kModesLabelColumns;
 
+// The converter's options that make level 0 from the row's source as the modes show it.
+std::string converter_options(const PreviewRow& row) {
+    std::string options;
+    if (row.png_source) {
+        options += " -png";
+    }
+    if (row.indexed_source) {
+        options += " -indexed";
+    }
+    if (row.source_scale > 1) {
+        options += format_text(" -scale %u", row.source_scale);
+    }
+    return options;
+}
+
 // Level 0 in each mode side by side, each with its figures; or why there is none.
 std::string modes_line(const RowContext& context) {
     const PreviewRow& row = context.row;
     std::string line = format_text(
         "<tr class=\"modes\"><td colspan=\"%d\" class=\"small\">Level 0 as "
-        "<code>walsmith</code> makes it from the TGA:</td>",
-        kModesLabelColumns);
+        "<code>walsmith%s</code> makes it from the %s:</td>",
+        kModesLabelColumns, converter_options(row).c_str(), source_kind(row));
     if (row.modes.empty()) {
         return line + format_text("<td colspan=\"%d\" class=\"note\">not compared: %s</td></tr>\n",
                                   kModesColumns, escape_html(row.modes_note.value_or("")).c_str());
@@ -366,10 +389,17 @@ std::string modes_line(const RowContext& context) {
     return line + "</div></td></tr>\n";
 }
 
-std::string table_head() {
+bool any_png_source(const std::vector<PreviewRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const PreviewRow& row) { return row.png_source; });
+}
+
+std::string table_head(const std::vector<PreviewRow>& rows) {
+    const bool png = any_png_source(rows);
     std::string head = "<table id=\"textures\">\n<thead><tr>";
     for (const Column& column : kColumns) {
-        head += std::string("<th>") + column.head + "</th>";
+        head += std::string("<th>") + (png && column.png_head ? column.png_head : column.head) +
+                "</th>";
     }
     return head + "</tr></thead>\n<tbody>\n";
 }
@@ -443,7 +473,9 @@ std::string totals_html(const std::vector<PreviewRow>& rows, PageKind kind) {
         }
     }
     std::string html =
-        "<p>How far level 0 lies from its TGA, the mean over the textures measured: the "
+        std::string("<p>How far level 0 lies from its ") +
+        (any_png_source(rows) ? "source" : "TGA") +
+        ", the mean over the textures measured: the "
         "CIEDE2000 colour difference per pixel, and after a blur of 1 pixel (as seen from a "
         "distance, where dithering's dots merge); cut-out pixels are left out.</p>\n"
         "<table id=\"totals\">\n<thead><tr><th>Level 0</th><th>Textures</th>"
@@ -569,7 +601,7 @@ std::string render_page(const std::string& game_folder, const std::vector<Previe
     std::string page =
         format_text(kHead, folder.c_str(), folder.c_str(), static_cast<int>(rows.size()));
     page += "<div id=\"summary\">\n" + totals_html(rows, kind) + findings_html(rows) + "</div>\n" +
-            table_head();
+            table_head(rows);
     for (const std::string& row : rendered) {
         page += row;
     }

@@ -42,7 +42,7 @@ inline constexpr LevelMode kLevelModes[] = {
     {"-dither 50", "dither50", MatchRule::rgb, 50},
 };
 
-// Level 0 as one of those modes makes it from the TGA, and how far it lies from the TGA.
+// Level 0 as one of those modes makes it from the source, and how far it lies from it.
 struct ModeLevel {
     const LevelMode* mode = nullptr;
     std::optional<PictureLink> picture;
@@ -51,15 +51,20 @@ struct ModeLevel {
 
 // What the page shows of one texture; the pictures themselves are already on disk.
 struct PreviewRow {
-    int number = 0;    // position in walk order, from 1
-    std::string name;  // path below the textures folder, as found
-    std::optional<std::array<uint32_t, 2>> tga_size;
+    int number = 0;                                   // position in walk order, from 1
+    std::string name;                                 // path below the textures folder, as found
+    std::optional<std::array<uint32_t, 2>> tga_size;  // the source's, a TGA's or a PNG's
+    bool png_source = false;                          // the source is a PNG (-png)
+    bool indexed_source = false;                      // read by its indices (-indexed)
+    // The source's sides are this many times the WAL's, and its figures were measured against
+    // it reduced so (Scale=, -scale).
+    uint32_t source_scale = 1;
     std::optional<WalHeader> wal_header;
     std::optional<PictureLink> source;
     std::array<std::optional<PictureLink>, kMipLevels> levels;
     std::optional<uint64_t> cutout;  // level-0 pixels at index 255, when level 0 was read
     uint64_t level0_pixels = 0;
-    std::optional<PictureDifference> difference;  // of level 0 from the TGA
+    std::optional<PictureDifference> difference;  // of level 0 from the source
     std::vector<ModeLevel> modes;                 // in the order of kLevelModes (-compare)
     std::optional<std::string> modes_note;        // why there are none (-compare)
     std::vector<Finding> findings;                // the checker's, for the texture's name and files

@@ -73,9 +73,10 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     if (options.compare) {
         modes.emplace(ModeMatchers{rgb.emplace(palette), perceptual.emplace(palette)});
     }
-    const PreviewSettings settings{rootpath,    options.output,
-                                   palette,     {is_quake2_folder(rootpath)},
-                                   compressors, modes ? &*modes : nullptr};
+    const PreviewSettings settings{
+        rootpath,    options.output,
+        palette,     {is_quake2_folder(rootpath), options.png, options.indexed},
+        compressors, modes ? &*modes : nullptr};
     std::optional<PreviewRows> rows =
         preview_tree(textures, settings, start_workers(options.jobs, sink), options.progress, sink);
     if (!rows) {

@@ -15,6 +15,8 @@ struct PreviewRunSettings {
     PaletteSource palette = PaletteSource::game_colormap;
     std::string output;     // the output folder
     bool compare = false;   // level 0 in the converter's modes beside each WAL
+    bool png = false;       // PNG files are textures too, as for a conversion with -png
+    bool indexed = false;   // indexed sources are read by their indices, as with -indexed
     bool progress = false;  // a line on standard error as each texture is done
     JobCount jobs;          // the textures are previewed on this many workers
 };

@@ -60,7 +60,7 @@ std::optional<PreviewRows> preview_tree(const std::string& textures,
     };
     // The whole tree is listed first (folders and statuses only): with every texture queued,
     // the heaviest start first, so that none is left to finish alone at the end.
-    const TextureSurvey survey = survey_textures(textures);
+    const TextureSurvey survey = survey_textures(textures, settings.checks.png);
     const auto found =
         std::count_if(survey.items.begin(), survey.items.end(),
                       [](const auto& item) { return std::holds_alternative<FoundTexture>(item); });

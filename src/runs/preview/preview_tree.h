@@ -19,9 +19,10 @@ struct PreviewRows {
     int failed_writes = 0;
 };
 
-// A row for every TGA below `textures` in the conversion run's walk order, and one for every
-// WAL that belongs to no TGA beside it, at the WAL's own place in that order: the textures of
-// the checker's survey. They are previewed on `workers` threads (one: in the caller's), while
+// A row for every TGA below `textures` in the conversion run's walk order (and, with the
+// checks' -png, every PNG that a conversion with -png converts), and one for every WAL that
+// belongs to no source beside it, at the WAL's own place in that order: the textures of the
+// checker's survey. They are previewed on `workers` threads (one: in the caller's), while
 // rows, messages and progress lines ("Preview <n>: <name>" on standard error when `progress`)
 // come out in walk order whatever the number of workers. Nothing, after the error, when the
 // folders for the pictures cannot be made in the output folder.

@@ -5,9 +5,11 @@
 #include <new>
 
 #include "common/text_format.h"
+#include "core/loading/png_load.h"
 #include "core/loading/wal_load.h"
 #include "runs/preview/picture_folder.h"
 #include "runs/preview/preview_page.h"
+#include "runs/preview/source_picture.h"
 #include "runs/preview/tga_picture.h"
 #include "runs/preview/wal_picture.h"
 
@@ -25,8 +27,12 @@ void add_notes(PreviewRow& row, std::vector<std::string>& notes) {
                      std::make_move_iterator(notes.end()));
 }
 
-// The WAL first: the TGA's colour difference is measured against its level 0.
-void show_pictures(const TgaLoad* tga, const WalLoad* wal, const std::string& stem,
+const char* source_kind(const SourceLoad& source) {
+    return source.png != nullptr ? "PNG" : "TGA";
+}
+
+// The WAL first: the source's colour difference is measured against its level 0.
+void show_pictures(const SourceLoad* source, const WalLoad* wal, const std::string& stem,
                    const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
     std::optional<Level0> level0;
     if (wal != nullptr) {
@@ -42,28 +48,34 @@ void show_pictures(const TgaLoad* tga, const WalLoad* wal, const std::string& st
             row.notes.push_back(std::string("WAL not shown: ") + kOutOfMemory);
         }
     }
-    if (tga != nullptr) {
+    if (source != nullptr) {
         try {
-            SourcePicture source =
-                show_tga(*tga, stem + "-tga.png", level0, settings.palette, folder);
-            row.tga_size = source.size;
-            row.source = source.picture;
-            row.difference = source.difference;
-            add_notes(row, source.notes);
+            SourcePicture shown =
+                source->png != nullptr
+                    ? show_png(*source->png, stem + "-png.png", level0, source->indexed,
+                               settings.palette, folder)
+                    : show_tga(*source->tga, stem + "-tga.png", level0, settings.palette, folder,
+                               kLargestFullPicture, source->indexed);
+            row.tga_size = shown.size;
+            row.source = shown.picture;
+            row.difference = shown.difference;
+            row.indexed_source = shown.indexed;
+            row.source_scale = shown.scale;
+            add_notes(row, shown.notes);
         } catch (const std::bad_alloc&) {
-            row.notes.push_back(std::string("TGA not shown: ") + kOutOfMemory);
+            row.notes.push_back(std::string(source_kind(*source)) + " not shown: " + kOutOfMemory);
         }
     }
 }
 
-void show_mode_pictures(const TgaLoad* tga, const std::string& stem,
+void show_mode_pictures(const SourceLoad* source, const std::string& stem,
                         const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
-    if (tga == nullptr) {
-        row.modes_note = "no TGA";
+    if (source == nullptr) {
+        row.modes_note = settings.checks.png ? "no TGA or PNG" : "no TGA";
         return;
     }
     try {
-        ModePictures modes = show_modes(*tga, stem, *settings.modes, folder);
+        ModePictures modes = show_modes(*source, row.source_scale, stem, *settings.modes, folder);
         row.modes = std::move(modes.levels);
         row.modes_note = std::move(modes.note);
     } catch (const std::bad_alloc&) {
@@ -104,20 +116,29 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
     try {
         // Each file is read once: the findings and the pictures share the bytes.
         std::optional<TgaLoad> tga;
+        std::optional<PngLoad> png;
         std::optional<WalLoad> wal;
-        if (texture.tga) {
-            tga = load_tga(texture.tga->path);
+        std::optional<SourceLoad> source;
+        if (texture.tga && texture.png) {
+            source = SourceLoad{nullptr, &png.emplace(load_png(texture.tga->path)),
+                                settings.checks.indexed};
+        } else if (texture.tga) {
+            source = SourceLoad{&tga.emplace(load_tga(texture.tga->path)), nullptr,
+                                settings.checks.indexed};
         }
         if (texture.wal) {
             wal = load_wal(texture.wal->path);
         }
-        add_texture_file_findings(texture, settings.checks,
-                                  {tga ? &*tga : nullptr, wal ? &*wal : nullptr}, row.findings);
+        add_texture_file_findings(
+            texture, settings.checks,
+            {tga ? &*tga : nullptr, wal ? &*wal : nullptr, png ? &*png : nullptr}, row.findings);
+        row.png_source = texture.png;
         const std::string stem = picture_stem(number, row.name);
-        show_pictures(tga ? &*tga : nullptr, wal ? &*wal : nullptr, stem, settings, folder, row);
+        show_pictures(source ? &*source : nullptr, wal ? &*wal : nullptr, stem, settings, folder,
+                      row);
         if (settings.modes != nullptr) {
             wal.reset();
-            show_mode_pictures(tga ? &*tga : nullptr, stem, settings, folder, row);
+            show_mode_pictures(source ? &*source : nullptr, stem, settings, folder, row);
         }
     } catch (const std::bad_alloc&) {
         row.notes.push_back(std::string("not shown: ") + kOutOfMemory);

@@ -2,14 +2,16 @@
 #include "runs/preview/tga_picture.h"
 
 #include <cstring>
-#include <memory>
 
+#include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "core/conversion/conversion_plan.h"
+#include "core/conversion/tga_gate.h"
+#include "core/source/source_image.h"
 #include "formats/tga/rle_stream.h"
 #include "formats/tga/tga_file.h"
 #include "runs/preview/picture_folder.h"
-#include "runs/preview/picture_palette.h"
 #include "runs/preview/texture_measures.h"
 #include "runs/preview/thumbnail.h"
 
@@ -88,26 +90,6 @@ std::optional<std::string> unshown_reason(const TgaLoad& load, const std::option
     return std::nullopt;
 }
 
-PictureLink whole_picture(const std::string& file, uint32_t width, uint32_t height) {
-    return PictureLink{file, width, height, 0, 0, width, height};
-}
-
-// Why a TGA of another size than its WAL is not compared with it. One its scale factor times
-// the WAL's size is a high-resolution source (Scale=, -scale), not a fault.
-std::string size_note(const TgaHeader& header, const Level0& level0) {
-    for (const uint32_t factor : {2u, 4u, 8u}) {
-        if (header.width == uint64_t{level0.width} * factor &&
-            header.height == uint64_t{level0.height} * factor) {
-            return format_text(
-                "TGA is %ux%u, %u times the WAL's %ux%u (a high-resolution "
-                "source): colour error not measured",
-                header.width, header.height, factor, level0.width, level0.height);
-        }
-    }
-    return format_text("TGA is %ux%u but WAL is %ux%u: colour error not measured", header.width,
-                       header.height, level0.width, level0.height);
-}
-
 // The picture in full, then its colour difference from level 0.
 void show_in_full(const TgaView& tga, const std::string& file, const std::optional<Level0>& level0,
                   const Palette& palette, PictureFolder& folder, SourcePicture& shown) {
@@ -124,42 +106,30 @@ void show_in_full(const TgaView& tga, const std::string& file, const std::option
                                   : "TGA not shown: " + read_problem(header, read.outcome.fault));
         return;
     }
-    const uint32_t width = header.width;
-    const uint32_t height = header.height;
-    const unsigned channels = tga_has_transparency(header, read.pixels) ? 4 : 3;
-    std::vector<uint8_t> row(uint64_t{width} * channels);
-    // A picture of few colours goes as their indices. Most pictures of many colours show it
-    // within their first rows: the buffer is not cleared, so no more of it than is written
-    // takes memory.
-    PicturePalette colours;
-    std::unique_ptr<uint8_t[]> indices(new uint8_t[tga_pixel_count(header)]);
-    for (uint32_t y = 0; y < height && indices; ++y) {
-        tga_shown_row(header, read.pixels, y, channels, row.data());
-        if (!colours.add(row.data(), width, channels, &indices[uint64_t{y} * width])) {
-            indices.reset();
-        }
-    }
-    const bool indexed = indices != nullptr;
-    const PngRows rows = [&](uint32_t y) {
-        if (indexed) {
-            return static_cast<const uint8_t*>(&indices[uint64_t{y} * width]);
-        }
-        tga_shown_row(header, read.pixels, y, channels, row.data());
-        return static_cast<const uint8_t*>(row.data());
-    };
-    const PngLayout layout =
-        indexed
-            ? PngLayout{width, height, PngColour::indexed, colours.colours(), colours.alpha()}
-            : PngLayout{width, height, channels == 4 ? PngColour::rgba : PngColour::rgb, {}, {}};
-    if (folder.write(file, layout, rows)) {
-        shown.picture = whole_picture(file, width, height);
-    }
-    indices.reset();
+    const ShownRows rows{header.width, header.height, tga_has_transparency(header, read.pixels),
+                         [&](uint32_t y, unsigned channels, uint8_t* out) {
+                             tga_shown_row(header, read.pixels, y, channels, out);
+                         }};
+    shown.picture = write_whole_picture(rows, file, folder);
     if (level0) {
-        shown.difference = level_difference(
-            [&](uint32_t y, uint8_t* rgba) { tga_shown_row(header, read.pixels, y, 4, rgba); },
-            level0->indices, width, height, palette);
+        shown.difference = rows_difference(rows, *level0, palette);
     }
+}
+
+// How far level 0 lies from the TGA reduced `factor` times, as the converter reads it: nothing
+// for one it refuses.
+std::optional<PictureDifference> reduced_tga_difference(const TgaLoad& load, uint32_t factor,
+                                                        const Level0& level0,
+                                                        const Palette& palette) {
+    if (gate_verdict(load).check != TgaCheck::accepted) {
+        return std::nullopt;
+    }
+    BufferSink unheard;
+    const auto image = tga_source_image("", load.bytes, false, unheard);
+    if (!image) {
+        return std::nullopt;
+    }
+    return reduced_difference(*image, factor, level0, palette);
 }
 
 // Only a reduced copy, made as the pixels stream from the file's bytes.
@@ -206,7 +176,7 @@ void show_reduced(const TgaView& tga, const std::string& file, PictureFolder& fo
         return;
     }
     if (folder.write(file, reduced.finish())) {
-        shown.picture = whole_picture(file, width, height);
+        shown.picture = PictureLink{file, width, height, 0, 0, width, height};
     }
 }
 
@@ -270,9 +240,21 @@ std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, std::span<const ui
 
 SourcePicture show_tga(const TgaLoad& load, const std::string& file,
                        const std::optional<Level0>& level0, const Palette& palette,
-                       PictureFolder& folder, uint64_t largest_full) {
+                       PictureFolder& folder, uint64_t largest_full, bool indexed) {
     SourcePicture shown;
     const auto tga = load.opened ? parse_tga(load.bytes) : std::nullopt;
+    if (indexed && tga && tga_is_colour_mapped(tga->header) &&
+        gate_verdict(load, ColourMapped::accepted).check == TgaCheck::accepted) {
+        // As the converter reads it: its colour map's colours, index 255 transparent.
+        const auto image = indexed_tga_image(*tga);
+        if (!image) {
+            shown.notes.push_back("TGA not shown: not enough memory for its pixels");
+            return shown;
+        }
+        shown.indexed = true;
+        show_source_image(*image, "TGA", file, level0, palette, folder, largest_full, shown);
+        return shown;
+    }
     if (const auto reason = unshown_reason(load, tga)) {
         shown.notes.push_back("TGA not shown: " + *reason);
         return shown;
@@ -285,7 +267,13 @@ SourcePicture show_tga(const TgaLoad& load, const std::string& file,
     }
     const bool fits = level0 && level0->width == header.width && level0->height == header.height;
     if (level0 && !fits) {
-        shown.notes.push_back(size_note(header, *level0));
+        const auto factor = scale_factor(header.width, header.height, *level0);
+        if (factor && count <= largest_full) {
+            shown.difference = reduced_tga_difference(load, *factor, *level0, palette);
+        }
+        shown.scale = shown.difference ? *factor : 1;
+        shown.notes.push_back(
+            size_note("TGA", header.width, header.height, *level0, shown.difference ? *factor : 0));
     }
     if (count <= largest_full) {
         show_in_full(*tga, file, fits ? level0 : std::nullopt, palette, folder, shown);

@@ -13,6 +13,7 @@
 #include "formats/tga/tga_header.h"
 #include "runs/preview/preview_row.h"
 #include "runs/preview/rgba_image.h"
+#include "runs/preview/source_picture.h"
 
 namespace walsmith {
 
@@ -35,30 +36,13 @@ bool tga_has_transparency(const TgaHeader& header, std::span<const uint8_t> pixe
 // The whole picture as shown. Nothing for a pixel layout that cannot be shown.
 std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, std::span<const uint8_t> pixels);
 
-// Pictures of more pixels than this (4096 x 4096) are written only reduced, made as their
-// pixels stream by: no picture of a texture is held in memory beyond 64 MiB, and the page
-// stays light enough for a browser.
-inline constexpr uint64_t kLargestFullPicture = uint64_t{1} << 24;
-
-// Level 0 of the texture's WAL, to measure the TGA's colour difference against.
-struct Level0 {
-    std::span<const uint8_t> indices;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-
-// What a row shows of its TGA.
-struct SourcePicture {
-    std::optional<std::array<uint32_t, 2>> size;
-    std::optional<PictureLink> picture;
-    std::optional<PictureDifference> difference;  // measured when level 0 was given and fits
-    std::vector<std::string> notes;               // why it is not shown, or not in full
-};
-
 // Writes the TGA of `load` into `folder` as the PNG `file`, then measures how far `level0`
-// lies from it.
+// lies from it: from the picture as shown, or from the TGA reduced as Scale= reduces it when
+// its sides are 2, 4 or 8 times level 0's. With `indexed` a colour-mapped TGA the converter
+// takes is shown as it reads it, by its indices (index 255 transparent).
 SourcePicture show_tga(const TgaLoad& load, const std::string& file,
                        const std::optional<Level0>& level0, const Palette& palette,
-                       PictureFolder& folder, uint64_t largest_full = kLargestFullPicture);
+                       PictureFolder& folder, uint64_t largest_full = kLargestFullPicture,
+                       bool indexed = false);
 
 }  // namespace walsmith

@@ -27,6 +27,11 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
          "",
          "",
          {{false, true, "walsmith-preview", std::string("kingpin/main")}, true}},
+        {{"-png", "-indexed", "-q2palette"},
+         std::nullopt,
+         "",
+         "",
+         {{true, false, "walsmith-preview", std::nullopt}, false, true, true}},
         {{"-h"}, 0, "Usage: walsmith-preview [options] [directory]\n", "", {}},
         {{"-bogus", "--help"},
          1,
@@ -60,6 +65,8 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
             EXPECT_EQ(options.program.output, c.expected.program.output);
             EXPECT_EQ(options.program.folder_argument, c.expected.program.folder_argument);
             EXPECT_EQ(options.compare, c.expected.compare);
+            EXPECT_EQ(options.png, c.expected.png);
+            EXPECT_EQ(options.indexed, c.expected.indexed);
         }
     }
 }
