@@ -208,7 +208,7 @@ LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t h
     targets.width = width / 2;
     targets.height = height / 2;
     const size_t count = size_t{targets.width} * targets.height;
-    targets.colours.assign(count * 3, 0);
+    targets.colours.assign(count, 0);
     targets.indices.assign(count, 0);
     targets.free.assign(count, 0);
     // The holes where the default's serpentine path puts them; every other block marked 0.
@@ -225,13 +225,13 @@ LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t h
                 continue;
             }
             const Block block = source_block(upper, lower, x);
-            uint8_t* colour = &targets.colours[i * 3];
+            std::array<uint8_t, 3> colour{};
             block_colour(block, alpha, linear, [&](double r, double g, double b) {
-                colour[0] = gamma_value(r, steps);
-                colour[1] = gamma_value(g, steps);
-                colour[2] = gamma_value(b, steps);
+                colour = {gamma_value(r, steps), gamma_value(g, steps), gamma_value(b, steps)};
                 return uint8_t{0};
             });
+            targets.colours[i] =
+                uint32_t{colour[0]} | uint32_t{colour[1]} << 8 | uint32_t{colour[2]} << 16;
             // A block of one index (its counted pixels) keeps the default's index.
             if (uniform_block(block, alpha)) {
                 targets.indices[i] = defaults.nearest(colour[0], colour[1], colour[2]);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/palette/cell_search.h"
+
 namespace walsmith {
 
 uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette) {
@@ -35,6 +37,12 @@ ColorMatcher::ColorMatcher(const Palette& palette, MatchMethod method)
     if (method_ == MatchMethod::fast) {
         grid_ = std::make_unique<PaletteGrid>(palette_);
     }
+}
+
+ColorMatcher::~ColorMatcher() = default;
+
+const CellSearch& ColorMatcher::cell_search() const {
+    return *cell_search_.get([&] { return std::make_unique<const CellSearch>(*this); });
 }
 
 uint8_t ColorMatcher::nearest_in_list(const uint8_t* list, int r, int g, int b) const {

@@ -68,22 +68,19 @@ std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pix
     targets.width = width;
     targets.height = height;
     const size_t count = pixels.size() / pixel_size;
-    targets.colours.resize(count * 3);
+    targets.colours.resize(count);
     targets.indices.resize(count);
     targets.free.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* px = &pixels[i * pixel_size];
-        uint8_t* colour = &targets.colours[i * 3];
-        colour[0] = px[2];
-        colour[1] = px[1];
-        colour[2] = px[0];
+        targets.colours[i] = uint32_t{px[2]} | uint32_t{px[1]} << 8 | uint32_t{px[0]} << 16;
         if (rule != PixelRule::colour && px[3] < alpha_threshold) {
             targets.indices[i] = kCutoutIndex;
         } else if (rule == PixelRule::mask) {
             targets.indices[i] = 0;
         } else if (kept != nullptr && keeps_index(*kept, i)) {
             targets.indices[i] = kept->indices[i];
-        } else if (const auto own = colours.palette_index(colour[0], colour[1], colour[2])) {
+        } else if (const auto own = colours.palette_index(px[2], px[1], px[0])) {
             targets.indices[i] = *own;
         } else {
             targets.free[i] = 1;

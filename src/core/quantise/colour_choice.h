@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/mips/mip_chain.h"
+#include "core/palette/cell_search.h"
 #include "core/palette/colour_rule.h"
 #include "core/palette/match_cache.h"
 #include "core/palette/nearest_color.h"
@@ -42,6 +43,7 @@ class TextureColours {
     const Palette& palette() const { return rgb_.palette(); }
     int dither() const { return choice_.dither; }
     bool holes() const { return alpha_ == MipAlpha::transparent255; }
+    bool perceptual() const { return choice_.match == MatchRule::perceptual; }
 
     // The default's index of a colour.
     uint8_t by_default(uint8_t r, uint8_t g, uint8_t b) { return defaults_.nearest(r, g, b); }
@@ -68,6 +70,10 @@ class TextureColours {
         return *perceptual_;
     }
     MatchCache& default_matches() { return defaults_; }
+    // The RGB rule's search for loops whose matches wait on one another.
+    const CellSearch& cell_search() const { return rgb_.cell_search(); }
+    // The RGB rule's nearest entry below the cutout index.
+    uint8_t below_cutout(uint8_t r, uint8_t g, uint8_t b);
 
   private:
     const ColorMatcher& rgb_;
@@ -76,8 +82,6 @@ class TextureColours {
     ColourChoice choice_;
     MipAlpha alpha_;
     MatchCache& defaults_;
-    // The RGB rule's nearest entry below the cutout index.
-    uint8_t below_cutout(uint8_t r, uint8_t g, uint8_t b);
     void make_perceptual_matches();
 
     // Searches of the rule made at the first colour that needs them.

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/palette/cell_search.h"
 #include "core/palette/nearest_color.h"
 #include "support/palette_fixtures.h"
 #include "support/tie_palettes.h"
@@ -41,16 +42,21 @@ std::vector<PaletteCase> palette_cases() {
 
 class ColorMatcherTest : public testing::TestWithParam<PaletteCase> {
   protected:
-    // Gives true when the matcher agrees with the definition; reports the first colour only.
+    // Gives true when the matcher and its search without branches (cell_search.h) agree with
+    // the definition; reports the first colour only.
     bool agrees(int r, int g, int b) {
         const auto expected = nearest_palette_index(r, g, b, palette());
-        const auto found = matcher_.nearest(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                            static_cast<uint8_t>(b));
-        if (found != expected && failures_++ == 0) {
+        const auto red = static_cast<uint8_t>(r);
+        const auto green = static_cast<uint8_t>(g);
+        const auto blue = static_cast<uint8_t>(b);
+        const auto found = matcher_.nearest(red, green, blue);
+        const auto searched = matcher_.cell_search().nearest(red, green, blue);
+        if ((found != expected || searched != expected) && failures_++ == 0) {
             ADD_FAILURE() << "colour " << r << "," << g << "," << b << ": expected "
-                          << int{expected} << ", got " << int{found};
+                          << int{expected} << ", got " << int{found} << " and " << int{searched}
+                          << " by the cell search";
         }
-        return found == expected;
+        return found == expected && searched == expected;
     }
     const Palette& palette() const { return GetParam().palette; }
 
@@ -120,11 +126,15 @@ TEST(ColorMatcherTies, EveryColourOfTheTiedBoxes) {
             for (int g = c.low; g <= c.high; ++g) {
                 for (int b = c.low; b <= c.high; ++b) {
                     const auto expected = nearest_palette_index(r, g, b, c.palette);
-                    const auto found = matcher.nearest(
-                        static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
-                    if (found != expected && failures++ == 0) {
+                    const auto red = static_cast<uint8_t>(r);
+                    const auto green = static_cast<uint8_t>(g);
+                    const auto blue = static_cast<uint8_t>(b);
+                    const auto found = matcher.nearest(red, green, blue);
+                    const auto searched = matcher.cell_search().nearest(red, green, blue);
+                    if ((found != expected || searched != expected) && failures++ == 0) {
                         ADD_FAILURE() << r << "," << g << "," << b << ": expected " << int{expected}
-                                      << ", got " << int{found};
+                                      << ", got " << int{found} << " and " << int{searched}
+                                      << " by the cell search";
                     }
                 }
             }
