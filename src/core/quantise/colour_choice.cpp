@@ -80,8 +80,8 @@ std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pix
             targets.indices[i] = 0;
         } else if (kept != nullptr && keeps_index(*kept, i)) {
             targets.indices[i] = kept->indices[i];
-        } else if (const auto own = colours.palette_index(px[2], px[1], px[0])) {
-            targets.indices[i] = *own;
+        } else if (const int own = colours.palette_index(px[2], px[1], px[0]); own >= 0) {
+            targets.indices[i] = static_cast<uint8_t>(own);
         } else {
             targets.free[i] = 1;
         }

@@ -48,8 +48,9 @@ class TextureColours {
     // The default's index of a colour.
     uint8_t by_default(uint8_t r, uint8_t g, uint8_t b) { return defaults_.nearest(r, g, b); }
 
-    // The index of a colour of the palette, as the default gives it: such a colour keeps it.
-    std::optional<uint8_t> palette_index(uint8_t r, uint8_t g, uint8_t b) const {
+    // The index of a colour of the palette, as the default gives it: such a colour keeps it;
+    // -1 for any other colour.
+    int palette_index(uint8_t r, uint8_t g, uint8_t b) const {
         return own_colours_.index_of(r, g, b);
     }
 

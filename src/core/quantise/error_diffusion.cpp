@@ -28,10 +28,15 @@ constexpr int kEdgeEnd = 48;
 // operations short, each pixel waiting on the error the one before it passed on.
 constexpr int32_t kOne = 65535;
 
-// The 8-bit code whose linear light is nearest, in one table load. By the value's sixteenth
-// the table holds 16 times the code at the bucket's start, plus 16 less the offset in the
-// bucket of the next midpoint (codes lie more than a bucket apart, so a bucket holds at most
-// one): adding the value's own offset carries into the code exactly from that midpoint on.
+// The 8-bit code whose linear light is nearest to a wanted value, clamped to 0..kOne, in one
+// table load. The walk gives the value in sixteenths and unclamped, so that neither the
+// shift nor the clamp waits in its chain: a colour's light plus at most sixteen sixteenths of
+// errors each less than kOne in size, so from -kOne to 2 kOne.
+//
+// By the value's sixteenth (a bucket) the table holds 16 times the code at the bucket's
+// start, plus 16 less the offset in the bucket of the next midpoint (codes lie more than a
+// bucket apart, so a bucket holds at most one): adding the value's own offset carries into
+// the code exactly from that midpoint on.
 class LinearCodes {
   public:
     explicit LinearCodes(const std::array<int32_t, 256>& linear) {
@@ -41,22 +46,28 @@ class LinearCodes {
         }
         midpoints[255] = kOne + 16;  // past every bucket
         int32_t code = 0;
-        for (int32_t bucket = 0; bucket < static_cast<int32_t>(buckets_.size()); ++bucket) {
-            while (bucket * 16 >= midpoints[static_cast<size_t>(code)]) {
+        for (size_t bucket = 0; bucket < buckets_.size(); ++bucket) {
+            const int32_t start = static_cast<int32_t>(bucket) * 16 - kBelow;
+            if (start < 0 || start > kOne) {
+                buckets_[bucket] = start < 0 ? 0 : 255 * 16;  // no midpoint
+                continue;
+            }
+            while (start >= midpoints[static_cast<size_t>(code)]) {
                 ++code;
             }
-            const int32_t offset = std::min(midpoints[static_cast<size_t>(code)] - bucket * 16, 16);
-            buckets_[static_cast<size_t>(bucket)] = static_cast<uint16_t>(code * 16 + 16 - offset);
+            const int32_t offset = std::min(midpoints[static_cast<size_t>(code)] - start, 16);
+            buckets_[bucket] = static_cast<uint16_t>(code * 16 + 16 - offset);
         }
     }
-    // For a value from 0 to kOne.
-    uint8_t code_of(int32_t linear) const {
-        return static_cast<uint8_t>(
-            (buckets_[static_cast<size_t>(linear >> 4)] + static_cast<uint32_t>(linear & 15)) >> 4);
+    // The code of the value `sixteenths` / 16, rounded down.
+    uint8_t code_of(int32_t sixteenths) const {
+        const auto bucket = static_cast<size_t>((sixteenths >> 8) + kBelow / 16);
+        return static_cast<uint8_t>((buckets_[bucket] + ((sixteenths >> 4) & 15)) >> 4);
     }
 
   private:
-    std::array<uint16_t, kOne / 16 + 1> buckets_{};
+    static constexpr int32_t kBelow = kOne + 1;  // the buckets below 0, in linear light
+    std::array<uint16_t, (kBelow + 2 * kOne + 16) / 16> buckets_{};
 };
 
 // The linear light of every 8-bit code, the codes of linear values, and the share of error
@@ -152,9 +163,10 @@ std::vector<uint8_t> contrasts(const LevelTargets& t) {
     return result;
 }
 
-// The wanted linear value of a channel: its colour's and the error carried to it.
-int32_t wanted(int32_t linear, int32_t carried) {
-    return std::clamp(linear + (carried >> 4), 0, kOne);
+// The wanted linear value of a channel, from its colour's light and the error carried to it
+// in sixteenths.
+int32_t wanted(int32_t sixteenths) {
+    return std::clamp(sixteenths >> 4, 0, kOne);
 }
 
 // Walks the level (see choose_level), `match(r, g, b)` giving a colour's index.
@@ -195,11 +207,13 @@ void diffuse(LevelTargets& targets, const TextureColours& colours, Match&& match
             }
             const uint32_t colour = targets.colours[i];
             const int32_t* carried = &here[(size_t{x} + 1) * 3];
-            const int32_t red = wanted(tables.linear[colour & 0xFF], carried[0] + passed_red);
+            // The colour's light in sixteenths, plus the error: shifting the sum equals
+            // adding the shifted error.
+            const int32_t red = tables.linear[colour & 0xFF] * 16 + carried[0] + passed_red;
             const int32_t green =
-                wanted(tables.linear[(colour >> 8) & 0xFF], carried[1] + passed_green);
+                tables.linear[(colour >> 8) & 0xFF] * 16 + carried[1] + passed_green;
             const int32_t blue =
-                wanted(tables.linear[(colour >> 16) & 0xFF], carried[2] + passed_blue);
+                tables.linear[(colour >> 16) & 0xFF] * 16 + carried[2] + passed_blue;
             const uint8_t index = match(tables.codes.code_of(red), tables.codes.code_of(green),
                                         tables.codes.code_of(blue));
             targets.indices[i] = index;
@@ -209,9 +223,9 @@ void diffuse(LevelTargets& targets, const TextureColours& colours, Match&& match
                 continue;
             }
             const int32_t* chosen = &palette_linear[size_t{index} * 3];
-            const int32_t error_red = (red - chosen[0]) * share >> 12;
-            const int32_t error_green = (green - chosen[1]) * share >> 12;
-            const int32_t error_blue = (blue - chosen[2]) * share >> 12;
+            const int32_t error_red = (wanted(red) - chosen[0]) * share >> 12;
+            const int32_t error_green = (wanted(green) - chosen[1]) * share >> 12;
+            const int32_t error_blue = (wanted(blue) - chosen[2]) * share >> 12;
             // Floyd-Steinberg's shares: ahead 7/16, and on the next row behind 3/16, under
             // 5/16 and ahead 1/16.
             passed_red = error_red * 7;
