@@ -11,7 +11,6 @@ CellSearch::CellSearch(const ColorMatcher& matcher) : matcher_(matcher) {
     constexpr size_t kSide = PaletteGrid::kCellsPerSide;
     constexpr size_t kEntries = 8;
     cells_.resize(kSide * kSide * kSide);
-    long_cells_.assign(cells_.size(), 0);
     const PaletteGrid& grid = matcher.grid();
     const Palette& palette = matcher.palette();
     for (size_t red = 0; red < kSide; ++red) {
@@ -36,7 +35,7 @@ CellSearch::CellSearch(const ColorMatcher& matcher) : matcher_(matcher) {
                     }
                 }
                 if (count > kEntries) {
-                    long_cells_[at] = 1;
+                    cells_[at].low.red_green = _mm_set1_epi16(-1);
                     continue;
                 }
                 // Lanes as Four holds them, then the two halves.

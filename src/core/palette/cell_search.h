@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #ifdef __SSE2__
@@ -27,11 +28,10 @@ class CellSearch {
 
     uint8_t nearest(uint8_t r, uint8_t g, uint8_t b) const {
 #ifdef __SSE2__
-        const size_t at = cell_of(r, g, b);
-        if (long_cells_[at] != 0) [[unlikely]] {
+        const Cell& cell = cells_[cell_of(r, g, b)];
+        if (cell.is_long()) [[unlikely]] {
             return matcher_.nearest_in_grid(r, g, b);
         }
-        const Cell& cell = cells_[at];
         const __m128i pixel_red_green =
             _mm_set1_epi32(static_cast<int>(uint32_t{g} << 20 | uint32_t{r} << 4));
         const __m128i pixel_blue = _mm_set1_epi32(static_cast<int>(uint32_t{b} << 4));
@@ -54,10 +54,15 @@ class CellSearch {
         __m128i blue_index;
     };
     // Eight entries in one cache line: a cell's, its last entry repeated to fill eight,
-    // which changes no winner.
+    // which changes no winner. A cell of more entries has a red lane of -1.
     struct alignas(64) Cell {
         Four low;
         Four high;
+        bool is_long() const {
+            int16_t red = 0;
+            std::memcpy(&red, &low.red_green, sizeof red);
+            return red < 0;
+        }
     };
 
     // Per entry 256 times its squared distance from the pixel (its channels times 16 in the
@@ -86,7 +91,6 @@ class CellSearch {
     const ColorMatcher& matcher_;
 #ifdef __SSE2__
     std::vector<Cell> cells_;
-    std::vector<uint8_t> long_cells_;  // per cell: 1 when it holds more than eight entries
 #endif
 };
 

@@ -45,6 +45,16 @@ const CellSearch& ColorMatcher::cell_search() const {
     return *cell_search_.get([&] { return std::make_unique<const CellSearch>(*this); });
 }
 
+const ColorMatcher& ColorMatcher::below_cutout() const {
+    return *below_cutout_.get([&] {
+        Palette below = palette_;
+        std::copy(below.begin(), below.begin() + 3, below.begin() + kCutoutIndex * 3);
+        auto matcher = std::make_unique<const ColorMatcher>(below, method_);
+        matcher->make_grid();
+        return matcher;
+    });
+}
+
 uint8_t ColorMatcher::nearest_in_list(const uint8_t* list, int r, int g, int b) const {
     const size_t count = size_t{list[0]} + 1;
 #ifdef __SSE2__

@@ -69,6 +69,11 @@ class ColorMatcher {
     // The fast method's search without branches (cell_search.h), made at the first call by
     // the first thread that asks.
     const CellSearch& cell_search() const;
+    // The fast matcher of the entries below the cutout index, for the opaque pixels of a
+    // texture in which 255 is a hole, made like cell_search: the palette with entry 255 a
+    // copy of entry 0, which a tie gives to entry 0, so 255 never wins and no other winner
+    // changes.
+    const ColorMatcher& below_cutout() const;
 
   private:
 #ifdef __SSE2__
@@ -139,6 +144,7 @@ class ColorMatcher {
     MatchMethod method_;
     std::unique_ptr<PaletteGrid> grid_;  // the fast method's only
     mutable MadeOnce<std::unique_ptr<const CellSearch>> cell_search_;
+    mutable MadeOnce<std::unique_ptr<const ColorMatcher>> below_cutout_;
 };
 
 }  // namespace walsmith

@@ -19,34 +19,10 @@ TextureColours::TextureColours(const ColorMatcher& rgb, const PerceptualMatcher*
       defaults_(defaults),
       pixels_(pixels) {}
 
-uint8_t TextureColours::BelowCutout::operator()(uint8_t r, uint8_t g, uint8_t b) const {
-    int best_distance = 1 << 30;
-    uint8_t best = 0;
-    for (int entry = 0; entry < kCutoutIndex; ++entry) {
-        const int dr = r - (*palette)[static_cast<size_t>(entry) * 3];
-        const int dg = g - (*palette)[static_cast<size_t>(entry) * 3 + 1];
-        const int db = b - (*palette)[static_cast<size_t>(entry) * 3 + 2];
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < best_distance) {
-            best_distance = distance;
-            best = static_cast<uint8_t>(entry);
-        }
-    }
-    return best;
-}
-
 void TextureColours::make_perceptual_matches() {
     perceptual_.emplace(
         PerceptualSearch{perceptual_matcher_, holes() ? EntryRange::below_cutout : EntryRange::all},
         pixels_);
-}
-
-uint8_t TextureColours::below_cutout(uint8_t r, uint8_t g, uint8_t b) {
-    // Few colours are nearest to the cutout's own: a small cache of their second choice.
-    if (!below_cutout_) {
-        below_cutout_.emplace(BelowCutout{&palette()}, 256);
-    }
-    return below_cutout_->nearest(r, g, b);
 }
 
 std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,

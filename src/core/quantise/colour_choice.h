@@ -60,7 +60,7 @@ class TextureColours {
             return perceptual_matches().nearest(r, g, b);
         }
         const uint8_t index = defaults_.nearest(r, g, b);
-        return index != kCutoutIndex || !holes() ? index : below_cutout(r, g, b);
+        return index != kCutoutIndex || !holes() ? index : rgb_.below_cutout().nearest(r, g, b);
     }
 
     // The perceptual rule's matches of the texture, made at the first call.
@@ -71,10 +71,11 @@ class TextureColours {
         return *perceptual_;
     }
     MatchCache& default_matches() { return defaults_; }
-    // The RGB rule's search for loops whose matches wait on one another.
-    const CellSearch& cell_search() const { return rgb_.cell_search(); }
-    // The RGB rule's nearest entry below the cutout index.
-    uint8_t below_cutout(uint8_t r, uint8_t g, uint8_t b);
+    // The RGB rule's search of an opaque colour for loops whose matches wait on one another:
+    // of the entries below the cutout index where 255 is a hole.
+    const CellSearch& cell_search() const {
+        return holes() ? rgb_.below_cutout().cell_search() : rgb_.cell_search();
+    }
 
   private:
     const ColorMatcher& rgb_;
@@ -85,13 +86,8 @@ class TextureColours {
     MatchCache& defaults_;
     void make_perceptual_matches();
 
-    // Searches of the rule made at the first colour that needs them.
+    // The perceptual rule's search, made at the first colour that needs it.
     std::optional<PerceptualCache> perceptual_;
-    struct BelowCutout {
-        const Palette* palette;
-        uint8_t operator()(uint8_t r, uint8_t g, uint8_t b) const;
-    };
-    std::optional<ColourCache<BelowCutout>> below_cutout_;
     uint64_t pixels_;
 };
 

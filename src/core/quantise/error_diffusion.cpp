@@ -272,12 +272,6 @@ std::vector<uint8_t> choose_level(LevelTargets targets, TextureColours& colours)
         PerceptualCache& matches = colours.perceptual_matches();
         diffuse(targets, colours,
                 [&](uint8_t r, uint8_t g, uint8_t b) { return matches.nearest(r, g, b); });
-    } else if (colours.holes()) {
-        const CellSearch& search = colours.cell_search();
-        diffuse(targets, colours, [&](uint8_t r, uint8_t g, uint8_t b) {
-            const uint8_t index = search.nearest(r, g, b);
-            return index != kCutoutIndex ? index : colours.below_cutout(r, g, b);
-        });
     } else {
         const CellSearch& search = colours.cell_search();
         diffuse(targets, colours,

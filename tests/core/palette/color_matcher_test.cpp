@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <random>
 #include <string>
@@ -100,6 +101,44 @@ TEST_P(ColorMatcherTest, CellCornersAndEdges) {
         }
     }
     EXPECT_EQ(failures_, 0);
+}
+
+TEST_P(ColorMatcherTest, BelowCutoutIsTheNearestOfTheOtherEntries) {
+    // Entry 255's own colour and its neighbours, where it would win, and random colours.
+    const ColorMatcher& below = matcher_.below_cutout();
+    const auto at = static_cast<size_t>(kCutoutIndex) * 3;
+    std::vector<std::array<int, 3>> colours;
+    for (int d = -6; d <= 6; d += 2) {
+        colours.push_back({std::clamp(palette()[at] + d, 0, 255),
+                           std::clamp(palette()[at + 1] - d, 0, 255), palette()[at + 2]});
+    }
+    std::mt19937 generator(7);
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t colour = generator();
+        colours.push_back({static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                           static_cast<int>((colour >> 16) & 0xFF)});
+    }
+    for (const auto& [r, g, b] : colours) {
+        const Palette& entries = palette();
+        int best = 0;
+        int best_distance = 1 << 30;
+        for (int entry = 0; entry < kCutoutIndex; ++entry) {
+            const auto e = static_cast<size_t>(entry) * 3;
+            const int distance = (r - entries[e]) * (r - entries[e]) +
+                                 (g - entries[e + 1]) * (g - entries[e + 1]) +
+                                 (b - entries[e + 2]) * (b - entries[e + 2]);
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = entry;
+            }
+        }
+        const auto red = static_cast<uint8_t>(r);
+        const auto green = static_cast<uint8_t>(g);
+        const auto blue = static_cast<uint8_t>(b);
+        // The lowest index among equals, as the definition.
+        ASSERT_EQ(below.nearest(red, green, blue), best) << r << "," << g << "," << b;
+        ASSERT_EQ(below.cell_search().nearest(red, green, blue), best) << r << "," << g << "," << b;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ColorMatcherTest, testing::ValuesIn(palette_cases()),
