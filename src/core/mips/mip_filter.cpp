@@ -50,7 +50,7 @@ int transparent_pixels(Block block) {
 // for the colour rule; the opaque ones, at least one, for transparent255) summed in block
 // order, averaged, and turned back into channel values and an index by `to_index`.
 template <typename ToIndex>
-uint8_t block_colour(Block block, MipAlpha alpha, const LinearPalette& linear, ToIndex&& to_index) {
+auto block_colour(Block block, MipAlpha alpha, const LinearPalette& linear, ToIndex&& to_index) {
     double sums[3] = {0.0, 0.0, 0.0};
     int counted = 0;
     for (unsigned at = 0; at < 4; ++at) {
@@ -63,7 +63,11 @@ uint8_t block_colour(Block block, MipAlpha alpha, const LinearPalette& linear, T
             sums[channel] += linear[pixel][channel];
         }
     }
-    // Dividing by 4 is the multiplication by 0.25 of the definition, bit for bit.
+    // The multiplication by 0.25 of the definition, which is quicker than the division by
+    // the count the other blocks need (and gives the same bits as dividing by 4).
+    if (counted == 4) {
+        return to_index(sums[0] * 0.25, sums[1] * 0.25, sums[2] * 0.25);
+    }
     const double share = counted;
     return to_index(sums[0] / share, sums[1] / share, sums[2] / share);
 }
@@ -127,9 +131,9 @@ void build_level(const uint8_t* source, uint32_t width, uint32_t height, uint8_t
     }
 }
 
-// Remembers the colours of recent blocks by their four indices, which alone decide the
-// result; textures repeat a block often, and the table stays in the processor's cache. A
-// slot holds the block (low 32 bits), its index (next 8) and a mark that it is filled (bit 40).
+// Remembers what recent blocks gave by their four indices, which alone decide it; textures
+// repeat a block often, and the table stays in the processor's cache. A slot holds the block
+// (low 32 bits), its result (next 24) and a mark that it is filled (bit 56).
 class BlockCache {
   public:
     // From 64 slots up to 4096 (32 KiB), about four per block of the level, so that a small
@@ -141,17 +145,18 @@ class BlockCache {
         slots_.assign(size_t{1} << bits_, 0);
     }
 
-    template <typename Colour>
-    uint8_t colour(Block block, Colour&& compute) {
+    // The block's result, below 2^24: remembered, or `compute(block)`.
+    template <typename Compute>
+    uint32_t result(Block block, Compute&& compute) {
         uint64_t& slot = slots_[(block * 0x9E3779B1u) >> (32 - bits_)];
         if ((slot & kFilled) == 0 || static_cast<uint32_t>(slot) != block) {
             slot = kFilled | uint64_t{compute(block)} << 32 | block;
         }
-        return static_cast<uint8_t>(slot >> 32);
+        return static_cast<uint32_t>(slot >> 32) & 0xFFFFFF;
     }
 
   private:
-    static constexpr uint64_t kFilled = uint64_t{1} << 40;
+    static constexpr uint64_t kFilled = uint64_t{1} << 56;
     unsigned bits_ = 6;
     std::vector<uint64_t> slots_;
 };
@@ -190,8 +195,8 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
         return cache.nearest(gamma_value(r, steps), gamma_value(g, steps), gamma_value(b, steps));
     };
     build_level(source, width, height, destination, alpha, [&](Block block) {
-        return blocks.colour(
-            block, [&](Block missed) { return block_colour(missed, alpha, linear, to_index); });
+        return static_cast<uint8_t>(blocks.result(
+            block, [&](Block missed) { return block_colour(missed, alpha, linear, to_index); }));
     });
 }
 
@@ -208,14 +213,23 @@ LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t h
     targets.width = width / 2;
     targets.height = height / 2;
     const size_t count = size_t{targets.width} * targets.height;
-    targets.colours.assign(count * 3, 0);
+    targets.colours.assign(count, 0);
     targets.indices.assign(count, 0);
     targets.free.assign(count, 0);
     // The holes where the default's serpentine path puts them; every other block marked 0.
-    build_level(source, width, height, targets.indices.data(), alpha,
-                [](Block) -> uint8_t { return 0; });
+    if (alpha == MipAlpha::transparent255) {
+        build_level(source, width, height, targets.indices.data(), alpha,
+                    [](Block) -> uint8_t { return 0; });
+    }
     const GammaSteps& steps = gamma_steps();
     const LinearPalette linear = make_linear_palette(palette);
+    BlockCache blocks(count);
+    const auto colour_of = [&](Block block) {
+        return block_colour(block, alpha, linear, [&](double r, double g, double b) {
+            return uint32_t{gamma_value(r, steps)} | uint32_t{gamma_value(g, steps)} << 8 |
+                   uint32_t{gamma_value(b, steps)} << 16;
+        });
+    };
     for (uint32_t y = 0; y < targets.height; ++y) {
         const uint8_t* upper = source + 2 * uint64_t{y} * width;
         const uint8_t* lower = upper + width;
@@ -225,16 +239,13 @@ LevelTargets mip_level_targets(const uint8_t* source, uint32_t width, uint32_t h
                 continue;
             }
             const Block block = source_block(upper, lower, x);
-            uint8_t* colour = &targets.colours[i * 3];
-            block_colour(block, alpha, linear, [&](double r, double g, double b) {
-                colour[0] = gamma_value(r, steps);
-                colour[1] = gamma_value(g, steps);
-                colour[2] = gamma_value(b, steps);
-                return uint8_t{0};
-            });
+            const uint32_t colour = blocks.result(block, colour_of);
+            targets.colours[i] = colour;
             // A block of one index (its counted pixels) keeps the default's index.
             if (uniform_block(block, alpha)) {
-                targets.indices[i] = defaults.nearest(colour[0], colour[1], colour[2]);
+                targets.indices[i] = defaults.nearest(static_cast<uint8_t>(colour),
+                                                      static_cast<uint8_t>(colour >> 8),
+                                                      static_cast<uint8_t>(colour >> 16));
             } else {
                 targets.free[i] = 1;
             }
@@ -253,7 +264,7 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
     const LinearPalette linear = make_linear_palette(palette);
     BlockCache blocks(uint64_t{width / 2} * (height / 2));
     build_level(source, width, height, destination, alpha, [&](Block block) {
-        return blocks.colour(block, [&](Block missed) {
+        return static_cast<uint8_t>(blocks.result(block, [&](Block missed) {
             const bool uniform = uniform_block(missed, alpha);
             return block_colour(missed, alpha, linear, [&](double r, double g, double b) {
                 const uint8_t red = gamma_value(r, steps);
@@ -262,7 +273,7 @@ void build_mip_level(const uint8_t* source, uint32_t width, uint32_t height, uin
                 return uniform ? defaults.nearest(red, green, blue)
                                : chosen.nearest(red, green, blue);
             });
-        });
+        }));
     });
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/palette/cell_search.h"
+
 namespace walsmith {
 
 uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette) {
@@ -35,6 +37,22 @@ ColorMatcher::ColorMatcher(const Palette& palette, MatchMethod method)
     if (method_ == MatchMethod::fast) {
         grid_ = std::make_unique<PaletteGrid>(palette_);
     }
+}
+
+ColorMatcher::~ColorMatcher() = default;
+
+const CellSearch& ColorMatcher::cell_search() const {
+    return *cell_search_.get([&] { return std::make_unique<const CellSearch>(*this); });
+}
+
+const ColorMatcher& ColorMatcher::below_cutout() const {
+    return *below_cutout_.get([&] {
+        Palette below = palette_;
+        std::copy(below.begin(), below.begin() + 3, below.begin() + kCutoutIndex * 3);
+        auto matcher = std::make_unique<const ColorMatcher>(below, method_);
+        matcher->make_grid();
+        return matcher;
+    });
 }
 
 uint8_t ColorMatcher::nearest_in_list(const uint8_t* list, int r, int g, int b) const {

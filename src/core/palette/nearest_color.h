@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/made_once.h"
 #include "core/palette/palette.h"
 #include "core/palette/palette_grid.h"
 
@@ -18,6 +19,8 @@ namespace walsmith {
 // The definition: the entry at the smallest squared RGB distance, the lowest index
 // winning ties. Every faster matcher must give exactly this.
 uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette);
+
+class CellSearch;
 
 // How a matcher finds the nearest entry: through its grid, or by the plain search of all
 // 256 entries (kept for tests and benchmarks, which compare the two).
@@ -34,6 +37,7 @@ inline constexpr MatchMethod kProductMatchMethod = MatchMethod::fast;
 class ColorMatcher {
   public:
     explicit ColorMatcher(const Palette& palette, MatchMethod method = kProductMatchMethod);
+    ~ColorMatcher();
 
     uint8_t nearest(uint8_t r, uint8_t g, uint8_t b) const {
         if (method_ == MatchMethod::reference) {
@@ -60,6 +64,16 @@ class ColorMatcher {
     }
     MatchMethod method() const { return method_; }
     const Palette& palette() const { return palette_; }
+    // The fast method's grid, once make_grid has made it.
+    const PaletteGrid& grid() const { return *grid_; }
+    // The fast method's search without branches (cell_search.h), made at the first call by
+    // the first thread that asks.
+    const CellSearch& cell_search() const;
+    // The fast matcher of the entries below the cutout index, for the opaque pixels of a
+    // texture in which 255 is a hole, made like cell_search: the palette with entry 255 a
+    // copy of entry 0, which a tie gives to entry 0, so 255 never wins and no other winner
+    // changes.
+    const ColorMatcher& below_cutout() const;
 
   private:
 #ifdef __SSE2__
@@ -129,6 +143,8 @@ class ColorMatcher {
 #endif
     MatchMethod method_;
     std::unique_ptr<PaletteGrid> grid_;  // the fast method's only
+    mutable MadeOnce<std::unique_ptr<const CellSearch>> cell_search_;
+    mutable MadeOnce<std::unique_ptr<const ColorMatcher>> below_cutout_;
 };
 
 }  // namespace walsmith

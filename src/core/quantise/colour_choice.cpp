@@ -19,34 +19,10 @@ TextureColours::TextureColours(const ColorMatcher& rgb, const PerceptualMatcher*
       defaults_(defaults),
       pixels_(pixels) {}
 
-uint8_t TextureColours::BelowCutout::operator()(uint8_t r, uint8_t g, uint8_t b) const {
-    int best_distance = 1 << 30;
-    uint8_t best = 0;
-    for (int entry = 0; entry < kCutoutIndex; ++entry) {
-        const int dr = r - (*palette)[static_cast<size_t>(entry) * 3];
-        const int dg = g - (*palette)[static_cast<size_t>(entry) * 3 + 1];
-        const int db = b - (*palette)[static_cast<size_t>(entry) * 3 + 2];
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < best_distance) {
-            best_distance = distance;
-            best = static_cast<uint8_t>(entry);
-        }
-    }
-    return best;
-}
-
 void TextureColours::make_perceptual_matches() {
     perceptual_.emplace(
         PerceptualSearch{perceptual_matcher_, holes() ? EntryRange::below_cutout : EntryRange::all},
         pixels_);
-}
-
-uint8_t TextureColours::below_cutout(uint8_t r, uint8_t g, uint8_t b) {
-    // Few colours are nearest to the cutout's own: a small cache of their second choice.
-    if (!below_cutout_) {
-        below_cutout_.emplace(BelowCutout{&palette()}, 256);
-    }
-    return below_cutout_->nearest(r, g, b);
 }
 
 std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
@@ -68,23 +44,20 @@ std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pix
     targets.width = width;
     targets.height = height;
     const size_t count = pixels.size() / pixel_size;
-    targets.colours.resize(count * 3);
+    targets.colours.resize(count);
     targets.indices.resize(count);
     targets.free.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* px = &pixels[i * pixel_size];
-        uint8_t* colour = &targets.colours[i * 3];
-        colour[0] = px[2];
-        colour[1] = px[1];
-        colour[2] = px[0];
+        targets.colours[i] = uint32_t{px[2]} | uint32_t{px[1]} << 8 | uint32_t{px[0]} << 16;
         if (rule != PixelRule::colour && px[3] < alpha_threshold) {
             targets.indices[i] = kCutoutIndex;
         } else if (rule == PixelRule::mask) {
             targets.indices[i] = 0;
         } else if (kept != nullptr && keeps_index(*kept, i)) {
             targets.indices[i] = kept->indices[i];
-        } else if (const auto own = colours.palette_index(colour[0], colour[1], colour[2])) {
-            targets.indices[i] = *own;
+        } else if (const int own = colours.palette_index(px[2], px[1], px[0]); own >= 0) {
+            targets.indices[i] = static_cast<uint8_t>(own);
         } else {
             targets.free[i] = 1;
         }

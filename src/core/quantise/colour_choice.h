@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/mips/mip_chain.h"
+#include "core/palette/cell_search.h"
 #include "core/palette/colour_rule.h"
 #include "core/palette/match_cache.h"
 #include "core/palette/nearest_color.h"
@@ -42,12 +43,14 @@ class TextureColours {
     const Palette& palette() const { return rgb_.palette(); }
     int dither() const { return choice_.dither; }
     bool holes() const { return alpha_ == MipAlpha::transparent255; }
+    bool perceptual() const { return choice_.match == MatchRule::perceptual; }
 
     // The default's index of a colour.
     uint8_t by_default(uint8_t r, uint8_t g, uint8_t b) { return defaults_.nearest(r, g, b); }
 
-    // The index of a colour of the palette, as the default gives it: such a colour keeps it.
-    std::optional<uint8_t> palette_index(uint8_t r, uint8_t g, uint8_t b) const {
+    // The index of a colour of the palette, as the default gives it: such a colour keeps it;
+    // -1 for any other colour.
+    int palette_index(uint8_t r, uint8_t g, uint8_t b) const {
         return own_colours_.index_of(r, g, b);
     }
 
@@ -57,7 +60,7 @@ class TextureColours {
             return perceptual_matches().nearest(r, g, b);
         }
         const uint8_t index = defaults_.nearest(r, g, b);
-        return index != kCutoutIndex || !holes() ? index : below_cutout(r, g, b);
+        return index != kCutoutIndex || !holes() ? index : rgb_.below_cutout().nearest(r, g, b);
     }
 
     // The perceptual rule's matches of the texture, made at the first call.
@@ -68,6 +71,11 @@ class TextureColours {
         return *perceptual_;
     }
     MatchCache& default_matches() { return defaults_; }
+    // The RGB rule's search of an opaque colour for loops whose matches wait on one another:
+    // of the entries below the cutout index where 255 is a hole.
+    const CellSearch& cell_search() const {
+        return holes() ? rgb_.below_cutout().cell_search() : rgb_.cell_search();
+    }
 
   private:
     const ColorMatcher& rgb_;
@@ -76,17 +84,10 @@ class TextureColours {
     ColourChoice choice_;
     MipAlpha alpha_;
     MatchCache& defaults_;
-    // The RGB rule's nearest entry below the cutout index.
-    uint8_t below_cutout(uint8_t r, uint8_t g, uint8_t b);
     void make_perceptual_matches();
 
-    // Searches of the rule made at the first colour that needs them.
+    // The perceptual rule's search, made at the first colour that needs it.
     std::optional<PerceptualCache> perceptual_;
-    struct BelowCutout {
-        const Palette* palette;
-        uint8_t operator()(uint8_t r, uint8_t g, uint8_t b) const;
-    };
-    std::optional<ColourCache<BelowCutout>> below_cutout_;
     uint64_t pixels_;
 };
 

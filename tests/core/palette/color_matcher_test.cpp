@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/palette/cell_search.h"
 #include "core/palette/nearest_color.h"
 #include "support/palette_fixtures.h"
 #include "support/tie_palettes.h"
@@ -41,16 +43,21 @@ std::vector<PaletteCase> palette_cases() {
 
 class ColorMatcherTest : public testing::TestWithParam<PaletteCase> {
   protected:
-    // Gives true when the matcher agrees with the definition; reports the first colour only.
+    // Gives true when the matcher and its search without branches (cell_search.h) agree with
+    // the definition; reports the first colour only.
     bool agrees(int r, int g, int b) {
         const auto expected = nearest_palette_index(r, g, b, palette());
-        const auto found = matcher_.nearest(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                            static_cast<uint8_t>(b));
-        if (found != expected && failures_++ == 0) {
+        const auto red = static_cast<uint8_t>(r);
+        const auto green = static_cast<uint8_t>(g);
+        const auto blue = static_cast<uint8_t>(b);
+        const auto found = matcher_.nearest(red, green, blue);
+        const auto searched = matcher_.cell_search().nearest(red, green, blue);
+        if ((found != expected || searched != expected) && failures_++ == 0) {
             ADD_FAILURE() << "colour " << r << "," << g << "," << b << ": expected "
-                          << int{expected} << ", got " << int{found};
+                          << int{expected} << ", got " << int{found} << " and " << int{searched}
+                          << " by the cell search";
         }
-        return found == expected;
+        return found == expected && searched == expected;
     }
     const Palette& palette() const { return GetParam().palette; }
 
@@ -96,6 +103,44 @@ TEST_P(ColorMatcherTest, CellCornersAndEdges) {
     EXPECT_EQ(failures_, 0);
 }
 
+TEST_P(ColorMatcherTest, BelowCutoutIsTheNearestOfTheOtherEntries) {
+    // Entry 255's own colour and its neighbours, where it would win, and random colours.
+    const ColorMatcher& below = matcher_.below_cutout();
+    const auto at = static_cast<size_t>(kCutoutIndex) * 3;
+    std::vector<std::array<int, 3>> colours;
+    for (int d = -6; d <= 6; d += 2) {
+        colours.push_back({std::clamp(palette()[at] + d, 0, 255),
+                           std::clamp(palette()[at + 1] - d, 0, 255), palette()[at + 2]});
+    }
+    std::mt19937 generator(7);
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t colour = generator();
+        colours.push_back({static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                           static_cast<int>((colour >> 16) & 0xFF)});
+    }
+    for (const auto& [r, g, b] : colours) {
+        const Palette& entries = palette();
+        int best = 0;
+        int best_distance = 1 << 30;
+        for (int entry = 0; entry < kCutoutIndex; ++entry) {
+            const auto e = static_cast<size_t>(entry) * 3;
+            const int distance = (r - entries[e]) * (r - entries[e]) +
+                                 (g - entries[e + 1]) * (g - entries[e + 1]) +
+                                 (b - entries[e + 2]) * (b - entries[e + 2]);
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = entry;
+            }
+        }
+        const auto red = static_cast<uint8_t>(r);
+        const auto green = static_cast<uint8_t>(g);
+        const auto blue = static_cast<uint8_t>(b);
+        // The lowest index among equals, as the definition.
+        ASSERT_EQ(below.nearest(red, green, blue), best) << r << "," << g << "," << b;
+        ASSERT_EQ(below.cell_search().nearest(red, green, blue), best) << r << "," << g << "," << b;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Palettes, ColorMatcherTest, testing::ValuesIn(palette_cases()),
                          [](const testing::TestParamInfo<PaletteCase>& info) {
                              return info.param.name;
@@ -120,11 +165,15 @@ TEST(ColorMatcherTies, EveryColourOfTheTiedBoxes) {
             for (int g = c.low; g <= c.high; ++g) {
                 for (int b = c.low; b <= c.high; ++b) {
                     const auto expected = nearest_palette_index(r, g, b, c.palette);
-                    const auto found = matcher.nearest(
-                        static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
-                    if (found != expected && failures++ == 0) {
+                    const auto red = static_cast<uint8_t>(r);
+                    const auto green = static_cast<uint8_t>(g);
+                    const auto blue = static_cast<uint8_t>(b);
+                    const auto found = matcher.nearest(red, green, blue);
+                    const auto searched = matcher.cell_search().nearest(red, green, blue);
+                    if ((found != expected || searched != expected) && failures++ == 0) {
                         ADD_FAILURE() << r << "," << g << "," << b << ": expected " << int{expected}
-                                      << ", got " << int{found};
+                                      << ", got " << int{found} << " and " << int{searched}
+                                      << " by the cell search";
                     }
                 }
             }
