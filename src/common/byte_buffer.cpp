@@ -25,14 +25,14 @@ void flip_rows(uint8_t* bytes, uint64_t row_bytes, uint32_t rows) {
     if (rows <= 1 || row_bytes == 0) {
         return;
     }
-    const uint64_t row = row_bytes;
     // Rows are swapped a piece at a time through a buffer: three block copies each.
     std::array<uint8_t, 4096> piece;
     for (uint64_t y = 0; y < rows / 2; ++y) {
-        uint8_t* top = bytes + y * row;
-        uint8_t* bottom = bytes + (rows - 1 - y) * row;
-        for (uint64_t at = 0; at < row; at += piece.size()) {
-            const size_t length = static_cast<size_t>(std::min<uint64_t>(piece.size(), row - at));
+        uint8_t* top = bytes + y * row_bytes;
+        uint8_t* bottom = bytes + (rows - 1 - y) * row_bytes;
+        for (uint64_t at = 0; at < row_bytes; at += piece.size()) {
+            const size_t length =
+                static_cast<size_t>(std::min<uint64_t>(piece.size(), row_bytes - at));
             std::memcpy(piece.data(), top + at, length);
             std::memcpy(top + at, bottom + at, length);
             std::memcpy(bottom + at, piece.data(), length);

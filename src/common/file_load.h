@@ -41,7 +41,8 @@ std::vector<uint8_t> read_head_first(InputFile& file, uint64_t head, uint64_t li
                                      const Needed& needed) {
     std::vector<uint8_t> bytes;
     if (append_from(file, std::min(limit, head), bytes) && bytes.size() == head) {
-        const uint64_t total = std::min<uint64_t>(limit, needed(std::span<const uint8_t>(bytes)));
+        const uint64_t total = std::min<uint64_t>(
+            limit, std::max<uint64_t>(head, needed(std::span<const uint8_t>(bytes))));
         append_from(file, total - head, bytes);
     }
     return bytes;

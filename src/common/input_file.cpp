@@ -2,7 +2,6 @@
 #include "common/input_file.h"
 
 #include <cerrno>
-#include <new>
 
 #include "common/byte_buffer.h"
 #include "common/platform.h"

@@ -11,9 +11,10 @@
 namespace walsmith {
 
 namespace {
-constexpr long kMostJobs = 256;
-}  // namespace
 
+constexpr long kMostJobs = 256;
+
+// From the environment variable's text (null when it is unset).
 JobCount job_count_from(const char* text) {
     JobCount jobs;
     if (text != nullptr) {
@@ -30,6 +31,8 @@ JobCount job_count_from(const char* text) {
     jobs.workers = cores == 0 ? 1 : cores;
     return jobs;
 }
+
+}  // namespace
 
 JobCount read_job_count() {
     return job_count_from(std::getenv("WALSMITH_JOBS"));

@@ -16,9 +16,6 @@ struct JobCount {
     std::optional<std::string> ignored;  // the WALSMITH_JOBS text that named no count
 };
 
-// From the environment variable's text (null when it is unset).
-JobCount job_count_from(const char* text);
-
 // From the environment.
 JobCount read_job_count();
 

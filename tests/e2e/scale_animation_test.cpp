@@ -199,7 +199,7 @@ TEST(Animation, AThreeFrameChainThroughConversionSidecarsExportAndBack) {
     for (const auto& [stem, frame] : next) {
         SCOPED_TRACE(stem);
         wals[stem] = read_file(game / "textures/water" / (stem + ".wal"));
-        EXPECT_EQ(next_frame_name(header_of(wals[stem])), frame);
+        EXPECT_EQ(wal_name_text(header_of(wals[stem]).anim_name), frame);
         EXPECT_EQ(read_file(game / "textures/water" / (stem + ".wal_json")),
                   text_file_bytes("{\n  \"flags\": 8,\n  \"contents\": 0,\n  \"value\": 0,\n  "
                                   "\"animation\": \"" +
@@ -242,7 +242,7 @@ TEST(Animation, ALongNameIsStoredCutWithAWarningAndTheCheckerFindsABrokenChain) 
     const std::string stored = long_name.substr(0, 31);
     EXPECT_EQ(converted.err, "Warning: game/textures/fx/b.tga: next frame '" + long_name +
                                  "' is longer than 31 characters; stored as '" + stored + "'\n");
-    EXPECT_EQ(next_frame_name(header_of(read_file(game / "textures/fx/b.wal"))), stored);
+    EXPECT_EQ(wal_name_text(header_of(read_file(game / "textures/fx/b.wal")).anim_name), stored);
 
     const ToolResult check = run_named_tool("walsmith-check", folder.path(), {"game"});
     EXPECT_EQ(check.status, 1);

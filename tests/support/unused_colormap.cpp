@@ -10,14 +10,12 @@ namespace walsmith {
 
 std::vector<uint8_t> with_unused_colormap(const std::vector<uint8_t>& tga) {
     constexpr size_t kAdded = 3 + 4 * 3;
-    std::array<uint8_t, kTgaHeaderSize> head{};
-    std::copy_n(tga.begin(), kTgaHeaderSize, head.begin());
-    TgaHeader header = parse_tga_header(head);
+    TgaHeader header = parse_tga_header(std::span<const uint8_t>(tga).first<kTgaHeaderSize>());
     header.id_length = 3;
     header.colormap_type = 1;
     header.colormap_length = 4;
     header.colormap_entry_size = 24;
-    head = serialize_tga_header(header);
+    const auto head = serialize_tga_header(header);
     // Sized once and filled by copies, as in tga_bytes: GCC 12 warns falsely about inserts.
     std::vector<uint8_t> bytes(tga.size() + kAdded, 0x83);
     std::copy(head.begin(), head.end(), bytes.begin());

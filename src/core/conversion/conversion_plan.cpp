@@ -44,17 +44,11 @@ std::optional<SourceImage> png_source(const std::string& path, std::vector<uint8
                                       bool indexed, MessageSink& sink) {
     PngDecode decode = decode_png(bytes);
     free_buffer(bytes);
-    std::optional<SourceImage> image;
-    if (decode.image) {
-        image = png_source_image(std::move(*decode.image), indexed);
-        if (!image) {
-            decode.fault = PngFault::out_of_memory;
-        }
+    PngSourceRead read = read_png_source(std::move(decode), indexed);
+    if (!read.image) {
+        sink.err(format_text("Error: %s: %s\n", path.c_str(), png_fault_reason(read.fault)));
     }
-    if (!image) {
-        sink.err(format_text("Error: %s: %s\n", path.c_str(), png_fault_reason(decode.fault)));
-    }
-    return image;
+    return std::move(read.image);
 }
 
 // What every source comes to once read: its picture becomes the WAL by the run's rules
@@ -99,16 +93,13 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
                             static_cast<int>(width), static_cast<int>(height), scale));
             return;
         }
-        auto reduced = reduce_source(image.pixels, pixel_size, width, height, scale, *rule,
-                                     settings.alpha.threshold);
+        auto reduced = reduce_source_image(image, scale, *rule, settings.alpha.threshold);
         if (!reduced) {
             return;
         }
-        image.owned = std::move(*reduced);
-        image.pixels = image.owned;
-        image.indexed.reset();
-        width /= scale;
-        height /= scale;
+        image = std::move(*reduced);
+        width = image.width;
+        height = image.height;
     }
     const uint64_t count = uint64_t{width} * height;
     WalHeader& wal = plan.header;
@@ -121,7 +112,7 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
         matches.emplace(context.matcher, count);
     }
     MatchCache* const shared = matches ? &*matches : nullptr;
-    const MipAlpha alpha = *rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
+    const MipAlpha alpha = mip_alpha_of(*rule);
     ColourChoice choice{settings.match, settings.dither.value_or(0)};
     if (info.dither) {
         choice.dither = static_cast<int>(*info.dither);
@@ -155,10 +146,9 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
     wal.flags = info.flags;
     wal.contents = info.contents;
     wal.value = info.value;
-    plan.levels =
-        colours
-            ? build_chosen_mip_chain(std::move(indices), width, height, *colours, *matches)
-            : build_mip_chain(std::move(indices), width, height, context.matcher, alpha, shared);
+    plan.levels = colours ? build_chosen_mip_chain(std::move(indices), width, height, *colours)
+                          : build_mip_chain(std::move(indices), width, height, context.matcher,
+                                            alpha, shared);
 
     BufferSink& done = plan.converted;
     if (stored != name) {

@@ -74,7 +74,10 @@ bool validate_tga(const TgaLoad& load, const std::string& path, MessageSink& sin
 }
 
 bool validate_tga(const std::string& path, MessageSink& sink) {
-    return validate_tga(load_tga(path, tga_check_reads_data), path, sink);
+    const auto reads_data = [](const TgaHeader& header) {
+        return tga_check_reads_data(header, ColourMapped::refused);
+    };
+    return validate_tga(load_tga(path, reads_data), path, sink);
 }
 
 }  // namespace walsmith

@@ -2,6 +2,7 @@
 #include "core/findings/file_findings.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/platform.h"
 #include "common/text_format.h"
@@ -159,8 +160,9 @@ struct StoredName {
 };
 
 StoredName stored_name(const WalHeader& header) {
-    const auto end = std::find(header.name.begin(), header.name.end(), '\0');
-    return {std::string(header.name.begin(), end), end != header.name.end()};
+    std::string text = wal_name_text(header.name);
+    const bool terminated = text.size() < header.name.size();
+    return {std::move(text), terminated};
 }
 
 // The name field as a finding shows it: control bytes as "\xNN", so that it stays one line.

@@ -80,19 +80,19 @@ std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel
         }
         return indices;
     }
-    const MipAlpha alpha = rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
+    const MipAlpha alpha = mip_alpha_of(rule);
     colours.emplace(matcher, perceptual, choice, alpha, *matches, pixels.size() / pixel_size);
     return choose_level0(pixels, pixel_size, width, height, rule, alpha_threshold, *colours, kept);
 }
 
 std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,
-                                               uint32_t height, TextureColours& colours,
-                                               MatchCache& defaults) {
+                                               uint32_t height, TextureColours& colours) {
+    MatchCache& defaults = colours.default_matches();
     const auto sizes = mip_level_sizes(width, height);
     if (level0.size() != sizes[0]) {
         return std::nullopt;
     }
-    const MipAlpha alpha = colours.holes() ? MipAlpha::transparent255 : MipAlpha::colour;
+    const MipAlpha alpha = colours.mip_alpha();
     MipChain chain;
     chain[0] = std::move(level0);
     for (size_t level = 1; level < chain.size(); ++level) {

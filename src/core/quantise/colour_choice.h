@@ -25,6 +25,12 @@ struct ColourChoice {
     int dither = 0;  // percent, 0 to 100; 0 is no dithering
 };
 
+// How the mip levels of a texture read by `rule` treat index 255: as a hole under the cutout
+// and mask rules, as a colour under the colour rule.
+inline MipAlpha mip_alpha_of(PixelRule rule) {
+    return rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
+}
+
 // The default: nearest by RGB, no dithering, which the converter does byte for byte as it
 // always has.
 inline bool is_default(const ColourChoice& choice) {
@@ -42,11 +48,9 @@ class TextureColours {
 
     const Palette& palette() const { return rgb_.palette(); }
     int dither() const { return choice_.dither; }
+    MipAlpha mip_alpha() const { return alpha_; }
     bool holes() const { return alpha_ == MipAlpha::transparent255; }
     bool perceptual() const { return choice_.match == MatchRule::perceptual; }
-
-    // The default's index of a colour.
-    uint8_t by_default(uint8_t r, uint8_t g, uint8_t b) { return defaults_.nearest(r, g, b); }
 
     // The index of a colour of the palette, as the default gives it: such a colour keeps it;
     // -1 for any other colour.
@@ -110,10 +114,8 @@ std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel
                                  MatchCache* matches, std::optional<TextureColours>& colours,
                                  const KeptIndices* kept = nullptr);
 
-// The mip levels by the choice, as build_mip_chain builds them for the default, whose
-// matches `defaults` keeps.
+// The mip levels by the choice, as build_mip_chain builds them for the default.
 std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,
-                                               uint32_t height, TextureColours& colours,
-                                               MatchCache& defaults);
+                                               uint32_t height, TextureColours& colours);
 
 }  // namespace walsmith

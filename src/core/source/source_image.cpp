@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "common/byte_buffer.h"
-#include "core/mips/mip_chain.h"
 
 namespace walsmith {
 
@@ -17,8 +16,7 @@ void turn_into_tga_layout(std::vector<uint8_t>& pixels, uint32_t width, uint32_t
     for (size_t at = 0; at + 2 < pixels.size(); at += channels) {
         std::swap(pixels[at], pixels[at + 2]);
     }
-    // The decoder holds fewer than 2^31 bytes, so a row's bytes fit 32 bits.
-    flip_rows(pixels.data(), static_cast<uint32_t>(uint64_t{width} * channels), height);
+    flip_rows(pixels.data(), uint64_t{width} * channels, height);
 }
 
 }  // namespace
@@ -57,7 +55,10 @@ std::optional<SourceImage> png_source_image(PngImage image, bool indexed) {
 }
 
 PngSourceRead read_png_source(std::span<const uint8_t> bytes, bool indexed) {
-    PngDecode decode = decode_png(bytes);
+    return read_png_source(decode_png(bytes), indexed);
+}
+
+PngSourceRead read_png_source(PngDecode decode, bool indexed) {
     PngSourceRead read;
     read.fault = decode.fault;
     if (decode.image) {

@@ -47,6 +47,8 @@ struct PngSourceRead {
     PngFault fault = PngFault::none;
 };
 PngSourceRead read_png_source(std::span<const uint8_t> bytes, bool indexed);
+// The same from the decoder's outcome, for a caller that lets the file's bytes go first.
+PngSourceRead read_png_source(PngDecode decode, bool indexed);
 
 // A colour-mapped TGA (type 1 or 9) that the gate accepted with ColourMapped::accepted, as an
 // indexed source: its pixel values are its indices, each naming the colour-map entry of that

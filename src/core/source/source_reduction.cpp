@@ -2,6 +2,7 @@
 #include "core/source/source_reduction.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/byte_buffer.h"
 #include "core/mips/gamma_tables.h"
@@ -75,6 +76,22 @@ std::optional<std::vector<uint8_t>> reduce_source(std::span<const uint8_t> pixel
                          alpha_threshold, out);
         }
     }
+    return reduced;
+}
+
+std::optional<SourceImage> reduce_source_image(const SourceImage& image, uint32_t factor,
+                                               PixelRule rule, int alpha_threshold) {
+    auto pixels = reduce_source(image.pixels, image.pixel_size, image.width, image.height, factor,
+                                rule, alpha_threshold);
+    if (!pixels) {
+        return std::nullopt;
+    }
+    SourceImage reduced;
+    reduced.width = image.width / factor;
+    reduced.height = image.height / factor;
+    reduced.pixel_size = image.pixel_size;
+    reduced.owned = std::move(*pixels);
+    reduced.pixels = reduced.owned;
     return reduced;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/quantise/alpha_rule.h"
+#include "core/source/source_image.h"
 
 namespace walsmith {
 
@@ -33,5 +34,10 @@ std::optional<std::vector<uint8_t>> reduce_source(std::span<const uint8_t> pixel
                                                   unsigned pixel_size, uint32_t width,
                                                   uint32_t height, uint32_t factor, PixelRule rule,
                                                   int alpha_threshold);
+
+// `image` reduced so, as a picture of its own; its indices, if any, are not kept, since the
+// conversion keeps none of a reduced source. Nothing when memory runs out.
+std::optional<SourceImage> reduce_source_image(const SourceImage& image, uint32_t factor,
+                                               PixelRule rule, int alpha_threshold);
 
 }  // namespace walsmith

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/jpeg/jpeg_size.h"
 
+#include "common/byte_order.h"
+
 namespace walsmith {
 
 namespace {
@@ -18,10 +20,6 @@ bool is_frame_header(uint8_t marker) {
 
 bool stands_alone(uint8_t marker) {
     return (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01;
-}
-
-uint32_t be16(std::span<const uint8_t> bytes, uint64_t at) {
-    return uint32_t{bytes[at]} << 8 | bytes[at + 1];
 }
 
 JpegSize fault(JpegFault why) {
@@ -59,7 +57,7 @@ JpegSize read_jpeg_size(std::span<const uint8_t> bytes) {
         if (size - at < 2) {
             return fault(JpegFault::truncated);
         }
-        const uint64_t length = be16(bytes, at);
+        const uint64_t length = load_be16(bytes, at);
         if (length < 2) {
             return fault(JpegFault::bad_marker);
         }
@@ -70,7 +68,8 @@ JpegSize read_jpeg_size(std::span<const uint8_t> bytes) {
             if (size - at < kFrameFieldsEnd) {
                 return fault(JpegFault::truncated);
             }
-            const JpegSize found{be16(bytes, at + 5), be16(bytes, at + 3), JpegFault::none};
+            const JpegSize found{load_be16(bytes, at + 5), load_be16(bytes, at + 3),
+                                 JpegFault::none};
             return found.width == 0 || found.height == 0 ? fault(JpegFault::bad_frame) : found;
         }
         if (size - at < length) {

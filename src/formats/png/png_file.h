@@ -64,8 +64,10 @@ struct PngInspection {
 };
 
 // The signature and IHDR alone (its CRC and fields checked), for callers that need only the
-// size: a few dozen bytes are read whatever the file holds.
+// size: a few dozen bytes are read whatever the file holds, the first kPngInspectedBytes.
 PngInspection inspect_png(std::span<const uint8_t> bytes);
+inline constexpr size_t kPngInspectedBytes =
+    kPngSignature.size() + kPngChunkExtra + kPngHeaderLength;
 
 struct PngPaletteEntry {
     uint8_t red = 0;

@@ -109,8 +109,9 @@ TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> 
     return {};
 }
 
-bool tga_check_reads_data(const TgaHeader& header) {
-    return header.image_type == kTgaTrueColorRle;
+bool tga_check_reads_data(const TgaHeader& header, ColourMapped mapped) {
+    return header.image_type == kTgaTrueColorRle ||
+           (mapped == ColourMapped::accepted && tga_is_colour_mapped(header));
 }
 
 }  // namespace walsmith

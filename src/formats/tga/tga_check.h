@@ -49,7 +49,8 @@ enum class ColourMapped { refused, accepted };
 TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size,
                      ColourMapped mapped = ColourMapped::refused);
 
-// What `check_tga` reads past the header: the stream of a run-length image.
-bool tga_check_reads_data(const TgaHeader& header);
+// Whether `check_tga` reads past the header: the stream of a run-length image, and with
+// `mapped` accepted the colour map and values of a colour-mapped one.
+bool tga_check_reads_data(const TgaHeader& header, ColourMapped mapped);
 
 }  // namespace walsmith

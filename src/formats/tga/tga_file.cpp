@@ -2,7 +2,6 @@
 #include "formats/tga/tga_file.h"
 
 #include <algorithm>
-#include <array>
 
 #include "common/size_limit.h"
 
@@ -28,10 +27,8 @@ std::optional<TgaView> parse_tga(std::span<const uint8_t> bytes) {
     if (bytes.size() < kTgaHeaderSize) {
         return std::nullopt;
     }
-    std::array<uint8_t, kTgaHeaderSize> head{};
-    std::copy_n(bytes.begin(), kTgaHeaderSize, head.begin());
     TgaView view;
-    view.header = parse_tga_header(head);
+    view.header = parse_tga_header(bytes.first<kTgaHeaderSize>());
     view.colormap = clamped(bytes, tga_data_offset(view.header), tga_colormap_bytes(view.header));
     const uint64_t image = tga_image_offset(view.header);
     view.image = clamped(bytes, image, bytes.size());

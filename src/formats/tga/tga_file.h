@@ -37,15 +37,16 @@ struct TgaPixels {
 };
 TgaPixels tga_pixels(const TgaView& tga);
 
-// The pixels of the same images handed to `visit(const PixelStretch&)` in stored order
-// without being held: an uncompressed image as one stretch of its own bytes, a run-length
-// one packet by packet. The outcome is tga_pixels' outcome.
+// The pixels of a true-colour or greyscale image (type 2, 3 or 10) handed to
+// `visit(const PixelStretch&)` in stored order without being held: an uncompressed image as
+// one stretch of its own bytes, a run-length one packet by packet. The outcome is
+// tga_pixels' outcome for these types; any other type gives short_raw_data.
 template <typename Visit>
 RleOutcome visit_tga_pixels(const TgaView& tga, Visit&& visit) {
     const TgaHeader& header = tga.header;
     const uint64_t count = tga_pixel_count(header);
     const unsigned size = tga_pixel_size(header);
-    if (header.image_type == kTgaTrueColor || header.image_type == kTgaGreyscale) {
+    if (tga_is_plain_colour(header)) {
         if (tga.image.size() < count * size) {
             return {RleFault::short_raw_data, 0};
         }

@@ -5,7 +5,7 @@
 
 namespace walsmith {
 
-TgaHeader parse_tga_header(const std::array<uint8_t, kTgaHeaderSize>& bytes) {
+TgaHeader parse_tga_header(std::span<const uint8_t, kTgaHeaderSize> bytes) {
     TgaHeader header;
     header.id_length = bytes[0];
     header.colormap_type = bytes[1];

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace walsmith {
 
@@ -36,7 +37,7 @@ enum TgaImageType : uint8_t {
     kTgaTrueColorRle = 10,
 };
 
-TgaHeader parse_tga_header(const std::array<uint8_t, kTgaHeaderSize>& bytes);
+TgaHeader parse_tga_header(std::span<const uint8_t, kTgaHeaderSize> bytes);
 std::array<uint8_t, kTgaHeaderSize> serialize_tga_header(const TgaHeader& header);
 
 // Uncompressed true colour or greyscale (types 2 and 3): colours one after another.

@@ -57,9 +57,8 @@ std::array<uint64_t, kMipLevels> mip_level_sizes(uint32_t width, uint32_t height
     return {n, n >> 2, n >> 4, n >> 6};
 }
 
-std::string next_frame_name(const WalHeader& header) {
-    const auto end = std::find(header.anim_name.begin(), header.anim_name.end(), '\0');
-    return std::string(header.anim_name.begin(), end);
+std::string wal_name_text(const std::array<char, 32>& field) {
+    return {field.begin(), std::find(field.begin(), field.end(), '\0')};
 }
 
 WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t height) {

@@ -26,8 +26,9 @@ inline constexpr int kMipLevels = 4;
 std::array<uint8_t, kWalHeaderSize> serialize_wal_header(const WalHeader& header);
 WalHeader parse_wal_header(const std::array<uint8_t, kWalHeaderSize>& bytes);
 
-// The header's next-frame name up to its terminator: all 32 bytes when it has none.
-std::string next_frame_name(const WalHeader& header);
+// A name field of the header (`name`, `anim_name`) up to its terminator: all 32 bytes when
+// it has none.
+std::string wal_name_text(const std::array<char, 32>& field);
 
 // A header with name, size and mip offsets filled in and every other byte zero.
 WalHeader make_wal_header(const std::string& name, uint32_t width, uint32_t height);

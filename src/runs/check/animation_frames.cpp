@@ -55,7 +55,7 @@ AnimationFrame survey_frame(const FoundTexture& texture,
         frame.path = texture.wal->path;
         frame.origin = NextFrameOrigin::header;
         if (wal) {
-            frame.next = next_frame_name(*wal);
+            frame.next = wal_name_text(wal->anim_name);
             frame.unterminated = frame.next.size() == wal->anim_name.size();
         }
         return frame;

@@ -28,15 +28,14 @@ namespace walsmith {
 namespace {
 
 constexpr const char* kIniName = "textureinfo.ini";
-// The PNG signature and its IHDR chunk.
-constexpr uint64_t kPngHeadBytes = 33;
 // A JPEG's frame header comes after its APPn segments (64 KiB at most each); one further in
 // is not looked for.
 constexpr uint64_t kJpegHeadBytes = uint64_t{1} << 20;
 
-// Colour-mapped images are read whole for the values -indexed checks, a byte a pixel.
+// Colour-mapped images are read whole for the values -indexed checks, a byte a pixel, and
+// 32-bit ones for their alpha.
 bool wants_check_data(const TgaHeader& header) {
-    return tga_check_reads_data(header) || header.pixel_depth == 32 || tga_is_colour_mapped(header);
+    return tga_check_reads_data(header, ColourMapped::accepted) || header.pixel_depth == 32;
 }
 
 bool is_file(const std::optional<FileStatus>& status) {
@@ -181,7 +180,7 @@ void check_images_beside(const std::string& wal_path, std::span<const uint8_t> w
     const std::string png_path = base + ".png";
     std::optional<std::vector<uint8_t>> head;
     if (source_png == nullptr || png_path != source_png_path) {
-        head = load_file(png_path, kPngHeadBytes, error_number);
+        head = load_file(png_path, kPngInspectedBytes, error_number);
         source_png = head ? &*head : nullptr;
     }
     if (source_png != nullptr) {

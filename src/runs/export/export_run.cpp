@@ -187,7 +187,7 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
         format_text("Exported %s -> %s%s\n", source.name.c_str(), output.c_str(), from.c_str()));
     ++run.counts.exported;
     TextureInfo info{header.flags, header.contents, header.value};
-    info.animation = next_frame_name(header);
+    info.animation = wal_name_text(header.anim_name);
     keep_surface_numbers(tga, shown, std::move(info), output, run);
 }
 

@@ -10,6 +10,7 @@
 #include "core/palette/match_cache.h"
 #include "core/quantise/alpha_rule.h"
 #include "core/quantise/colour_choice.h"
+#include "core/source/source_reduction.h"
 #include "formats/png/png_file.h"
 #include "runs/preview/picture_folder.h"
 #include "runs/preview/texture_measures.h"
@@ -96,7 +97,7 @@ ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::str
         return shown;
     }
     if (scale > 1) {
-        auto reduced = reduced_source(*read.image, scale, *rule);
+        auto reduced = reduce_source_image(*read.image, scale, *rule, AlphaSettings{}.threshold);
         if (!reduced) {
             shown.note = png ? "not enough memory for the PNG's pixels"
                              : "not enough memory for the TGA's pixels";

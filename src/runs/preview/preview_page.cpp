@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/text_format.h"
+#include "core/texture/texture_name.h"
 #include "formats/wal/surface_bits.h"
 
 namespace walsmith {
@@ -224,11 +225,6 @@ std::string finding_line(const Finding& finding, const std::string& textures_pre
            (file.empty() ? "" : escape_html(file) + ": ") + escape_html(finding.text) + "</div>";
 }
 
-// A name field of the WAL header, up to its first zero.
-std::string header_name(const std::array<char, 32>& field) {
-    return {field.data(), std::find(field.begin(), field.end(), '\0')};
-}
-
 // The anchor of the row of a texture by its stored name, which a next frame names: the
 // name's bytes in hexadecimal, which any id and any link take as they are.
 std::string frame_anchor(const std::string& stored_name) {
@@ -239,12 +235,10 @@ std::string frame_anchor(const std::string& stored_name) {
     return anchor;
 }
 
-// The row's texture name as the converter stores it: its path without the extension,
-// backslashes read as "/", cut to 31 characters.
+// The row's texture name as the converter stores it (the row's name is its path below the
+// textures folder).
 std::string stored_name_of(const PreviewRow& row) {
-    std::string name = without_extension(row.name);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return name.substr(0, std::min<size_t>(name.size(), 31));
+    return stored_texture_name(derive_texture_name(row.name, ""));
 }
 
 // The name with what belongs to it: its size, the name in the WAL's header and its next
@@ -253,9 +247,9 @@ std::string name_cell(const PreviewRow& row, const std::string& textures_prefix)
     std::string cell = "<td class=\"name\"><div class=\"name-text\"><b>" + escape_html(row.name) +
                        "</b></div>" + size_line(row);
     if (row.wal_header) {
-        cell += "<div class=\"small\">WAL name " + escape_html(header_name(row.wal_header->name)) +
-                "</div>";
-        if (const std::string next = header_name(row.wal_header->anim_name); !next.empty()) {
+        cell += "<div class=\"small\">WAL name " +
+                escape_html(wal_name_text(row.wal_header->name)) + "</div>";
+        if (const std::string next = wal_name_text(row.wal_header->anim_name); !next.empty()) {
             cell += "<div class=\"small\">next frame <a href=\"#" + frame_anchor(next) + "\">" +
                     escape_html(next) + "</a></div>";
         }

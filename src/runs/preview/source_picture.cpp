@@ -125,29 +125,13 @@ std::optional<PixelRule> default_pixel_rule(const SourceImage& image) {
     return choose_pixel_rule(image.pixels, image.pixel_size, "", AlphaSettings{}, unheard);
 }
 
-std::optional<SourceImage> reduced_source(const SourceImage& image, uint32_t factor,
-                                          PixelRule rule) {
-    auto pixels = reduce_source(image.pixels, image.pixel_size, image.width, image.height, factor,
-                                rule, AlphaSettings{}.threshold);
-    if (!pixels) {
-        return std::nullopt;
-    }
-    SourceImage reduced;
-    reduced.width = image.width / factor;
-    reduced.height = image.height / factor;
-    reduced.pixel_size = image.pixel_size;
-    reduced.owned = std::move(*pixels);
-    reduced.pixels = reduced.owned;
-    return reduced;
-}
-
 std::optional<PictureDifference> reduced_difference(const SourceImage& image, uint32_t factor,
                                                     const Level0& level0, const Palette& palette) {
     const auto rule = default_pixel_rule(image);
     if (!rule) {
         return std::nullopt;
     }
-    const auto reduced = reduced_source(image, factor, *rule);
+    const auto reduced = reduce_source_image(image, factor, *rule, AlphaSettings{}.threshold);
     if (!reduced) {
         return std::nullopt;
     }

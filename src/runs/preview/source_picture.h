@@ -87,12 +87,6 @@ std::optional<uint32_t> scale_factor(uint32_t width, uint32_t height, const Leve
 // alpha, the cutout below the default threshold for one with. Nothing when they refuse it.
 std::optional<PixelRule> default_pixel_rule(const SourceImage& image);
 
-// `image` reduced `factor` times as a conversion with Scale= reduces it under `rule` and the
-// default threshold; its indices, if any, are not kept, as the conversion keeps none of a
-// reduced source. Nothing when the memory cannot be had.
-std::optional<SourceImage> reduced_source(const SourceImage& image, uint32_t factor,
-                                          PixelRule rule);
-
 // How far `level0` lies from `image` reduced `factor` times by the default alpha settings'
 // rule: the figures of a texture made with Scale=factor. Nothing when the settings refuse
 // the image or the memory cannot be had.
