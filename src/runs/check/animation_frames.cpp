@@ -10,6 +10,7 @@
 #include "common/size_limit.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
+#include "formats/png/png_file.h"
 #include "formats/tga/tga_file.h"
 #include "formats/tga/tga_header.h"
 #include "formats/wal/wal_file.h"
@@ -35,6 +36,20 @@ std::map<std::string, IniFile> survey_ini_files(const TextureSurvey& survey) {
         }
     }
     return files;
+}
+
+// The sides of a texture's source from its first bytes: a PNG's IHDR, a TGA's header.
+std::optional<FrameSize> source_size(const FoundTexture& texture) {
+    int error_number = 0;
+    if (texture.png) {
+        const auto head = load_file(texture.tga->path, kPngInspectedBytes, error_number);
+        const PngInspection png = head ? inspect_png(*head) : PngInspection{};
+        return png.header ? std::optional(FrameSize{png.header->width, png.header->height})
+                          : std::nullopt;
+    }
+    const auto head = load_file(texture.tga->path, kTgaHeaderSize, error_number);
+    const auto tga = head ? parse_tga(*head) : std::nullopt;
+    return tga ? std::optional(FrameSize{tga->header.width, tga->header.height}) : std::nullopt;
 }
 
 AnimationFrame survey_frame(const FoundTexture& texture,
@@ -69,10 +84,9 @@ AnimationFrame survey_frame(const FoundTexture& texture,
     frame.next = stored_texture_name(info.animation);
     if (!frame.size) {
         const uint32_t scale = info.scale.value_or(1);
-        const auto head = load_file(texture.tga->path, kTgaHeaderSize, error_number);
-        const auto tga = head ? parse_tga(*head) : std::nullopt;
-        if (tga && tga->header.width % scale == 0 && tga->header.height % scale == 0) {
-            frame.size = FrameSize{tga->header.width / scale, tga->header.height / scale};
+        const auto size = source_size(texture);
+        if (size && size->width % scale == 0 && size->height % scale == 0) {
+            frame.size = FrameSize{size->width / scale, size->height / scale};
         }
     }
     return frame;

@@ -743,3 +743,29 @@ TEST(TreeFindings, AnimationChainsAsTheGameWillHaveThem) {
                   sorted(expected));
     }
 }
+
+// With -png a frame's source may be a PNG: its size comes from its own header, not from the
+// first bytes read as a TGA's.
+TEST(TreeFindings, AnimationFramesTakeAPngSourcesSize) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.write("base/a.png", png_bytes(random_png_picture(16, 8, 8, kPngRgb, false, 1)));
+    tree.write("base/b.tga", tga_bytes(solid_tga(8, 8, {1, 2, 3})));
+    tree.write("base/textureinfo.ini", "[a]\nAnimation=base/b\n[b]\nAnimation=base/a\n");
+    const std::string root = tree.game_path().string();
+    const std::vector<Finding> findings = survey_findings(survey_textures(root + "/textures", true),
+                                                          {is_quake2_folder(root), true, false});
+    EXPECT_EQ(
+        sorted(shown_findings(findings, tree.game_path())),
+        sorted({shown(tga_without_wal, "<game>/textures", 0,
+                      "no TGA or PNG has a WAL yet: a conversion with walsmith -png makes the "
+                      "WALs of the 2 that it accepts"),
+                shown(animation_sizes, "<game>/textures/base/a.png", 0,
+                      "is 16x8 and its next frame \"base/b\" 8x8: the frames of an animation "
+                      "share the first frame's texture coordinates, so a frame of another size "
+                      "shows stretched; give every frame one size"),
+                shown(animation_sizes, "<game>/textures/base/b.tga", 0,
+                      "is 8x8 and its next frame \"base/a\" 16x8: the frames of an animation "
+                      "share the first frame's texture coordinates, so a frame of another size "
+                      "shows stretched; give every frame one size")}));
+}
