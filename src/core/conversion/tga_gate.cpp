@@ -50,11 +50,11 @@ void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const st
             return sink.err(rle_fault_text(kStreamTexts, verdict.stream, path));
         // Only a conversion with -indexed takes colour-mapped images this far.
         case TgaCheck::unsupported_colour_map: {
-            const bool declared = tga && tga->header.colormap_type == 1;
+            const DeclaredColourMap map =
+                tga ? declared_colour_map(tga->header) : DeclaredColourMap{};
             return sink.err(
                 format_text("Error: %s has unsupported colour map (%d entries of %d bits)\n", p,
-                            declared ? tga->header.colormap_length : 0,
-                            declared ? tga->header.colormap_entry_size : 0));
+                            map.entries, map.bits));
         }
         case TgaCheck::value_outside_map:
             return sink.err(format_text("Error: %s has a pixel value outside its colour map\n", p));

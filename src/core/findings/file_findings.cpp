@@ -59,12 +59,12 @@ std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
                 static_cast<unsigned long long>(verdict.expected_size),
                 static_cast<long long>(load.file_size.value_or(0)), kSaveAgain);
         case TgaCheck::unsupported_colour_map: {
-            const bool declared = tga && tga->header.colormap_type == 1;
+            const DeclaredColourMap map =
+                tga ? declared_colour_map(tga->header) : DeclaredColourMap{};
             return format_text(
                 "the converter refuses its colour map (%d entries of %d bits): -indexed reads "
                 "8-bit pixels over a map of 24- or 32-bit entries; %s",
-                declared ? tga->header.colormap_length : 0,
-                declared ? tga->header.colormap_entry_size : 0, kTrueColour);
+                map.entries, map.bits, kTrueColour);
         }
         case TgaCheck::value_outside_map:
             return format_text(

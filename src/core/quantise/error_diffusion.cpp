@@ -28,6 +28,10 @@ constexpr int kEdgeEnd = 48;
 // operations short, each pixel waiting on the error the one before it passed on.
 constexpr int32_t kOne = 65535;
 
+// Set in the top byte of a hole's colour while its level is walked, so that any neighbour's
+// difference to it is 255 (see contrasts).
+constexpr uint32_t kHoleMark = 0xFF000000u;
+
 // The 8-bit code whose linear light is nearest to a wanted value, clamped to 0..kOne, in one
 // table load. The walk gives the value in sixteenths and unclamped, so that neither the
 // shift nor the clamp waits in its chain: a colour's light plus at most sixteen sixteenths of

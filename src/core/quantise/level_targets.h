@@ -12,13 +12,11 @@ namespace walsmith {
 struct LevelTargets {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint32_t>
-        colours;                   // per pixel red | green << 8 | blue << 16; a hole's are not read
+    // Per pixel red | green << 8 | blue << 16; a hole's colour counts only as a hole (the
+    // walk marks it so in the top byte).
+    std::vector<uint32_t> colours;
     std::vector<uint8_t> indices;  // per pixel: the decided index (free pixels: anything)
     std::vector<uint8_t> free;     // per pixel: 1 while the index is to be chosen
 };
-
-// Set in the top byte of a hole's colour while its level is walked.
-inline constexpr uint32_t kHoleMark = 0xFF000000u;
 
 }  // namespace walsmith

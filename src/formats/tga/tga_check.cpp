@@ -8,6 +8,30 @@ namespace walsmith {
 
 namespace {
 
+// The refusal of an image stored top row first or right to left, nothing for one stored as
+// the converter reads it.
+std::optional<TgaVerdict> orientation_verdict(const TgaHeader& header) {
+    if ((header.descriptor & kTgaTopLeft) != 0) {
+        return verdict_of(TgaCheck::top_left);
+    }
+    if ((header.descriptor & kTgaRightToLeft) != 0) {
+        return verdict_of(TgaCheck::right_to_left);
+    }
+    return std::nullopt;
+}
+
+TgaVerdict truncated_at(uint64_t expected_size) {
+    TgaVerdict truncated = verdict_of(TgaCheck::truncated);
+    truncated.expected_size = expected_size;
+    return truncated;
+}
+
+TgaVerdict broken_by(const RleOutcome& outcome) {
+    TgaVerdict broken = verdict_of(TgaCheck::broken_stream);
+    broken.stream = outcome;
+    return broken;
+}
+
 // An image type 1 or 9 as a conversion with -indexed takes it: depth and colour map, then
 // the checks of true colour (origin, size or stream), then every value the bytes hold.
 TgaVerdict check_colour_mapped(const TgaView& tga, std::optional<uint64_t> file_size) {
@@ -19,11 +43,8 @@ TgaVerdict check_colour_mapped(const TgaView& tga, std::optional<uint64_t> file_
         (header.colormap_entry_size != 24 && header.colormap_entry_size != 32)) {
         return verdict_of(TgaCheck::unsupported_colour_map);
     }
-    if ((header.descriptor & kTgaTopLeft) != 0) {
-        return verdict_of(TgaCheck::top_left);
-    }
-    if ((header.descriptor & kTgaRightToLeft) != 0) {
-        return verdict_of(TgaCheck::right_to_left);
+    if (const auto turned = orientation_verdict(header)) {
+        return *turned;
     }
     std::array<bool, 256> named{};
     for (unsigned value = 0; value < named.size(); ++value) {
@@ -40,24 +61,18 @@ TgaVerdict check_colour_mapped(const TgaView& tga, std::optional<uint64_t> file_
     const uint64_t count = tga_pixel_count(header);
     // The map's entries are the colours: it must be there whole, whatever the pixels need.
     const uint64_t plain_pixels = header.image_type == kTgaColorMapped ? count : 0;
+    const uint64_t expected = tga_image_offset(header) + plain_pixels;
     if (tga.colormap.size() < tga_colormap_bytes(header)) {
-        TgaVerdict truncated = verdict_of(TgaCheck::truncated);
-        truncated.expected_size = tga_image_offset(header) + plain_pixels;
-        return truncated;
+        return truncated_at(expected);
     }
     if (header.image_type == kTgaColorMappedRle) {
         const RleOutcome outcome = visit_rle(tga.image, count, 1, values_named);
         if (outcome.fault != RleFault::none) {
-            TgaVerdict broken = verdict_of(TgaCheck::broken_stream);
-            broken.stream = outcome;
-            return broken;
+            return broken_by(outcome);
         }
     } else {
-        const uint64_t expected = tga_image_offset(header) + plain_pixels;
         if (file_size && *file_size < expected) {
-            TgaVerdict truncated = verdict_of(TgaCheck::truncated);
-            truncated.expected_size = expected;
-            return truncated;
+            return truncated_at(expected);
         }
         const uint64_t present = std::min<uint64_t>(count, tga.image.size());
         values_named(PixelStretch{0, present, false, tga.image.data()});
@@ -83,28 +98,18 @@ TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> 
     if (type != kTgaTrueColorRle && header.pixel_depth != 24 && header.pixel_depth != 32) {
         return verdict_of(TgaCheck::unsupported_depth);
     }
-    if ((header.descriptor & kTgaTopLeft) != 0) {
-        return verdict_of(TgaCheck::top_left);
-    }
-    if ((header.descriptor & kTgaRightToLeft) != 0) {
-        return verdict_of(TgaCheck::right_to_left);
+    if (const auto turned = orientation_verdict(header)) {
+        return *turned;
     }
     if (type == kTgaTrueColorRle) {
         const RleOutcome outcome =
             decode_rle(tga->image, tga_pixel_count(header), tga_pixel_size(header), nullptr);
-        if (outcome.fault == RleFault::none) {
-            return {};
-        }
-        TgaVerdict broken = verdict_of(TgaCheck::broken_stream);
-        broken.stream = outcome;
-        return broken;
+        return outcome.fault == RleFault::none ? TgaVerdict{} : broken_by(outcome);
     }
     const uint64_t expected =
         tga_image_offset(header) + tga_pixel_count(header) * header.pixel_depth / 8;
     if (file_size && *file_size < expected) {
-        TgaVerdict truncated = verdict_of(TgaCheck::truncated);
-        truncated.expected_size = expected;
-        return truncated;
+        return truncated_at(expected);
     }
     return {};
 }

@@ -38,6 +38,19 @@ inline TgaVerdict verdict_of(TgaCheck check) {
     return verdict;
 }
 
+// The colour map a header declares, as a refusal of it names it: its number of entries and
+// their bits, both 0 when the header declares none.
+struct DeclaredColourMap {
+    int entries = 0;
+    int bits = 0;
+};
+inline DeclaredColourMap declared_colour_map(const TgaHeader& header) {
+    if (header.colormap_type != 1) {
+        return {};
+    }
+    return {header.colormap_length, header.colormap_entry_size};
+}
+
 // Whether the gate takes 8-bit colour-mapped images (types 1 and 9), which a conversion
 // with -indexed reads by their indices; otherwise they are unsupported types.
 enum class ColourMapped { refused, accepted };

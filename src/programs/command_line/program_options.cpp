@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "programs/command_line/program_options.h"
 
-#include <vector>
+#include <utility>
 
 #include "common/message_sink.h"
 #include "core/palette/palette_choice.h"
@@ -10,13 +10,10 @@ namespace walsmith {
 
 std::optional<int> parse_program_options(int argc, const char* const* argv,
                                          const ProgramCommand& command,
-                                         std::span<const ProgramSwitch> switches,
-                                         ProgramOptions& options, MessageSink& sink) {
+                                         std::vector<ProgramOption> own, ProgramOptions& options,
+                                         MessageSink& sink) {
     options.output = command.default_output;
-    std::vector<ProgramOption> rows;
-    for (const ProgramSwitch& program_switch : switches) {
-        rows.push_back(switch_option(program_switch.name, *program_switch.flag));
-    }
+    std::vector<ProgramOption> rows = std::move(own);
     rows.push_back(switch_option("-q2palette", options.q2palette));
     rows.push_back(switch_option("-kppalette", options.kppalette));
     rows.push_back({"-o", true, [&](const char* value) -> std::optional<int> {

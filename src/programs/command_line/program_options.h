@@ -2,9 +2,8 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "core/game/game_folder.h"
 #include "programs/command_line/command_line.h"
@@ -23,18 +22,13 @@ struct ProgramOptions {
     std::optional<std::string> folder_argument;
 };
 
-// A switch of one program: the argument that sets `flag`.
-struct ProgramSwitch {
-    std::string_view name;
-    bool* flag;
-};
-
-// Fills `options` and sets the switches given. Gives an exit status when the run ends here
+// Fills `options` and takes the program's own options, `own` (its switches, made by
+// switch_option). Gives an exit status when the run ends here
 // (0 after the help or the version, 1 after an error, with its message printed).
 std::optional<int> parse_program_options(int argc, const char* const* argv,
                                          const ProgramCommand& command,
-                                         std::span<const ProgramSwitch> switches,
-                                         ProgramOptions& options, MessageSink& sink);
+                                         std::vector<ProgramOption> own, ProgramOptions& options,
+                                         MessageSink& sink);
 
 // The refusal of both built-in palettes at once, as the converter words it. False after
 // printing it.

@@ -33,11 +33,10 @@ constexpr ProgramCommand kExportCommand = {
 
 std::optional<int> parse_export_options(int argc, const char* const* argv, ExportOptions& options,
                                         MessageSink& sink) {
-    const ProgramSwitch switches[] = {
-        {"-opaque255", &options.opaque255},
-        {"-wal_json", &options.wal_json},
-    };
-    return parse_program_options(argc, argv, kExportCommand, switches, options.program, sink);
+    return parse_program_options(argc, argv, kExportCommand,
+                                 {switch_option("-opaque255", options.opaque255),
+                                  switch_option("-wal_json", options.wal_json)},
+                                 options.program, sink);
 }
 
 }  // namespace walsmith

@@ -36,12 +36,11 @@ constexpr ProgramCommand kPreviewCommand = {
 
 std::optional<int> parse_preview_options(int argc, const char* const* argv, PreviewOptions& options,
                                          MessageSink& sink) {
-    const ProgramSwitch switches[] = {
-        {"-compare", &options.compare},
-        {"-png", &options.png},
-        {"-indexed", &options.indexed},
-    };
-    return parse_program_options(argc, argv, kPreviewCommand, switches, options.program, sink);
+    return parse_program_options(
+        argc, argv, kPreviewCommand,
+        {switch_option("-compare", options.compare), switch_option("-png", options.png),
+         switch_option("-indexed", options.indexed)},
+        options.program, sink);
 }
 
 }  // namespace walsmith

@@ -51,10 +51,10 @@ std::optional<int32_t> option_number(std::string_view option, const char* value,
 
 std::optional<int> parse_options(int argc, const char* const* argv, const std::string& run_date,
                                  RunOptions& options, MessageSink& sink) {
-    const std::string program_name = argc > 0 ? argv[0] : "";
+    const std::string invocation = program_name(argc, argv, "");
     const auto take = [&](const WalsmithOption& option, const char* value) -> std::optional<int> {
         if (option.role == OptionRole::help) {
-            print_usage(program_name, run_date, sink);
+            print_usage(invocation, run_date, sink);
             return 0;
         }
         if (option.role == OptionRole::scan) {
@@ -76,7 +76,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, const std::s
         return std::nullopt;
     };
     const auto unknown = [&](const char* argument) -> std::optional<int> {
-        report_unknown_option(program_name, argument, sink);
+        report_unknown_option(invocation, argument, sink);
         return 1;
     };
     // The folder is found by the second pass.

@@ -44,9 +44,9 @@ bool is_file(const std::optional<FileStatus>& status) {
 
 // What the walk knows of a folder being walked.
 struct ListedFolder {
-    std::set<std::string> claimed;   // the WAL names its TGAs (and PNGs) write
-    std::set<std::string> sections;  // the sections the converter looks them up by
-    std::set<std::string> tga_wals;  // the WAL names its TGAs write
+    std::set<std::string> claimed;                // the WAL names its TGAs (and PNGs) write
+    std::set<std::string> sections;               // the sections the converter looks them up by
+    std::map<std::string, std::string> tga_wals;  // the WAL names its TGAs write (tga_wal_names)
     // With -png, the PNGs that a TGA's WAL passes over, by WAL name, until the first TGA of
     // the name takes them.
     std::map<std::string, std::vector<FoundFile>> passed_over;
@@ -63,14 +63,12 @@ struct SurveyWalk {
 
     void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
         ListedFolder& listed = folders.emplace_back();
+        listed.tga_wals = tga_wal_names(entries);
         for (const WalkEntry& entry : entries) {
             if (is_file(entry.status) && (has_tga_extension(entry.name) || is_png(entry))) {
                 listed.claimed.insert(wal_path(entry.name));
                 listed.sections.insert(
                     texture_section_name(derive_texture_name(entry.path, textures_folder)));
-                if (has_tga_extension(entry.name)) {
-                    listed.tga_wals.insert(wal_path(entry.name));
-                }
             }
         }
         for (const WalkEntry& entry : entries) {
@@ -90,12 +88,13 @@ struct SurveyWalk {
         FoundFile found{entry.path, entry.relative, *entry.status};
         std::string name = derive_texture_name(entry.path, textures_folder);
         const bool png = is_png(entry);
-        if (png && listed.tga_wals.count(wal_path(entry.name)) != 0) {
+        const std::string wal_name = wal_path(entry.name);
+        if (png && listed.tga_wals.count(wal_name) != 0) {
             return;  // the first TGA of its WAL name tells of it
         }
         if (has_tga_extension(entry.name) || png) {
             FoundTexture texture{std::move(name), std::move(found), std::nullopt, png, {}};
-            if (const auto pngs = listed.passed_over.find(wal_path(entry.name));
+            if (const auto pngs = listed.passed_over.find(wal_name);
                 pngs != listed.passed_over.end()) {
                 texture.passed_over = std::move(pngs->second);
                 listed.passed_over.erase(pngs);

@@ -70,7 +70,7 @@ struct TextureVisitor {
     std::unordered_map<std::string, std::shared_ptr<const FolderIni>> folder_inis;
     // With -png, for each folder being walked, the WALs its TGAs write, each with the first
     // TGA that writes it: a PNG that would write one of them is passed over.
-    std::vector<std::unordered_map<std::string, std::string>> tga_wals;
+    std::vector<std::map<std::string, std::string>> tga_wals;
 
     std::shared_ptr<const FolderIni> ini_of(const std::string& folder) {
         auto& ini = folder_inis[folder];
@@ -84,12 +84,7 @@ struct TextureVisitor {
         if (!walk.run.settings.png) {
             return;
         }
-        auto& wals = tga_wals.emplace_back();
-        for (const WalkEntry& entry : entries) {
-            if (entry.status && !entry.status->is_folder && has_tga_extension(entry.name)) {
-                wals.try_emplace(wal_path(entry.path), entry.path);
-            }
-        }
+        tga_wals.push_back(tga_wal_names(entries));
     }
 
     void folder_done(const std::string& folder) {
@@ -112,7 +107,8 @@ struct TextureVisitor {
         }
         std::string wal = wal_path(entry.path);
         if (format == SourceFormat::png) {
-            if (const auto tga = tga_wals.back().find(wal); tga != tga_wals.back().end()) {
+            if (const auto tga = tga_wals.back().find(wal_path(entry.name));
+                tga != tga_wals.back().end()) {
                 TextureOutcome outcome;
                 outcome.messages.err(format_text("Warning: %s and %s both make %s; converting %s\n",
                                                  entry.path.c_str(), tga->second.c_str(),
