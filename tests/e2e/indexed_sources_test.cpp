@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_format.h"
 #include "core/mips/mip_chain.h"
 #include "core/palette/nearest_color.h"
 #include "core/palette/palette.h"
@@ -140,6 +141,15 @@ TEST(IndexedSources, EverySourceInTheQuake2PaletteKeepsEveryIndexDuplicatesInclu
     for (const auto& level : *chain) {
         levels.insert(levels.end(), level.begin(), level.end());
     }
+    std::string converted;
+    for (const char* file : {"map24.tga", "rle32.tga", "plain.png", "laced.png"}) {
+        const std::string source = std::string("./textures/i/") + file;
+        converted +=
+            "Converted " + source + " -> " + source.substr(0, source.size() - 4) + ".wal\n";
+    }
+    const std::string colour_modes =
+        "Perceptual mode: each colour takes the palette entry it looks nearest to (CIEDE2000)\n"
+        "Dithering: 100% of each pixel's colour error is carried on\n";
     for (const auto& args :
          std::vector<std::vector<std::string>>{{}, {"-perceptual", "-dither", "100"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -148,9 +158,9 @@ TEST(IndexedSources, EverySourceInTheQuake2PaletteKeepsEveryIndexDuplicatesInclu
         const ToolResult result = run_tool(game.path(), run);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
-        EXPECT_NE(result.out.find("Converted 4 textures, skipped 0 existing WAL, skipped 0 "),
-                  std::string::npos)
-            << result.out;
+        EXPECT_EQ(sorted_lines(result.out),
+                  sorted_lines((args.empty() ? "" : colour_modes) + kModes + converted +
+                               conversion_report(4, 0, 0)));
         for (const std::string& source : sources) {
             SCOPED_TRACE(source);
             const fs::path wal = game.path() / ("textures/i/" + source + ".wal");
@@ -202,13 +212,18 @@ TEST(IndexedSources, OtherPixelsAreMatchedAndAlphaGoesByTheRules) {
     struct Case {
         std::vector<std::string> args;
         Bytes level0;
+        std::string err;  // a line for each file, "%s" its path
     };
     const std::vector<Case> cases = {
-        {{}, {n5, 255, 255, 101, 26, 255, n5, n5, 101, 101, 26, 0, 255, 1, 2, 3}},
-        {{"-alphathresh", "50"}, {n5, 255, 255, 101, 26, 9, n5, n5, 101, 101, 26, 0, 255, 1, 2, 3}},
-        {{"-skipalpha"}, opaque},
-        {{"-alphathreshsemi", "200"}, opaque},
-        {{"-onlyalpha"}, {0, 255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0}},
+        {{}, {n5, 255, 255, 101, 26, 255, n5, n5, 101, 101, 26, 0, 255, 1, 2, 3}, ""},
+        {{"-alphathresh", "50"},
+         {n5, 255, 255, 101, 26, 9, n5, n5, 101, 101, 26, 0, 255, 1, 2, 3},
+         ""},
+        {{"-skipalpha"}, opaque, "Skipping alpha on %s: -skipalpha set (RGB only)\n"},
+        {{"-alphathreshsemi", "200"},
+         opaque,
+         "Note %s has semi-transparent alpha (0..200); ignoring alpha channel (no pink cutout)\n"},
+        {{"-onlyalpha"}, {0, 255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -216,7 +231,13 @@ TEST(IndexedSources, OtherPixelsAreMatchedAndAlphaGoesByTheRules) {
         run.insert(run.end(), c.args.begin(), c.args.end());
         const ToolResult result = run_tool(game.path(), run);
         EXPECT_EQ(result.status, 0);
-        EXPECT_NE(result.out.find("Converted 2 textures"), std::string::npos) << result.err;
+        const auto each = [&](const std::string& line) {
+            return c.err.empty() ? std::string()
+                                 : format_text(line.c_str(), "./textures/x/map.tga") +
+                                       format_text(line.c_str(), "./textures/x/palette.png");
+        };
+        EXPECT_EQ(sorted_lines(result.err), sorted_lines(each(c.err)));
+        EXPECT_NE(result.out.find(conversion_report(2, 0, 0)), std::string::npos) << result.out;
         EXPECT_EQ(level0(game.path() / "textures/x/map.wal", 16), c.level0);
         EXPECT_EQ(without_name(game.path() / "textures/x/palette.wal"),
                   without_name(game.path() / "textures/x/map.wal"));

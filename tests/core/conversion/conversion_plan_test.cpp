@@ -89,12 +89,12 @@ TEST(ConversionPlan, ListedTextureWithItsSidecarAndHeader) {
     EXPECT_EQ(wall.header.flags, 1u);
     EXPECT_EQ(wall.header.contents, 1u);
     EXPECT_EQ(wall.header.value, 7u);
-    EXPECT_EQ(wall.header.mip_offsets, make_wal_header("e1u1/wall", 2, 2).mip_offsets);
+    EXPECT_EQ(wall.header.mip_offsets, (std::array<uint32_t, 4>{100, 104, 105, 105}));
     ASSERT_TRUE(wall.levels);
     EXPECT_EQ((*wall.levels)[0], Bytes(4, 10));
-    for (size_t level = 1; level < wall.levels->size(); ++level) {
-        EXPECT_EQ((*wall.levels)[level].size(), mip_level_sizes(2, 2)[level]);
-    }
+    EXPECT_EQ((*wall.levels)[1].size(), 1u);
+    EXPECT_EQ((*wall.levels)[2].size(), 0u);
+    EXPECT_EQ((*wall.levels)[3].size(), 0u);
     EXPECT_EQ(tagged(wall.converted),
               "out: Converted game/textures/e1u1/wall.tga -> game/textures/e1u1/wall.wal\n");
 }

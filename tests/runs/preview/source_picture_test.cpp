@@ -6,6 +6,7 @@
 #include "common/message_sink.h"
 #include "core/palette/nearest_color.h"
 #include "core/palette/palette.h"
+#include "core/perceptual/ciede2000.h"
 #include "core/perceptual/perceptual_matcher.h"
 #include "runs/preview/mode_pictures.h"
 #include "runs/preview/picture_folder.h"
@@ -204,7 +205,14 @@ TEST(PngSourcePicture, MeasuresTheColourDifferenceFromLevelZero) {
     EXPECT_EQ(same.picture.difference->blurred_delta_e, 0.0);
     const Shown other = show_file(Kind::png, png_of(flat(4, 2, 41), false), Level0{level0, 4, 2});
     ASSERT_TRUE(other.picture.difference.has_value());
-    EXPECT_GT(other.picture.difference->delta_e, 0.0);
+    const auto lab = [](uint8_t index) {
+        const uint8_t* rgb = &builtin_q2_palette[index * 3u];
+        return lab_from_srgb(rgb[0], rgb[1], rgb[2]);
+    };
+    const double between = ciede2000(lab(41), lab(40));
+    ASSERT_GT(between, 0.0);
+    EXPECT_NEAR(other.picture.difference->delta_e, between, 1e-12);
+    EXPECT_NEAR(other.picture.difference->blurred_delta_e, between, 1e-12);
     // By its indices the pixel of index 255 is the hole, left out where level 0 has it.
     const Bytes holed = {1, 255, 2, 1};
     const Shown indexed = show_file(Kind::png, palette_png(), Level0{holed, 2, 2}, true);
@@ -214,6 +222,7 @@ TEST(PngSourcePicture, MeasuresTheColourDifferenceFromLevelZero) {
     const Shown by_colours = show_file(Kind::png, palette_png(), Level0{holed, 2, 2}, false);
     ASSERT_TRUE(by_colours.picture.difference.has_value());
     EXPECT_EQ(by_colours.picture.difference->compared, 4u);
+    EXPECT_EQ(by_colours.picture.difference->delta_e, 0.0);  // entry 255 against itself
 }
 
 TEST(PngSourcePicture, SaysWhyAPngIsNotShownOrNotInFull) {

@@ -299,18 +299,7 @@ TEST(TgaPicture, MeasuresTheColourDifferenceFromLevelZeroOfTheSameSize) {
     EXPECT_EQ(other.picture.notes,
               std::vector<std::string>{"TGA is 4x2 but WAL is 2x4: colour error not measured"});
     EXPECT_TRUE(other.picture.picture.has_value());
-    // A source four times its WAL's size is a high-resolution one, said so and measured
-    // reduced.
-    const Shown scaled =
-        show_bytes(tga_bytes(solid_tga(8, 4, {0, 0, 0})), Level0{std::vector<uint8_t>(2, 0), 2, 1});
-    ASSERT_TRUE(scaled.picture.difference.has_value());
-    EXPECT_EQ(scaled.picture.difference->compared, 2u);
-    EXPECT_EQ(scaled.picture.difference->delta_e, 0.0);
-    EXPECT_EQ(scaled.picture.scale, 4u);
-    EXPECT_EQ(scaled.picture.notes,
-              std::vector<std::string>{"TGA is 8x4, 4 times the WAL's 2x1 (a high-resolution "
-                                       "source): colour error measured against the TGA reduced "
-                                       "4 times"});
+    // A source its scale factor times its WAL's size: ScaledSourcePicture's table.
 }
 
 TEST(TgaPicture, PixelsStartAfterTheColourMapOfATrueColourFile) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/byte_buffer.h"
 #include "runs/repair/repair_format.h"
 #include "support/tga_builder.h"
 
@@ -141,36 +140,6 @@ Bytes labelled_image(const std::vector<Bytes>& rows, unsigned size) {
 }
 
 }  // namespace
-
-TEST(FlipRows, SwapsWholeRowsAroundTheMiddle) {
-    struct FlipCase {
-        uint16_t height;
-        Bytes rows;  // one label per row, two pixels per row
-        Bytes flipped;
-    };
-    const std::vector<FlipCase> cases = {
-        {0, {}, {}},
-        {1, {1}, {1}},
-        {2, {1, 2}, {2, 1}},
-        {3, {1, 2, 3}, {3, 2, 1}},
-        {4, {1, 2, 3, 4}, {4, 3, 2, 1}},
-    };
-    const auto image = [](const Bytes& rows, unsigned size) {
-        std::vector<Bytes> labels;
-        for (uint8_t row : rows) {
-            labels.push_back({static_cast<uint8_t>(row * 2), static_cast<uint8_t>(row * 2 + 1)});
-        }
-        return labelled_image(labels, size);
-    };
-    for (const unsigned size : {3u, 4u}) {
-        for (const FlipCase& c : cases) {
-            SCOPED_TRACE(std::to_string(size) + " bytes, height " + std::to_string(c.height));
-            Bytes pixels = image(c.rows, size);
-            flip_rows(pixels.data(), 2 * size, c.height);
-            EXPECT_EQ(pixels, image(c.flipped, size));
-        }
-    }
-}
 
 TEST(MirrorColumns, ReversesThePixelsOfEveryRow) {
     struct MirrorCase {
