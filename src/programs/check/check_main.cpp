@@ -16,7 +16,7 @@ int check_main(int argc, const char* const* argv, MessageSink& sink) {
     if (!rootpath) {
         return kCheckCannotRun;
     }
-    return run_check({options.json, options.png, options.indexed, options.filter}, *rootpath, sink);
+    return run_check(options.run, *rootpath, sink);
 }
 
 }  // namespace walsmith

@@ -87,12 +87,12 @@ std::optional<int> parse_check_options(int argc, const char* const* argv, CheckO
         };
     };
     const ProgramOption rows[] = {
-        switch_option("-json", options.json),
-        switch_option("-errors", options.filter.errors_only),
-        switch_option("-png", options.png),
-        switch_option("-indexed", options.indexed),
-        {"-only", true, codes("-only", options.filter.only)},
-        {"-skip", true, codes("-skip", options.filter.skip)},
+        switch_option("-json", options.run.json),
+        switch_option("-errors", options.run.filter.errors_only),
+        switch_option("-png", options.run.png),
+        switch_option("-indexed", options.run.indexed),
+        {"-only", true, codes("-only", options.run.filter.only)},
+        {"-skip", true, codes("-skip", options.run.filter.skip)},
     };
     // Its help and version end the run as a clean check does.
     static_assert(kCheckClean == 0);

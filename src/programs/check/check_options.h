@@ -13,10 +13,7 @@ class MessageSink;
 
 // The checker's command line, filled once and read-only afterwards.
 struct CheckOptions {
-    bool json = false;
-    bool png = false;      // check as for a conversion with -png
-    bool indexed = false;  // and with -indexed
-    FindingFilter filter;  // what is reported
+    CheckRunSettings run;
     std::optional<std::string> folder_argument;
 };
 

@@ -32,12 +32,12 @@ Parsed parse(std::vector<const char*> args) {
 TEST(CheckOptions, FolderAndJson) {
     const Parsed none = parse({});
     EXPECT_FALSE(none.status);
-    EXPECT_FALSE(none.options.json);
+    EXPECT_FALSE(none.options.run.json);
     EXPECT_FALSE(none.options.folder_argument);
 
     const Parsed both = parse({"-json", "kingpin/main"});
     EXPECT_FALSE(both.status);
-    EXPECT_TRUE(both.options.json);
+    EXPECT_TRUE(both.options.run.json);
     EXPECT_EQ(both.options.folder_argument, "kingpin/main");
     EXPECT_EQ(both.out + both.err, "");
 }
