@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # tools/release --check-only on Linux archives made here from this build's installation: the
-# whole one passes; one that lacks a program and one whose program does not start (a download
-# cut short) fail, each naming what is wrong.
+# whole one passes; one that lacks a program, one whose program does not start (a download cut
+# short), one without the licence and one whose manual lacks a picture fail, each naming what
+# is wrong.
 # Usage: release_check_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -52,5 +53,9 @@ check cut-short 1 "Release check failed: $top.tar.gz: walsmith-export does not s
 variant no-licence
 rm "$scratch/no-licence/$top/share/doc/walsmith/LICENSE"
 check no-licence 1 "Release check failed: $top.tar.gz lacks $top/share/doc/walsmith/LICENSE"
+
+variant no-picture
+rm "$scratch/no-picture/$top/share/doc/walsmith/docs/preview.png"
+check no-picture 1 "Release check failed: $top.tar.gz: links of its manual do not resolve: docs/walsmith-preview.md:"*": 'preview.png' leads to docs/preview.png, which does not exist"
 
 exit $failed
