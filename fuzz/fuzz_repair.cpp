@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string destination = scratch_folder() + "/out.tga";
     remove_scratch_file("out.tga");
     BufferSink sink;
+    WriteFailures failures;
     tga_needs_fix(source, sink);
     // The rewrite is tried on every input, not only on those the classification picks.
-    if (!fix_tga(source, destination, sink)) {
+    if (!fix_tga(source, destination, sink, failures)) {
         if (std::filesystem::exists(destination)) {
             std::abort();  // a failed rewrite must not leave an output behind
         }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <new>
+#include <vector>
 
 #include "common/file_system.h"
+#include "common/input_file.h"
 #include "common/platform.h"
 
 namespace walsmith {
@@ -26,6 +29,11 @@ std::optional<AtomicFile> AtomicFile::create(const std::string& target, int& err
     // Refuse at once what the replace would refuse at the end: a folder in the target's place.
     if (const auto existing = file_status(real_target); existing && existing->is_folder) {
         error_number = EISDIR;
+        return std::nullopt;
+    }
+    // A read-only file stays as it is, as a write in place would leave it (and as Windows
+    // keeps it): a rename through its folder would get round the mark.
+    if (!may_write_file(real_target, error_number)) {
         return std::nullopt;
     }
     const std::string folder = folder_of(real_target);
@@ -153,6 +161,58 @@ std::optional<WriteFault> write_file(const std::string& target,
         return WriteFault{WriteStep::commit, error_number};
     }
     return std::nullopt;
+}
+
+TargetContents compare_target(const std::string& target,
+                              std::initializer_list<std::span<const uint8_t>> parts,
+                              WriteMode mode) {
+    const auto status = file_status(target);
+    if (!status || status->is_folder) {
+        return TargetContents::absent;
+    }
+    std::vector<std::span<const uint8_t>> expected(parts);
+#ifdef _WIN32
+    // A text file holds the platform's line ends, as the writer's stream turns them out.
+    std::vector<uint8_t> text;
+    if (mode == WriteMode::text) {
+        for (const std::span<const uint8_t> part : parts) {
+            for (const uint8_t byte : part) {
+                if (byte == '\n') {
+                    text.push_back('\r');
+                }
+                text.push_back(byte);
+            }
+        }
+        expected = {text};
+    }
+#else
+    (void)mode;
+#endif
+    uint64_t total = 0;
+    for (const std::span<const uint8_t> part : expected) {
+        total += part.size();
+    }
+    if (status->size != total) {
+        return TargetContents::differs;
+    }
+    auto file = InputFile::open(target);
+    if (!file) {
+        return TargetContents::differs;
+    }
+    std::vector<uint8_t> chunk(kWriteBuffer);
+    for (std::span<const uint8_t> part : expected) {
+        while (!part.empty()) {
+            const size_t count = std::min(part.size(), chunk.size());
+            if (file->read(chunk.data(), count) != count ||
+                !std::equal(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(count),
+                            chunk.begin())) {
+                return TargetContents::differs;
+            }
+            part = part.subspan(count);
+        }
+    }
+    uint8_t beyond = 0;
+    return file->read(&beyond, 1) == 0 ? TargetContents::same : TargetContents::differs;
 }
 
 bool write_whole_file(const std::string& target, std::string_view bytes, WriteMode mode,

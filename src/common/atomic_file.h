@@ -23,7 +23,8 @@ enum class WriteMode { binary, text };
 // Writes a file beside its target under a temporary name and renames it over the
 // target only when every write and the close succeeded, so the target is either as
 // it was or complete. A writer that is not committed removes its temporary file.
-// A target reached through a symbolic link is replaced where the link points.
+// A target reached through a symbolic link is replaced where the link points. A read-only
+// target (one the process may not write) is not replaced: `create` refuses it with EACCES.
 //
 // A process killed outright (SIGKILL) runs no destructor: it can leave its temporary
 // behind, but never a cut target, since the rename is the only step that touches the target.
@@ -87,6 +88,15 @@ std::optional<WriteFault> write_file(const std::string& target,
                                      std::initializer_list<std::span<const uint8_t>> parts,
                                      WriteMode mode = WriteMode::binary,
                                      const FileKeeping& keeping = {});
+
+// What is at `target` against the contents write_file would give it (`parts` in `mode`):
+// `absent` when no file is there (or a folder, which write_file then refuses with its
+// reason), `same` when it holds exactly those bytes, `differs` otherwise, also when it cannot
+// be read. Reads no more than the file when its size tells it differs.
+enum class TargetContents { absent, same, differs };
+TargetContents compare_target(const std::string& target,
+                              std::initializer_list<std::span<const uint8_t>> parts,
+                              WriteMode mode = WriteMode::binary);
 
 // Writes `bytes` as the whole new contents of `target`. False on any failure, with the reason
 // in `error_number`; the target is then as it was.

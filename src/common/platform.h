@@ -42,6 +42,11 @@ std::FILE* create_new_file(const std::string& path, bool text, int& error_number
 // Removes a file; false with errno set.
 bool remove_file(const std::string& path);
 
+// False, with EACCES in `error_number`, when an existing file at `path` is one the process may
+// not write (read-only: its permission bits, or on Windows its attribute); true otherwise,
+// also when nothing is there.
+bool may_write_file(const std::string& path, int& error_number);
+
 // Renames `from` over `to`, replacing an existing file. False with the reason in
 // `error_number`.
 bool replace_file(const std::string& from, const std::string& to, int& error_number);

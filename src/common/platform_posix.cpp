@@ -86,6 +86,16 @@ bool remove_file(const std::string& path) {
     return std::remove(path.c_str()) == 0;
 }
 
+bool may_write_file(const std::string& path, int& error_number) {
+    // The effective user, as an open for writing would be judged.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+        error_number = errno;
+        return false;
+    }
+    return true;
+}
+
 bool replace_file(const std::string& from, const std::string& to, int& error_number) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         error_number = errno;

@@ -256,6 +256,16 @@ bool remove_file(const std::string& path) {
     return _wremove(system_path(path).c_str()) == 0;
 }
 
+bool may_write_file(const std::string& path, int& error_number) {
+    const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        error_number = EACCES;
+        return false;
+    }
+    return true;
+}
+
 bool replace_file(const std::string& from, const std::string& to, int& error_number) {
     const std::wstring source = system_path(from);
     const std::wstring target = system_path(to);

@@ -577,8 +577,10 @@ TEST(Conversion, FailedWalWriteLeavesNothingBehind) {
     const std::string tga =
         game.add_texture("big.tga", grey_tga(64, 64, std::vector<uint8_t>(4096, 5)));
     const ToolResult result = game.run({}, limit_file_size);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "write WAL: ./textures/big.wal: " + file_too_large_text() + "\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "write WAL: ./textures/big.wal: " + file_too_large_text() +
+                              "\nError: 1 file was not written: ./textures/big.wal: " +
+                              file_too_large_text() + "\n");
     EXPECT_NE(result.out.find(conversion_report(0, 0, 1)), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(game.folder().path() / "textures/big.wal"));
     EXPECT_TRUE(temporaries_in(game.folder().path()).empty());

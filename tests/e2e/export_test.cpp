@@ -322,16 +322,18 @@ TEST(Export, AFileThatCannotBeWrittenFailsTheRunAfterTheRest) {
     temp.write("out/textures/a", std::string("a file where a folder belongs"));
     temp.make_folder("out/textures/c/t.tga");  // a folder where the TGA belongs
     const ToolResult result = run_export(temp, {});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, kGreyPalette +
                               "Exported textures/b/t.wal -> out/textures/b/t.tga\n"
                               "Exported 1 textures, skipped 0 damaged\n");
+    const std::string closing =
+        "Error: 2 files were not written; the first: out/textures/a/t.tga: its folder cannot be "
+        "created\n";
     const auto lines = sorted_lines(result.err);
     ASSERT_EQ(lines.size(), 3u) << result.err;
-    EXPECT_EQ(lines[0], "Error: 2 files could not be written");
     EXPECT_EQ(lines[1].rfind("Error: cannot create output folder out/textures/a: ", 0), 0u);
     EXPECT_EQ(lines[2].rfind("Error: cannot write out/textures/c/t.tga: ", 0), 0u);
-    EXPECT_TRUE(result.err.ends_with("\nError: 2 files could not be written\n")) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\n" + closing)) << result.err;
     EXPECT_TRUE(fs::exists(temp.path() / "out/textures/b/t.tga"));
 }
 

@@ -27,6 +27,11 @@ std::string outside(const std::string& path, const char* deed) {
     return "Error: " + path + " resolves outside the game folder; not " + deed + "\n";
 }
 
+// The closing line of a run whose one unwritten file is `path`, refused so.
+std::string refused_alone(const std::string& path) {
+    return "Error: 1 file was not written: " + path + ": it resolves outside the game folder\n";
+}
+
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -48,8 +53,9 @@ TEST(OutsideLinks, ConversionWritesNothingOutside) {
         const std::string tga = game.add_texture("a.tga", kGreyPixel);
         fs::create_symlink(target, game.folder().path() / "textures/a.wal");
         const ToolResult result = game.run({});
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, outside("./textures/a.wal", "written"));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  outside("./textures/a.wal", "written") + refused_alone("./textures/a.wal"));
         EXPECT_EQ(result.out, "Loaded palette from colormap.pcx\n" + conversion_report(0, 0, 1));
         EXPECT_EQ(read_text(target), kKept);
         EXPECT_TRUE(fs::is_symlink(game.folder().path() / "textures/a.wal"));
@@ -62,7 +68,8 @@ TEST(OutsideLinks, ConversionWritesNothingOutside) {
         elsewhere.write("b.tga", kGreyPixel);
         fs::create_directory_symlink(elsewhere.path(), game.folder().path() / "textures/away");
         const ToolResult result = game.run({});
-        EXPECT_EQ(result.err, outside("./textures/away/b.wal", "written"));
+        EXPECT_EQ(result.err, outside("./textures/away/b.wal", "written") +
+                                  refused_alone("./textures/away/b.wal"));
         EXPECT_EQ(result.out, "Loaded palette from colormap.pcx\n" + conversion_report(0, 0, 1));
         EXPECT_EQ(names_in(elsewhere.path()), std::vector<std::string>{"b.tga"});
     }
@@ -75,9 +82,10 @@ TEST(OutsideLinks, ConversionWritesNothingOutside) {
         game.folder().write("textures/textureinfo.ini", std::string("[a]\nValue=2\n"));
         fs::create_symlink(target, game.folder().path() / "textures/a.wal_json");
         const ToolResult result = game.run({"-wal_json"});
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2);
         // The texture itself still converts.
-        EXPECT_EQ(result.err, outside("./textures/a.wal_json", "written"));
+        EXPECT_EQ(result.err, outside("./textures/a.wal_json", "written") +
+                                  refused_alone("./textures/a.wal_json"));
         EXPECT_NE(result.out.find("Converted " + tga + " -> ./textures/a.wal\n" +
                                   conversion_report(1, 0, 0)),
                   std::string::npos)
@@ -171,8 +179,8 @@ TEST(OutsideLinks, RepairWritesNothingOutside) {
             fs::create_symlink(real, link);
         }
         const ToolResult result = run_tool(game.path(), {"-fixtga"});
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, outside(c.refused, "written"));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, outside(c.refused, "written") + refused_alone(c.refused));
         EXPECT_EQ(result.out, "0 TGAs fixed, 1 failed\n");
         EXPECT_EQ(read_file(real), needs_fix);
         EXPECT_EQ(names_in(elsewhere.path()), std::vector<std::string>{"real.tga"});

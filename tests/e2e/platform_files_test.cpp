@@ -216,8 +216,10 @@ TEST(PlatformFiles, AFolderWhereTheWalGoesIsReported) {
     game.add_texture("a.tga", grey_pixel_tga(9));
     game.folder().make_folder("textures/a.wal");
     const ToolResult result = game.run({});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "open WAL: ./textures/a.wal: Is a directory\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "open WAL: ./textures/a.wal: Is a directory\n"
+              "Error: 1 file was not written: ./textures/a.wal: Is a directory\n");
     EXPECT_EQ(result.out, "Loaded palette from colormap.pcx\n" + conversion_report(0, 0, 1));
     EXPECT_TRUE(fs::is_directory(game.folder().path() / "textures/a.wal"));
     EXPECT_TRUE(temporaries_in(game.folder().path()).empty());

@@ -354,9 +354,11 @@ TEST(RepairRun, FailedWriteKeepsTheOriginal) {
     const Bytes original = image_file(kTgaTrueColor, 16, 16, 24, 0x20, Bytes(16 * 16 * 3, 0x42));
     const fs::path file = game.write("textures/big.tga", original);
     const ToolResult result = run_tool(game.path(), {"-fixtga"}, limit_file_size);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "0 TGAs fixed, 1 failed\n");
-    EXPECT_EQ(result.err, "write output: ./textures/big.tga: " + file_too_large_text() + "\n");
+    EXPECT_EQ(result.err, "write output: ./textures/big.tga: " + file_too_large_text() +
+                              "\nError: 1 file was not written: ./textures/big.tga: " +
+                              file_too_large_text() + "\n");
     EXPECT_EQ(read_file(file), original);
     EXPECT_EQ(leftover_temporaries(game.path() / "textures"), std::vector<std::string>{});
 }

@@ -19,7 +19,7 @@ int export_main(int argc, const char* const* argv, MessageSink& sink) {
     }
     const ExportSettings settings{
         palette_source(options.program.q2palette, options.program.kppalette),
-        options.program.output, options.opaque255, options.wal_json};
+        options.program.output, options.opaque255, options.wal_json, options.overwrite};
     return run_export(settings, *rootpath, sink);
 }
 

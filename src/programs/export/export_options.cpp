@@ -35,7 +35,8 @@ std::optional<int> parse_export_options(int argc, const char* const* argv, Expor
                                         MessageSink& sink) {
     return parse_program_options(argc, argv, kExportCommand,
                                  {switch_option("-opaque255", options.opaque255),
-                                  switch_option("-wal_json", options.wal_json)},
+                                  switch_option("-wal_json", options.wal_json),
+                                  switch_option("-overwrite", options.overwrite)},
                                  options.program, sink);
 }
 

@@ -14,6 +14,7 @@ struct ExportOptions {
     ProgramOptions program;  // palette, -o, game folder
     bool opaque255 = false;
     bool wal_json = false;
+    bool overwrite = false;
 };
 
 // Fills `options`. Gives an exit status when the run ends here (0 after help, 1 after an

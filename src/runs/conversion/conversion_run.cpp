@@ -42,7 +42,7 @@ int run_conversion(const ConversionSettings& settings, PaletteSource palette_sou
     }
     const GameFolder game = locate_game_folder(rootpath);
     ConversionRun run{settings, matcher, sink, game, false, perceptual ? &*perceptual : nullptr};
-    TextureWalk walk{run, {}, start_workers(jobs, sink), {}};
+    TextureWalk walk{run, {}, start_workers(jobs, sink), {}, {}};
     if (textures_folder_present(rootpath, sink)) {
         convert_tree(game.textures, walk);
     }
@@ -56,6 +56,11 @@ int run_conversion(const ConversionSettings& settings, PaletteSource palette_sou
             "were written.\n");
     }
     print_run_footer(rootpath, run_date, sink);
+    // Last, where a build script's log ends: files it could not write leave stale ones.
+    if (walk.write_failures.count > 0) {
+        sink.err(write_failures_line(walk.write_failures));
+        return kFilesNotWritten;
+    }
     return 0;
 }
 

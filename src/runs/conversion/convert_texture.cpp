@@ -39,7 +39,7 @@ bool convert_source(LoadedSource source, const std::string& wal_path, const Fold
     const ConversionContext context{run.settings, run.matcher, run.game.textures, run.perceptual};
     const ConversionPlan plan = plan_conversion(std::move(source), wal_path, ini, context);
     run.ini_found = run.ini_found || plan.ini_read;
-    return carry_out_plan(plan, run.game.real_path, run.sink);
+    return carry_out_plan(plan, run.game.real_path, run.sink, run.write_failures);
 }
 
 bool convert_tga_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,

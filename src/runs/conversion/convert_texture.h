@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/write_failures.h"
 #include "core/conversion/conversion_plan.h"
 #include "core/conversion/conversion_settings.h"
 #include "core/game/game_folder.h"
@@ -28,6 +29,7 @@ struct ConversionRun {
     bool ini_found = false;  // some textureinfo.ini could be opened during the run
     // The perceptual matcher of a run that may match by it (-perceptual), built once.
     const PerceptualMatcher* perceptual = nullptr;
+    WriteFailures write_failures = {};  // the files of the run that could not be written
 };
 
 // Plans the source and carries the plan out. True when the WAL at `wal_path` was written.

@@ -21,6 +21,7 @@ struct TextureOutcome {
     BufferSink messages;
     int32_t ConvertCounters::*counter = nullptr;
     bool ini_found = false;
+    WriteFailures write_failures;
 };
 
 // A converted texture whose stored name an earlier one of the run already has is reported
@@ -44,6 +45,7 @@ void deliver(TextureWalk& walk, TextureOutcome& outcome) {
         ++(walk.counters.*outcome.counter);
     }
     walk.run.ini_found = walk.run.ini_found || outcome.ini_found;
+    add_write_failures(walk.write_failures, outcome.write_failures);
 }
 
 TextureOutcome convert_one(SourceFormat format, const std::string& path, const std::string& wal,
@@ -56,6 +58,7 @@ TextureOutcome convert_one(SourceFormat format, const std::string& path, const s
                                                        : convert_tga_file(path, wal, ini, run);
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
     outcome.ini_found = run.ini_found;
+    outcome.write_failures = std::move(run.write_failures);
     return outcome;
 }
 

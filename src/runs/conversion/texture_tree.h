@@ -23,6 +23,7 @@ struct TextureWalk {
     ConversionRun& run;
     ConvertCounters counters;
     unsigned workers = 1;
+    WriteFailures write_failures;  // in walk order
     // Each stored texture name with the first TGA (or PNG) converted under it, in walk order.
     std::unordered_map<std::string, std::string> stored_names;
 };

@@ -10,23 +10,29 @@
 
 namespace walsmith {
 
-bool carry_out_plan(const ConversionPlan& plan, const std::string& real_game, MessageSink& sink) {
+bool refuse_outside_game(const std::string& path, const std::string& real_game, MessageSink& sink,
+                         WriteFailures& failures) {
+    if (lands_inside(path, real_game)) {
+        return true;
+    }
+    sink.err(outside_game_report(path, "written"));
+    note_write_failure(failures, path, std::string("it resolves outside the game folder"));
+    return false;
+}
+
+bool carry_out_plan(const ConversionPlan& plan, const std::string& real_game, MessageSink& sink,
+                    WriteFailures& failures) {
     plan.messages.replay(sink);
     if (!plan.converts) {
         return false;
     }
-    if (plan.sidecar) {
-        if (lands_inside(plan.sidecar->path, real_game)) {
-            write_sidecar(plan.sidecar->path, plan.sidecar->text, sink);
-        } else {
-            sink.err(outside_game_report(plan.sidecar->path, "written"));
-        }
+    if (plan.sidecar && refuse_outside_game(plan.sidecar->path, real_game, sink, failures)) {
+        write_sidecar(plan.sidecar->path, plan.sidecar->text, sink, failures);
     }
-    if (!lands_inside(plan.wal_path, real_game)) {
-        sink.err(outside_game_report(plan.wal_path, "written"));
+    if (!refuse_outside_game(plan.wal_path, real_game, sink, failures)) {
         return false;
     }
-    if (!plan.levels || !write_wal(plan.wal_path, plan.header, *plan.levels, sink)) {
+    if (!plan.levels || !write_wal(plan.wal_path, plan.header, *plan.levels, sink, failures)) {
         return false;
     }
     plan.converted.replay(sink);
@@ -34,26 +40,30 @@ bool carry_out_plan(const ConversionPlan& plan, const std::string& real_game, Me
 }
 
 bool write_wal(const std::string& wal_path, const WalHeader& header, const MipChain& levels,
-               MessageSink& sink) {
+               MessageSink& sink, WriteFailures& failures) {
     const auto header_bytes = serialize_wal_header(header);
     const auto fault =
         write_file(wal_path, {header_bytes, levels[0], levels[1], levels[2], levels[3]});
     if (fault) {
         sink.err(errno_report(fault->step == WriteStep::create ? "open WAL" : "write WAL", wal_path,
                               fault->error_number));
+        note_write_failure(failures, wal_path, fault->error_number);
     }
     return !fault;
 }
 
-void write_sidecar(const std::string& path, const std::string& text, MessageSink& sink) {
+void write_sidecar(const std::string& path, const std::string& text, MessageSink& sink,
+                   WriteFailures& failures) {
     int error_number = 0;
     if (!write_whole_file(path, text, WriteMode::text, error_number)) {
         sink.err(format_text("Warning: could not write wal_json %s\n", path.c_str()));
+        note_write_failure(failures, path, error_number);
     }
 }
 
-void write_wal_json(const std::string& source_path, const TextureInfo& info, MessageSink& sink) {
-    write_sidecar(wal_json_path(source_path), wal_json_text(info), sink);
+void write_wal_json(const std::string& source_path, const TextureInfo& info, MessageSink& sink,
+                    WriteFailures& failures) {
+    write_sidecar(wal_json_path(source_path), wal_json_text(info), sink, failures);
 }
 
 }  // namespace walsmith

@@ -9,14 +9,16 @@
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "common/write_failures.h"
 #include "core/game/game_folder.h"
 #include "core/game/output_folder.h"
 #include "core/loading/wal_load.h"
 #include "core/palette/palette_choice.h"
+#include "core/texture/sidecar.h"
+#include "core/texture/texture_files.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 #include "formats/wal/wal_header.h"
-#include "runs/conversion/texture_writer.h"
 #include "runs/export/level_tga.h"
 #include "runs/export/texture_ini.h"
 #include "runs/export/texture_sources.h"
@@ -30,8 +32,13 @@ constexpr const char* kIniName = "textureinfo.ini";
 struct ExportCounts {
     int exported = 0;
     int damaged = 0;
-    int failed = 0;  // files that could not be written
+    int kept = 0;            // files that differ from what the export writes, left as they are
+    int in_output = 0;       // textures whose TGA the output holds: written, or kept
+    WriteFailures failures;  // files that could not be written
 };
+
+// What became of one file of the output.
+enum class OutputFile { written, kept, failed };
 
 // The textures of one output folder, for its textureinfo.ini.
 struct FolderTextures {
@@ -100,6 +107,38 @@ std::optional<std::vector<uint8_t>> read_source(const TextureSource& source,
     return read_wal(pak.file, extent->size);
 }
 
+// Writes `parts` as the file at `path`, unless one is there already: a file that holds them
+// is left as it is, and one that differs (a retextured TGA, an added section) is kept, with a
+// line naming it, unless -overwrite replaces it. The export is for retexturing: an edit of an
+// earlier one is work that a second run must not undo.
+OutputFile write_output(const std::string& path,
+                        std::initializer_list<std::span<const uint8_t>> parts, WriteMode mode,
+                        ExportRun& run) {
+    const TargetContents there = compare_target(path, parts, mode);
+    if (there == TargetContents::same) {
+        return OutputFile::written;
+    }
+    if (there == TargetContents::differs && !run.settings.overwrite) {
+        run.sink.err(
+            format_text("Warning: kept %s, which differs from what the export writes "
+                        "there (-overwrite replaces it)\n",
+                        path.c_str()));
+        ++run.counts.kept;
+        return OutputFile::kept;
+    }
+    if (const auto fault = write_file(path, parts, mode)) {
+        run.sink.err(cannot_write_report(path, fault->error_number));
+        note_write_failure(run.counts.failures, path, fault->error_number);
+        return OutputFile::failed;
+    }
+    return OutputFile::written;
+}
+
+OutputFile write_output(const std::string& path, const std::string& text, ExportRun& run) {
+    return write_output(path, {{reinterpret_cast<const uint8_t*>(text.data()), text.size()}},
+                        WriteMode::text, run);
+}
+
 bool make_folder(const std::string& folder, ExportRun& run) {
     if (run.folders_made.count(folder) != 0) {
         return true;
@@ -139,7 +178,7 @@ void keep_surface_numbers(const std::string& tga, const std::string& shown, Text
     folder.textures.push_back({section, info});
     folder.shown.push_back(shown);
     if (numbered && run.settings.wal_json) {
-        write_wal_json(output, info, run.sink);
+        write_output(wal_json_path(output), wal_json_text(info), run);
     }
 }
 
@@ -166,26 +205,30 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
     }
     const auto picture = level0_tga(
         *parse.view, run.palette, run.settings.opaque255 ? CutoutMode::opaque : CutoutMode::alpha);
+    const std::string output = run.settings.output + "/" + tga;
     if (!picture) {
         run.sink.err(format_text("Error: not enough memory to export %s\n", shown.c_str()));
-        ++run.counts.failed;
+        note_write_failure(run.counts.failures, output, std::string("not enough memory"));
         return;
     }
-    const std::string output = run.settings.output + "/" + tga;
     if (!make_folder(folder_of(tga), run)) {
-        ++run.counts.failed;
+        note_write_failure(run.counts.failures, output,
+                           std::string("its folder cannot be created"));
         return;
     }
     const auto head = serialize_tga_header(picture->header);
-    if (const auto fault = write_file(output, {head, picture->pixels})) {
-        run.sink.err(cannot_write_report(output, fault->error_number));
-        ++run.counts.failed;
+    const OutputFile written =
+        write_output(output, {head, picture->pixels}, WriteMode::binary, run);
+    if (written == OutputFile::failed) {
         return;
     }
-    const std::string from = loose ? "" : " (from " + pak_name + ")";
-    run.sink.out(
-        format_text("Exported %s -> %s%s\n", source.name.c_str(), output.c_str(), from.c_str()));
-    ++run.counts.exported;
+    ++run.counts.in_output;
+    if (written == OutputFile::written) {
+        const std::string from = loose ? "" : " (from " + pak_name + ")";
+        run.sink.out(format_text("Exported %s -> %s%s\n", source.name.c_str(), output.c_str(),
+                                 from.c_str()));
+        ++run.counts.exported;
+    }
     TextureInfo info{header.flags, header.contents, header.value};
     info.animation = wal_name_text(header.anim_name);
     keep_surface_numbers(tga, shown, std::move(info), output, run);
@@ -231,13 +274,9 @@ void write_ini_files(ExportRun& run) {
                 warn_shared_section(group, folder, path, run.sink);
             }
         }
-        int error_number = 0;
-        if (!write_whole_file(path, text, WriteMode::text, error_number)) {
-            run.sink.err(cannot_write_report(path, error_number));
-            ++run.counts.failed;
-            continue;
+        if (write_output(path, text, run) == OutputFile::written) {
+            run.sink.out(format_text("Wrote %s\n", path.c_str()));
         }
-        run.sink.out(format_text("Wrote %s\n", path.c_str()));
     }
 }
 
@@ -268,12 +307,17 @@ int run_export(const ExportSettings& settings, const std::string& rootpath, Mess
         sink.err(format_text("Error: no WAL files in %s/textures or in its PAK files\n",
                              rootpath.c_str()));
     }
-    sink.out(
-        format_text("Exported %d textures, skipped %d damaged\n", counts.exported, counts.damaged));
-    if (counts.failed > 0) {
-        sink.err(format_text("Error: %d files could not be written\n", counts.failed));
+    std::string closing =
+        format_text("Exported %d textures, skipped %d damaged", counts.exported, counts.damaged);
+    if (counts.kept > 0) {
+        closing += format_text(", kept %d files that differ from the export", counts.kept);
     }
-    return counts.exported > 0 && counts.failed == 0 ? 0 : 1;
+    sink.out(closing + "\n");
+    if (counts.failures.count > 0) {
+        sink.err(write_failures_line(counts.failures));
+        return kFilesNotWritten;
+    }
+    return counts.in_output > 0 ? 0 : 1;
 }
 
 }  // namespace walsmith

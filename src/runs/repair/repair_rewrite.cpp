@@ -84,7 +84,7 @@ std::string conversion_line(const TgaHeader& header, const std::string& source) 
 }  // namespace
 
 bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& destination,
-             MessageSink& sink) {
+             MessageSink& sink, WriteFailures& failures) {
     const auto mode = permission_bits(source);
     const auto owner = file_owner(source);
     TgaHeader header;
@@ -109,6 +109,7 @@ bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& 
             write_file(destination, {head, output}, WriteMode::binary, {mode, owner})) {
         sink.err(errno_report(fault->step == WriteStep::create ? "open output" : "write output",
                               destination, fault->error_number));
+        note_write_failure(failures, destination, fault->error_number);
         return false;
     }
     if (!report.empty()) {
@@ -117,8 +118,9 @@ bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& 
     return true;
 }
 
-bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink) {
-    return fix_tga(load_tga(source), source, destination, sink);
+bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink,
+             WriteFailures& failures) {
+    return fix_tga(load_tga(source), source, destination, sink, failures);
 }
 
 }  // namespace walsmith

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/write_failures.h"
 #include "core/loading/tga_load.h"
 
 namespace walsmith {
@@ -15,11 +16,12 @@ class MessageSink;
 // and group. The destination is replaced only by a complete file, so on any failure it
 // is as it was. The "Fixed" lines are printed only once it is replaced. True when the
 // destination was written, else false after a line on standard error (none for a failed
-// allocation).
+// allocation); a destination that could not be written is noted in `failures` too.
 bool fix_tga(const TgaLoad& load, const std::string& source, const std::string& destination,
-             MessageSink& sink);
+             MessageSink& sink, WriteFailures& failures);
 
 // The same for the file at `source`, loaded for the purpose.
-bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink);
+bool fix_tga(const std::string& source, const std::string& destination, MessageSink& sink,
+             WriteFailures& failures);
 
 }  // namespace walsmith

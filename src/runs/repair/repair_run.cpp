@@ -19,7 +19,8 @@ namespace {
 
 struct RepairCounts {
     int32_t fixed = 0;
-    int32_t failed = 0;  // among them those that would be written outside the game folder
+    int32_t failed = 0;         // among them those that would be written outside the game folder
+    WriteFailures not_written;  // of the failed, those whose repair could not be written
 };
 
 // Repairs each TGA that needs it, in walk order.
@@ -38,8 +39,10 @@ struct RepairVisitor {
         if (verdict == RepairVerdict::needs_fix) {
             if (!lands_inside(entry.path, real_game)) {
                 sink.err(outside_game_report(entry.path, "written"));
+                note_write_failure(counts.not_written, entry.path,
+                                   std::string("it resolves outside the game folder"));
                 ++counts.failed;
-            } else if (fix_tga(load, entry.path, entry.path, sink)) {
+            } else if (fix_tga(load, entry.path, entry.path, sink, counts.not_written)) {
                 ++counts.fixed;
             } else {
                 ++counts.failed;
@@ -59,7 +62,12 @@ int run_repair(const std::string& rootpath, MessageSink& sink) {
     walk_tree(rootpath, visitor);
     sink.out(
         format_text("%d TGAs fixed, %d failed\n", visitor.counts.fixed, visitor.counts.failed));
-    // Failed files are reported one by one and counted; the run itself always finishes.
+    // Refused files are reported one by one and counted; a repair that could not be written
+    // leaves a file the converter still refuses, which a script must hear of.
+    if (visitor.counts.not_written.count > 0) {
+        sink.err(write_failures_line(visitor.counts.not_written));
+        return kFilesNotWritten;
+    }
     return 0;
 }
 

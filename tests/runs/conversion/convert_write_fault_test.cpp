@@ -14,7 +14,8 @@ using namespace walsmith;
 
 // Both writers of one conversion meet a 40-byte file-size limit: the sidecar (47 bytes here)
 // gives its warning, the WAL (101 bytes) its error-number report, the conversion is not
-// reported as done, and neither file nor any temporary is left.
+// reported as done, both are noted for the run's closing line (the sidecar first), and neither
+// file nor any temporary is left.
 TEST(ConvertTexture, SidecarAndWalOverTheFileSizeLimit) {
     TempFolder folder;
     folder.write("textures/wall1.tga", tga_bytes(solid_tga(1, 1, {5, 5, 5})));
@@ -33,6 +34,10 @@ TEST(ConvertTexture, SidecarAndWalOverTheFileSizeLimit) {
         const std::string expected =
             "Warning: could not write wal_json " + (where / "textures/wall1.wal_json").string() +
             "\nwrite WAL: " + (where / "textures/wall1.wal").string() + ": File too large\n";
+        const std::string first = (where / "textures/wall1.wal_json").string() + ": File too large";
+        if (run.write_failures.count != 2 || run.write_failures.first != first) {
+            return 3;
+        }
         return sink.text(Stream::err) == expected ? 0 : 2;
     };
     EXPECT_EQ(run_with_file_size_limit(40, body, folder.path()), 0);

@@ -79,7 +79,8 @@ TEST(HugeHeader, ReadersBehindTheGatesStayWithinMemory) {
          [](const fs::path& where) {
              const std::string tga = (where / "textures/rle32.tga").string();
              BufferSink sink;
-             if (fix_tga(tga, (where / "textures/out.tga").string(), sink)) {
+             WriteFailures failures;
+             if (fix_tga(tga, (where / "textures/out.tga").string(), sink, failures)) {
                  return 1;
              }
              return sink.text(Stream::err) == "Error: " + tga + " truncated (RLE pixel)\n" ? 0 : 2;

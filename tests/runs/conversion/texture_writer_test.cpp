@@ -46,7 +46,8 @@ TEST(WriteWal, RoundTrip) {
     header.value = 4294967295u;
     const MipChain levels = sample_chain(8, 8, 42);
     BufferSink sink;
-    ASSERT_TRUE(write_wal(path, header, levels, sink));
+    WriteFailures failures;
+    ASSERT_TRUE(write_wal(path, header, levels, sink, failures));
     EXPECT_EQ(sink.text(Stream::out), "");
     EXPECT_EQ(sink.text(Stream::err), "");
 
@@ -74,11 +75,14 @@ TEST(WriteWal, RoundTrip) {
 TEST(WriteWal, HeaderOnlyAndEmptyLevels) {
     TempFolder folder;
     BufferSink sink;
+    WriteFailures failures;
     const std::string empty = (folder.path() / "empty.wal").string();
-    ASSERT_TRUE(write_wal(empty, make_wal_header("e", 0, 4), sample_chain(0, 4, 1), sink));
+    ASSERT_TRUE(
+        write_wal(empty, make_wal_header("e", 0, 4), sample_chain(0, 4, 1), sink, failures));
     EXPECT_EQ(read_file(empty).size(), 100u);
     const std::string small = (folder.path() / "small.wal").string();
-    ASSERT_TRUE(write_wal(small, make_wal_header("s", 4, 4), sample_chain(4, 4, 1), sink));
+    ASSERT_TRUE(
+        write_wal(small, make_wal_header("s", 4, 4), sample_chain(4, 4, 1), sink, failures));
     EXPECT_EQ(read_file(small).size(), 121u);
     EXPECT_EQ(sink.text(Stream::err), "");
 }
@@ -87,8 +91,12 @@ TEST(WriteWal, OpenFailureReportsAndLeavesNothing) {
     TempFolder folder;
     const std::string path = (folder.path() / "missing" / "plate2.wal").string();
     BufferSink sink;
-    EXPECT_FALSE(write_wal(path, make_wal_header("p", 8, 8), sample_chain(8, 8, 2), sink));
+    WriteFailures failures;
+    EXPECT_FALSE(
+        write_wal(path, make_wal_header("p", 8, 8), sample_chain(8, 8, 2), sink, failures));
     EXPECT_EQ(sink.text(Stream::err), "open WAL: " + path + ": No such file or directory\n");
+    EXPECT_EQ(failures.count, 1);
+    EXPECT_EQ(failures.first, path + ": No such file or directory");
     EXPECT_EQ(sink.text(Stream::out), "");
     EXPECT_TRUE(folder_names(folder.path()).empty());
 }
@@ -97,9 +105,10 @@ TEST(WriteWal, WriteFailureLeavesNeitherWalNorTemporary) {
     TempFolder folder;
     const auto body = [](const std::filesystem::path& where) {
         BufferSink sink;
+        WriteFailures failures;
         const std::string wal = (where / "plate2.wal").string();
         const bool written =
-            write_wal(wal, make_wal_header("p", 16, 16), sample_chain(16, 16, 3), sink);
+            write_wal(wal, make_wal_header("p", 16, 16), sample_chain(16, 16, 3), sink, failures);
         if (written) {
             return 1;
         }

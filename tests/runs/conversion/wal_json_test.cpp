@@ -34,15 +34,16 @@ TEST(WriteWalJson, ExactTextAndReplacement) {
     TempFolder folder;
     const auto tga = folder.write("e1u1/wall1.tga", std::string("tga"));
     BufferSink sink;
-    write_wal_json(tga.string(), TextureInfo{1, 2, 3}, sink);
-    write_wal_json(tga.string(), TextureInfo{0, 0, 7}, sink);
+    WriteFailures failures;
+    write_wal_json(tga.string(), TextureInfo{1, 2, 3}, sink, failures);
+    write_wal_json(tga.string(), TextureInfo{0, 0, 7}, sink, failures);
     EXPECT_EQ(sink.text(Stream::out), "");
     EXPECT_EQ(sink.text(Stream::err), "");
     const auto bytes = read_file(folder.path() / "e1u1" / "wall1.wal_json");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
               "{\n  \"flags\": 0,\n  \"contents\": 0,\n  \"value\": 7\n}\n");
 
-    write_wal_json(tga.string(), TextureInfo{4294967295u, 0x20000000u, 12}, sink);
+    write_wal_json(tga.string(), TextureInfo{4294967295u, 0x20000000u, 12}, sink, failures);
     const auto large = read_file(folder.path() / "e1u1" / "wall1.wal_json");
     EXPECT_EQ(std::string(large.begin(), large.end()),
               "{\n  \"flags\": 4294967295,\n  \"contents\": 536870912,\n  \"value\": 12\n}\n");
@@ -72,11 +73,16 @@ TEST(WriteWalJson, FailureWarnsWithTheSidecarPath) {
     TempFolder folder;
     const std::string tga = (folder.path() / "missing" / "wall1.tga").string();
     BufferSink sink;
-    write_wal_json(tga, TextureInfo{1, 2, 3}, sink);
+    WriteFailures failures;
+    write_wal_json(tga, TextureInfo{1, 2, 3}, sink, failures);
     EXPECT_EQ(sink.text(Stream::err), "Warning: could not write wal_json " +
                                           (folder.path() / "missing" / "wall1.wal_json").string() +
                                           "\n");
     EXPECT_EQ(sink.text(Stream::out), "");
+    // Noted for the run's closing line, which says why.
+    EXPECT_EQ(failures.count, 1);
+    EXPECT_EQ(failures.first, (folder.path() / "missing" / "wall1.wal_json").string() +
+                                  ": No such file or directory");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
@@ -84,8 +90,9 @@ TEST(WriteWalJson, ShortWriteLeavesNoPartialSidecar) {
     TempFolder folder;
     const auto body = [](const std::filesystem::path& where) {
         BufferSink sink;
+        WriteFailures failures;
         const std::string tga = (where / "wall1.tga").string();
-        write_wal_json(tga, TextureInfo{1, 2, 3}, sink);
+        write_wal_json(tga, TextureInfo{1, 2, 3}, sink, failures);
         const std::string expected =
             "Warning: could not write wal_json " + (where / "wall1.wal_json").string() + "\n";
         return sink.text(Stream::err) == expected ? 0 : 1;

@@ -32,7 +32,8 @@ void write_wal_file(const std::filesystem::path& path, uint32_t side, uint8_t in
         levels[level].assign(sizes[level], index);
     }
     BufferSink sink;
-    ASSERT_TRUE(write_wal(path.string(), header, levels, sink));
+    WriteFailures failures;
+    ASSERT_TRUE(write_wal(path.string(), header, levels, sink, failures));
 }
 
 // The names the walk must give, in the order the folders list them: a folder's entries

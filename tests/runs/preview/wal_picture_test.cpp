@@ -74,7 +74,8 @@ TEST(WalPicture, WritesTheLevelsAsOneSheetOfPaletteIndices) {
     const MipChain levels = numbered_levels(header);
     BufferSink sink;
     const std::string path = (folder.path() / "plate.wal").string();
-    ASSERT_TRUE(write_wal(path, header, levels, sink));
+    WriteFailures failures;
+    ASSERT_TRUE(write_wal(path, header, levels, sink, failures));
 
     const ShownWal shown = show_file(path);
     ASSERT_TRUE(shown.pictures.header.has_value());
@@ -122,7 +123,8 @@ TEST(WalPicture, ASheetTooLargeIsWrittenReduced) {
     const MipChain levels = numbered_levels(header);
     BufferSink sink;
     const std::string path = (folder.path() / "big.wal").string();
-    ASSERT_TRUE(write_wal(path, header, levels, sink));
+    WriteFailures failures;
+    ASSERT_TRUE(write_wal(path, header, levels, sink, failures));
     const ShownWal full = show_file(path);
     const ShownWal reduced = show_file(path, 100);
     EXPECT_EQ(reduced.pictures.notes,
@@ -148,7 +150,8 @@ TEST(WalPicture, RefusesDamagedFilesWithoutReadingPastThem) {
     const MipChain levels = numbered_levels(header);
     BufferSink sink;
     const std::string whole_path = (folder.path() / "whole.wal").string();
-    ASSERT_TRUE(write_wal(whole_path, header, levels, sink));
+    WriteFailures failures;
+    ASSERT_TRUE(write_wal(whole_path, header, levels, sink, failures));
     const std::vector<uint8_t> whole = read_file(whole_path);
 
     // Every shorter file fails, and says where.

@@ -46,7 +46,9 @@ TEST(FixTga, StreamFaultsLeaveTheFileUntouched) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.write("case.tga", c.bytes).string();
         BufferSink sink;
-        EXPECT_FALSE(fix_tga(path, path, sink));
+        WriteFailures failures;
+        EXPECT_FALSE(fix_tga(path, path, sink, failures));
+        EXPECT_EQ(failures.count, 0);  // refused, not a failed write
         std::string expected = c.message;
         expected.replace(expected.find("%s"), 2, path);
         EXPECT_EQ(sink.text(Stream::err), expected);
@@ -62,7 +64,8 @@ TEST(FixTga, WritesTheDestinationAndLeavesTheSource) {
     const std::string source = folder.write("in.tga", source_bytes).string();
     const std::string destination = (folder.path() / "out.tga").string();
     BufferSink sink;
-    EXPECT_TRUE(fix_tga(source, destination, sink));
+    WriteFailures failures;
+    EXPECT_TRUE(fix_tga(source, destination, sink, failures));
     EXPECT_EQ(sink.text(Stream::out), "Fixed " + source +
                                           ": converted 8-bit indexed -> 24-bit RGB\n" + "Fixed " +
                                           source + ": flipped top-left -> bottom-left\n");
@@ -75,18 +78,22 @@ TEST(FixTga, OpenFailuresUseTheErrorNumberForm) {
     TempFolder folder;
     const std::string missing = (folder.path() / "missing.tga").string();
     BufferSink unopened;
-    EXPECT_FALSE(fix_tga(missing, missing, unopened));
+    WriteFailures failures;
+    EXPECT_FALSE(fix_tga(missing, missing, unopened, failures));
     EXPECT_EQ(unopened.text(Stream::err), "open TGA: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(failures.count, 0);
 
     // Nothing is written, so nothing is reported fixed.
     const Bytes grey = tga_bytes(TgaImage{tga_header(kTgaGreyscale, 1, 1, 8, 0x30), {}, {}, {9}});
     const std::string source = folder.write("grey.tga", grey).string();
     const std::string nowhere = (folder.path() / "no/such/folder/out.tga").string();
     BufferSink unwritable;
-    EXPECT_FALSE(fix_tga(source, nowhere, unwritable));
+    EXPECT_FALSE(fix_tga(source, nowhere, unwritable, failures));
     EXPECT_EQ(unwritable.text(Stream::out), "");
     EXPECT_EQ(unwritable.text(Stream::err),
               "open output: " + nowhere + ": No such file or directory\n");
+    EXPECT_EQ(failures.count, 1);
+    EXPECT_EQ(failures.first, nowhere + ": No such file or directory");
     EXPECT_EQ(read_file(source), grey);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "no"));
 }
