@@ -112,3 +112,45 @@ TEST(AtomicFile, PiecesAroundTheBufferSizeArriveInOrderAfterAMove) {
     ASSERT_TRUE(file.commit(error));
     EXPECT_EQ(read_file(target), expected);
 }
+
+TEST(CompareTarget, TellsWhetherTheFileHoldsThePartsExactly) {
+    TempFolder folder;
+    // Past the writer's buffer, so that the comparison goes on over several reads.
+    std::vector<uint8_t> large(200 * 1024);
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<uint8_t>(i * 7);
+    }
+    std::vector<uint8_t> changed = large;
+    changed[150 * 1024] ^= 1;
+    folder.write("large.bin", large);
+    folder.write("short.txt", std::string("ab"));
+    folder.make_folder("folder.bin");
+    const std::span<const uint8_t> head(large.data(), 1000);
+    const std::span<const uint8_t> tail(large.data() + 1000, large.size() - 1000);
+    const std::vector<uint8_t> a = bytes("a");
+    const std::vector<uint8_t> b = bytes("b");
+    const std::vector<uint8_t> abc = bytes("abc");
+    struct Case {
+        const char* what;
+        const char* name;
+        std::vector<std::span<const uint8_t>> parts;
+        TargetContents expected;
+    };
+    const std::vector<Case> cases = {
+        {"the same bytes in two parts", "large.bin", {head, tail}, TargetContents::same},
+        {"one byte other", "large.bin", {changed}, TargetContents::differs},
+        {"the same bytes cut short", "large.bin", {head}, TargetContents::differs},
+        {"the file's bytes, then more", "short.txt", {abc}, TargetContents::differs},
+        {"small parts", "short.txt", {a, b}, TargetContents::same},
+        {"nothing there", "missing.bin", {a}, TargetContents::absent},
+        {"a folder there", "folder.bin", {a}, TargetContents::absent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = (folder.path() / c.name).string();
+        const TargetContents found = c.parts.size() == 1
+                                         ? compare_target(target, {c.parts[0]})
+                                         : compare_target(target, {c.parts[0], c.parts[1]});
+        EXPECT_EQ(found, c.expected);
+    }
+}

@@ -91,6 +91,11 @@ const char* unsupported_reason(Needs need) {
             // Windows refuses such a listing with ERROR_ACCESS_DENIED.
             return "Wine lists a folder it may not read as an empty one (FindFirstFile gives "
                    "ERROR_FILE_NOT_FOUND)";
+        case Needs::read_only_folders:
+            // Wine's server creates the files a Windows program opens, as the user who
+            // started it and with that user's permission override.
+            return "Wine's server, not the program, creates a new file, and the permission "
+                   "override the test gives up is still the server's";
         case Needs::page_in_browser:
             return "the page is loaded in Chromium against the native build only";
         case Needs::address_space_limit:

@@ -48,6 +48,7 @@ enum class Needs {
     symbolic_links,       // links are followed as the tool's own platform does
     permission_bits,      // POSIX permission bits are kept by a rewrite
     unreadable_folders,   // a folder the test makes unreadable cannot be listed by the tool
+    read_only_folders,    // a folder the test makes read-only cannot be written by the tool
     page_in_browser,      // the page the preview wrote is loaded in a browser of this machine
     address_space_limit,  // the tool runs under a lowered RLIMIT_AS
     killed_mid_write,     // the test can SIGKILL the tool process itself at any moment
