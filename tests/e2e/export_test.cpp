@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <tuple>
 
@@ -335,6 +336,57 @@ TEST(Export, AFileThatCannotBeWrittenFailsTheRunAfterTheRest) {
     EXPECT_EQ(lines[2].rfind("Error: cannot write out/textures/c/t.tga: ", 0), 0u);
     EXPECT_TRUE(result.err.ends_with("\n" + closing)) << result.err;
     EXPECT_TRUE(fs::exists(temp.path() / "out/textures/b/t.tga"));
+}
+
+// The export is for retexturing: a run again over an edited earlier export keeps each edit and
+// names it once, leaves alone the files it would write as they are, and -overwrite replaces
+// the edits.
+TEST(Export, ARunAgainKeepsEveryEditAndNamesItOnce) {
+    TempFolder temp;
+    temp.write("colormap.pcx", grey_pcx());
+    const auto brick = wal(4, 4, 10);
+    const auto glass = wal(2, 2, 50, {32, 0, 10});
+    temp.write("game/textures/demo/brick.wal", brick);
+    temp.write("game/textures/demo/glass.wal", glass);
+    const ToolResult first = run_export(temp, {"-wal_json"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path out = temp.path() / "out/textures/demo";
+    const auto exported_ini = read_file(out / "textureinfo.ini");
+    const auto retextured = tga_bytes(solid_tga(4, 4, {200, 10, 10}));
+    temp.write("out/textures/demo/brick.tga", retextured);
+    const std::string edited_ini = read_text(out / "textureinfo.ini") + "\n[brick]\nFlags=1\n";
+    temp.write("out/textures/demo/textureinfo.ini", edited_ini);
+    const std::string edited_sidecar = "{ \"flags\": 33 }\n";
+    temp.write("out/textures/demo/glass.wal_json", edited_sidecar);
+    const auto moment = fs::last_write_time(out / "glass.tga") - std::chrono::hours(1);
+    fs::last_write_time(out / "glass.tga", moment);
+
+    const auto kept = [](const std::string& path) {
+        return "Warning: kept out/textures/demo/" + path +
+               ", which differs from what the export writes there (-overwrite replaces it)\n";
+    };
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        const ToolResult again = run_export(temp, {"-wal_json"});
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.out, kGreyPalette +
+                                 "Exported textures/demo/glass.wal -> out/textures/demo/glass.tga\n"
+                                 "Exported 1 textures, skipped 0 damaged, kept 3 files that "
+                                 "differ from the export\n");
+        EXPECT_EQ(again.err, kept("brick.tga") + kept("glass.wal_json") + kept("textureinfo.ini"));
+        EXPECT_EQ(read_file(out / "brick.tga"), retextured);
+        EXPECT_EQ(read_text(out / "textureinfo.ini"), edited_ini);
+        EXPECT_EQ(read_text(out / "glass.wal_json"), edited_sidecar);
+        // The unedited TGA is not even written again.
+        EXPECT_EQ(fs::last_write_time(out / "glass.tga"), moment);
+    }
+
+    const ToolResult replaced = run_export(temp, {"-wal_json", "-overwrite"});
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_EQ(replaced.err, "");
+    EXPECT_EQ(replaced.out, first.out);
+    EXPECT_EQ(read_file(out / "brick.tga"), grey_tga(brick, false));
+    EXPECT_EQ(read_file(out / "textureinfo.ini"), exported_ini);
 }
 
 TEST(Export, RefusesAnOutputFolderInsideTheGameFolder) {
