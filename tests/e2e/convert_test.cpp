@@ -374,6 +374,54 @@ TEST(Conversion, TextureInfoSidecarsAndFlagMask) {
     EXPECT_FALSE(std::filesystem::exists(root / "other.wal_json"));
 }
 
+// Lines of a matched section that a modder plainly meant but that the converter reads
+// otherwise are heard, each once with its line and what was done instead; the numbers stay
+// as read. A key before any section is heard once for the file, however many textures read it.
+TEST(Conversion, IniLinesNotReadAsWrittenAreHeard) {
+    GreyGame game;
+    const std::string glass = game.add_texture("e1/glass.tga", grey_tga(1, 1, {9}));
+    game.add_texture("e1/brick.tga", grey_tga(1, 1, {9}));
+    const std::string ini = "./textures/e1/textureinfo.ini";
+    game.folder().write("textures/e1/textureinfo.ini",
+                        "Contents=1\n[glass]\nFlags = 32\nvalue=10\nFlags=0x10\n"
+                        "Flags=99999999999\n[brick]\nValue=3\n");
+    const ToolResult result = game.run({});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(sorted_lines(result.err),
+              sorted_lines("Warning: " + ini +
+                           ":1: \"Contents=1\" is ignored: it comes before any section\n"
+                           "Warning: " +
+                           ini +
+                           ":3: \"Flags = 32\" is ignored: only a line that starts with "
+                           "\"Flags=\" is read\n"
+                           "Warning: " +
+                           ini +
+                           ":4: \"value=10\" is ignored: only a line that starts with \"Value=\" "
+                           "is read\n"
+                           "Warning: " +
+                           ini +
+                           ":5: \"Flags=0x10\" is read as 0: hexadecimal is not read (write 16)\n"
+                           "Warning: " +
+                           ini +
+                           ":6: \"Flags=99999999999\" is read as 4294967295: the number does not "
+                           "fit in 32 bits\n"));
+    EXPECT_NE(result.out.find("Matched [glass] in " + ini +
+                              "\n  -> Flags = 0\n  -> Flags = 4294967295\nConverted " + glass),
+              std::string::npos)
+        << result.out;
+    const auto root = game.folder().path() / "textures/e1";
+    const auto written = read_file(root / "glass.wal");
+    EXPECT_EQ(written, wal_bytes("e1/glass", 1, 1, {{9}}, {4294967295u, 0, 0}));
+
+    // The same numbers written as the converter reads them: the same WAL, and not a word.
+    game.folder().write("textures/e1/textureinfo.ini",
+                        "; glass\n[glass]\nFlags=4294967295 ; all bits\n\n[brick]\nValue=3\n");
+    const ToolResult clean = game.run({});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.err, "");
+    EXPECT_EQ(read_file(root / "glass.wal"), written);
+}
+
 TEST(Conversion, ByteOrderMarkBeforeTheFirstSection) {
     GreyGame game;
     const std::string tga = game.add_texture("wall1.tga", grey_tga(1, 1, {9}));

@@ -148,7 +148,7 @@ TEST(Scale, TheOptionForEveryTextureAndASectionsOwnFactor) {
                            "multiples of the scale 2)\n"
                            "Warning: " +
                            ini +
-                           ": \"Scale=3\" is ignored: Scale must be 1, 2, 4 "
+                           ":4: \"Scale=3\" is ignored: Scale must be 1, 2, 4 "
                            "or 8\n"));
     EXPECT_EQ(result.out.substr(0, 71),
               "Scale mode: each WAL is its source reduced 2 times in width and height\n");

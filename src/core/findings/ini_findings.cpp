@@ -1,50 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/findings/ini_findings.h"
 
-#include <algorithm>
 #include <map>
 #include <string_view>
 
 #include "common/text_format.h"
+#include "core/texture/ini_line_reading.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 
 namespace walsmith {
 
 namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-std::string_view without_leading_blanks(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    return text;
-}
-
-// Nothing but blanks, or a ";" or "#" comment after them.
-bool is_comment_or_blank(std::string_view text) {
-    text = without_leading_blanks(text);
-    return text.empty() || text.front() == ';' || text.front() == '#';
-}
-
-// The key the line seems meant for: its first word, when that is a key in any letter case.
-const TextureKeyName* intended_key(std::string_view line) {
-    const std::string_view text = without_leading_blanks(line);
-    const auto word_end = std::find_if(text.begin(), text.end(), [](char c) {
-        return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
-    });
-    const auto word = text.substr(0, static_cast<size_t>(word_end - text.begin()));
-    for (const TextureKeyName& key : kTextureKeys) {
-        if (std::equal(word.begin(), word.end(), key.name.begin(), key.name.end(),
-                       [](char a, char b) { return ascii_lower(a) == ascii_lower(b); })) {
-            return &key;
-        }
-    }
-    return nullptr;
-}
 
 // The keys the converter reads, as "\"Flags=\", \"Value=\" and \"Contents=\"".
 std::string key_names() {
@@ -57,42 +24,59 @@ std::string key_names() {
     return names;
 }
 
-// A number line the converter applies: what it reads, against what was written.
-void check_number(const std::string& path, const IniLine& line, const KeyLine& key,
-                  const CheckSettings& settings, std::vector<Finding>& findings) {
-    const IniNumber number = read_ini_number(key.value);
-    const char* text = line.text.c_str();
-    std::string problem;
-    const bool dither = key.key == TextureKey::dither;
-    if (key.key == TextureKey::scale && number.value && !is_scale_factor(*number.value)) {
-        problem = "the converter takes only 1, 2, 4 or 8 and ignores the line";
-    } else if (dither && number.value && number.negative && *number.value != 0) {
-        // The share is taken as a percentage, not stored as the surface numbers are.
-        problem = "a negative share; the converter takes 0 and does not dither the texture";
-    } else if (dither && number.value && *number.value > 100) {
-        problem = "more than 100 percent; the converter takes 100";
-    } else if (!number.value) {
-        problem = format_text("no number after \"%.*s=\"; the converter ignores the line",
-                              static_cast<int>(key.name.size()), key.name.data());
-    } else if (number.out_of_range) {
-        problem = format_text("the number does not fit in 32 bits; the converter stores %u",
-                              *number.value);
-    } else if (number.negative && *number.value != 0) {
-        problem = format_text("a negative number; the converter stores %u", *number.value);
-    } else if (!is_comment_or_blank(number.rest)) {
-        problem = format_text("the converter reads %u and ignores \"%.*s\"", *number.value,
-                              static_cast<int>(number.rest.size()), number.rest.data());
+// What the converter does with a number line it applies otherwise than written; empty when
+// it reads it as written.
+std::string number_problem(const IniLineReading& reading) {
+    const KeyLine& key = *reading.key;
+    const IniNumber& number = reading.number;
+    const uint32_t read = number.value.value_or(0);
+    switch (reading.fault) {
+        case IniLineFault::not_a_scale:
+            return "the converter takes only 1, 2, 4 or 8 and ignores the line";
+        case IniLineFault::negative_share:
+            // The share is taken as a percentage, not stored as the surface numbers are.
+            return "a negative share; the converter takes 0 and does not dither the texture";
+        case IniLineFault::share_above_100:
+            return "more than 100 percent; the converter takes 100";
+        case IniLineFault::no_number:
+            return format_text("no number after \"%.*s=\"; the converter ignores the line",
+                               static_cast<int>(key.name.size()), key.name.data());
+        case IniLineFault::out_of_range:
+            return format_text("the number does not fit in 32 bits; the converter stores %u", read);
+        case IniLineFault::negative:
+            return format_text("a negative number; the converter stores %u", read);
+        case IniLineFault::hexadecimal:
+        case IniLineFault::text_after: {
+            std::string problem = format_text(
+                "%sthe converter reads %u and ignores \"%.*s\"",
+                reading.fault == IniLineFault::hexadecimal ? "a hexadecimal number; " : "", read,
+                static_cast<int>(number.rest.size()), number.rest.data());
+            return reading.written ? problem + format_text(" (write %u)", *reading.written)
+                                   : problem;
+        }
+        case IniLineFault::none:
+        case IniLineFault::unknown:
+        case IniLineFault::key_spelling:
+        case IniLineFault::before_section:
+            break;
     }
-    if (!problem.empty()) {
+    return {};
+}
+
+// A number line the converter applies: what it reads, against what was written.
+void check_number(const std::string& path, const IniLine& line, const IniLineReading& reading,
+                  const CheckSettings& settings, std::vector<Finding>& findings) {
+    const char* text = line.text.c_str();
+    if (const std::string problem = number_problem(reading); !problem.empty()) {
         findings.push_back({FindingCode::ini_number, path, line.number,
                             format_text("\"%s\": %s", text, problem.c_str())});
     }
-    if (number.value && settings.quake2 &&
-        (key.key == TextureKey::flags || key.key == TextureKey::contents)) {
-        check_quake2_bits(
-            path, line.number, format_text("\"%s\"", text),
-            key.key == TextureKey::flags ? SurfaceField::flags : SurfaceField::contents,
-            *number.value, findings);
+    const TextureKey key = reading.key->key;
+    if (reading.number.value && settings.quake2 &&
+        (key == TextureKey::flags || key == TextureKey::contents)) {
+        check_quake2_bits(path, line.number, format_text("\"%s\"", text),
+                          key == TextureKey::flags ? SurfaceField::flags : SurfaceField::contents,
+                          *reading.number.value, findings);
     }
 }
 
@@ -113,26 +97,35 @@ void check_name(const std::string& path, const IniLine& line, const KeyLine& key
 
 void check_line(const std::string& path, const IniLine& line, const CheckSettings& settings,
                 std::vector<Finding>& findings) {
-    if (const auto key = match_key_line(line.text)) {
-        if (key->key == TextureKey::animation) {
-            return check_name(path, line, *key, findings);
+    const IniLineReading reading = read_section_line(line.text);
+    if (reading.key) {
+        if (reading.key->key == TextureKey::animation) {
+            return check_name(path, line, *reading.key, findings);
         }
-        return check_number(path, line, *key, settings, findings);
+        return check_number(path, line, reading, settings, findings);
     }
-    if (is_comment_or_blank(line.text)) {
-        return;
-    }
-    if (const TextureKeyName* key = intended_key(line.text)) {
-        const int length = static_cast<int>(key->name.size());
+    if (reading.fault == IniLineFault::key_spelling) {
+        const int length = static_cast<int>(reading.meant->name.size());
         findings.push_back({FindingCode::ini_ignored_line, path, line.number,
                             format_text("\"%s\" is ignored: the converter reads only lines that "
                                         "start with \"%.*s=\"",
-                                        line.text.c_str(), length, key->name.data())});
-        return;
+                                        line.text.c_str(), length, reading.meant->name.data())});
+    } else if (reading.fault == IniLineFault::unknown) {
+        findings.push_back({FindingCode::ini_unknown_line, path, line.number,
+                            format_text("\"%s\" is ignored: the converter reads only %s lines",
+                                        line.text.c_str(), key_names().c_str())});
     }
-    findings.push_back({FindingCode::ini_unknown_line, path, line.number,
-                        format_text("\"%s\" is ignored: the converter reads only %s lines",
-                                    line.text.c_str(), key_names().c_str())});
+}
+
+// A key line before the first section, which no texture gets; other text there is left be.
+void check_leading_line(const std::string& path, const IniLine& line,
+                        std::vector<Finding>& findings) {
+    if (read_leading_line(line.text).fault == IniLineFault::before_section) {
+        findings.push_back({FindingCode::ini_ignored_line, path, line.number,
+                            format_text("\"%s\" is ignored: it comes before any section, and "
+                                        "the converter reads keys only inside one",
+                                        line.text.c_str())});
+    }
 }
 
 }  // namespace
@@ -140,6 +133,9 @@ void check_line(const std::string& path, const IniLine& line, const CheckSetting
 void check_ini(const std::string& folder, const std::string& ini_path, const IniFile& ini,
                const std::set<std::string>& applied, const FileThere& file_there,
                const CheckSettings& settings, std::vector<Finding>& findings) {
+    for (const IniLine& line : ini.leading) {
+        check_leading_line(ini_path, line, findings);
+    }
     std::map<std::string, uint32_t> first_lines;
     for (const IniSection& section : ini.sections) {
         // An empty header names no texture: it only closes the section before it.

@@ -7,6 +7,7 @@
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "core/texture/ini_line_reading.h"
 #include "core/texture/texture_name.h"
 
 namespace walsmith {
@@ -19,57 +20,94 @@ bool is_white_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A key's number as the texture takes it: the surface numbers whole, the dithering share
-// from 0 to 100 (a negative one is 0). Nothing for a scale factor the converter ignores.
-std::optional<uint32_t> apply_number(TextureKey key, const IniNumber& number, TextureInfo& info) {
-    switch (key) {
-        case TextureKey::flags:
-            return info.flags = *number.value;
-        case TextureKey::value:
-            return info.value = *number.value;
-        case TextureKey::contents:
-            return info.contents = *number.value;
-        case TextureKey::scale:
-            if (!is_scale_factor(*number.value)) {
-                return std::nullopt;
-            }
-            return *(info.scale = *number.value);
-        case TextureKey::dither:
-        case TextureKey::animation:
+// What the converter does with a line it does not read as written, for its warning; empty
+// for a line it reads as written or that names no key.
+std::string reading_text(const IniLineReading& reading) {
+    const int name_length = reading.meant ? static_cast<int>(reading.meant->name.size()) : 0;
+    const char* name = reading.meant ? reading.meant->name.data() : "";
+    const uint32_t taken = reading.taken.value_or(0);
+    switch (reading.fault) {
+        case IniLineFault::none:
+        case IniLineFault::unknown:
             break;
+        case IniLineFault::key_spelling:
+            return format_text("is ignored: only a line that starts with \"%.*s=\" is read",
+                               name_length, name);
+        case IniLineFault::before_section:
+            return "is ignored: it comes before any section";
+        case IniLineFault::no_number:
+            return format_text("is ignored: no number follows \"%.*s=\"", name_length, name);
+        case IniLineFault::not_a_scale:
+            return "is ignored: Scale must be 1, 2, 4 or 8";
+        case IniLineFault::negative_share:
+            return "is read as 0: a share is not negative, and the texture is not dithered";
+        case IniLineFault::share_above_100:
+            return "is read as 100: a share is at most 100 percent";
+        case IniLineFault::out_of_range:
+            return format_text("is read as %u: the number does not fit in 32 bits", taken);
+        case IniLineFault::negative:
+            return format_text("is read as %u: a negative number", taken);
+        case IniLineFault::hexadecimal:
+            return reading.written ? format_text("is read as 0: hexadecimal is not read (write %u)",
+                                                 *reading.written)
+                                   : std::string("is read as 0: hexadecimal is not read");
+        case IniLineFault::text_after:
+            return format_text("is read as %u; \"%.*s\" is ignored", taken,
+                               static_cast<int>(reading.number.rest.size()),
+                               reading.number.rest.data());
     }
-    info.dither = number.negative ? 0u : std::min<uint32_t>(*number.value, 100);
-    return *info.dither;
+    return {};
 }
 
-// A line of the section; `folder` holds its textureinfo.ini, which a warning names.
-void apply_key_line(const std::string& line, const std::string& folder, TextureInfo& info,
+void warn_of_reading(const IniLine& line, const IniLineReading& reading, const std::string& folder,
+                     MessageSink& sink) {
+    const std::string text = reading_text(reading);
+    if (!text.empty()) {
+        sink.err(format_text("Warning: %s/textureinfo.ini:%u: \"%s\" %s\n", folder.c_str(),
+                             line.number, line.text.c_str(), text.c_str()));
+    }
+}
+
+// A line of the section, applied to `info` as the converter reads it; `folder` holds its
+// textureinfo.ini, which a warning names.
+void apply_key_line(const IniLine& line, const std::string& folder, TextureInfo& info,
                     MessageSink& sink) {
-    const auto key = match_key_line(line);
-    if (!key) {
-        return;
-    }
-    const int name_length = static_cast<int>(key->name.size());
-    if (key->key == TextureKey::animation) {
-        const std::string_view name = read_ini_name(key->value);
-        if (!name.empty()) {
-            info.animation = name;
-            sink.out(format_text("  -> %.*s = %.*s\n", name_length, key->name.data(),
-                                 static_cast<int>(name.size()), name.data()));
+    const IniLineReading reading = read_section_line(line.text);
+    if (reading.key) {
+        const KeyLine& key = *reading.key;
+        const int name_length = static_cast<int>(key.name.size());
+        if (key.key == TextureKey::animation) {
+            const std::string_view name = read_ini_name(key.value);
+            if (!name.empty()) {
+                info.animation = name;
+                sink.out(format_text("  -> %.*s = %.*s\n", name_length, key.name.data(),
+                                     static_cast<int>(name.size()), name.data()));
+            }
+        } else if (reading.taken) {
+            const uint32_t taken = *reading.taken;
+            switch (key.key) {
+                case TextureKey::flags:
+                    info.flags = taken;
+                    break;
+                case TextureKey::value:
+                    info.value = taken;
+                    break;
+                case TextureKey::contents:
+                    info.contents = taken;
+                    break;
+                case TextureKey::dither:
+                    info.dither = taken;
+                    break;
+                case TextureKey::scale:
+                    info.scale = taken;
+                    break;
+                case TextureKey::animation:
+                    break;
+            }
+            sink.out(format_text("  -> %.*s = %u\n", name_length, key.name.data(), taken));
         }
-        return;
     }
-    const IniNumber number = read_ini_number(key->value);
-    if (!number.value) {
-        return;
-    }
-    if (const auto applied = apply_number(key->key, number, info)) {
-        sink.out(format_text("  -> %.*s = %u\n", name_length, key->name.data(), *applied));
-        return;
-    }
-    sink.err(
-        format_text("Warning: %s/textureinfo.ini: \"%s\" is ignored: Scale must be 1, 2, 4 or 8\n",
-                    folder.c_str(), line.c_str()));
+    warn_of_reading(line, reading, folder, sink);
 }
 
 }  // namespace
@@ -139,10 +177,16 @@ bool lookup_texture_info(const IniFile& ini, const std::string& folder,
                              folder.c_str()));
         found = true;
         for (const IniLine& line : section.lines) {
-            apply_key_line(line.text, folder, info, sink);
+            apply_key_line(line, folder, info, sink);
         }
     }
     return found;
+}
+
+void warn_of_leading_lines(const IniFile& ini, const std::string& folder, MessageSink& sink) {
+    for (const IniLine& line : ini.leading) {
+        warn_of_reading(line, read_leading_line(line.text), folder, sink);
+    }
 }
 
 std::string section_tga_path(const std::string& folder, const IniSection& section) {

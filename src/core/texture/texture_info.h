@@ -69,11 +69,15 @@ IniNumber read_ini_number(std::string_view text);
 
 // Looks the texture up in a folder's parsed file: true when a section named after the
 // texture's base name matched; its keys are applied to `info` in file order. Prints the
-// matched and key lines, naming the file in `folder`, and a warning for a Scale= line that
-// it ignores (a factor other than 1, 2, 4 or 8). An Animation= line without a name is
-// ignored.
+// matched and key lines, naming the file in `folder`, and a warning, with its line number,
+// for each line of the section that names a key but is not read as written
+// (ini_line_reading.h): what is done instead. An Animation= line without a name is ignored.
 bool lookup_texture_info(const IniFile& ini, const std::string& folder,
                          const std::string& texture_name, TextureInfo& info, MessageSink& sink);
+
+// The warnings of the key lines before the file's first section, which no texture gets: once
+// for the file, where a run reads it.
+void warn_of_leading_lines(const IniFile& ini, const std::string& folder, MessageSink& sink);
 
 // The TGA a section of "<folder>/textureinfo.ini" names, where -scanini looks for it.
 std::string section_tga_path(const std::string& folder, const IniSection& section);

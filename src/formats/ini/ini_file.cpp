@@ -46,6 +46,8 @@ IniFile parse_ini(std::span<const uint8_t> bytes) {
             file.sections.push_back(IniSection{std::move(*name), number, {}});
         } else if (!file.sections.empty()) {
             file.sections.back().lines.push_back(std::move(line));
+        } else {
+            file.leading.push_back(std::move(line));
         }
         at = line_ends ? end + 1 : end;
         number += line_ends ? 1 : 0;

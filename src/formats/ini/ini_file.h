@@ -23,10 +23,11 @@ struct IniLine {
 struct IniSection {
     std::string name;  // at most 63 characters; may be empty ("[]" names no texture)
     uint32_t number = 0;
-    std::vector<IniLine> lines;  // up to the next header; lines before the first are dropped
+    std::vector<IniLine> lines;  // up to the next header
 };
 
 struct IniFile {
+    std::vector<IniLine> leading;  // the lines before the first header, which nothing reads
     std::vector<IniSection> sections;
 };
 

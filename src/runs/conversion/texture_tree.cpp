@@ -9,6 +9,7 @@
 #include "common/ordered_jobs.h"
 #include "common/text_format.h"
 #include "core/texture/texture_files.h"
+#include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 
 namespace walsmith {
@@ -79,6 +80,12 @@ struct TextureVisitor {
         auto& ini = folder_inis[folder];
         if (!ini) {
             ini = std::make_shared<const FolderIni>(read_folder_ini(folder, walk.run.settings));
+            // Once for the file, before the first texture that reads it.
+            if (ini->ini && !ini->ini->leading.empty()) {
+                TextureOutcome outcome;
+                warn_of_leading_lines(*ini->ini, folder, outcome.messages);
+                jobs.submit_done(std::move(outcome));
+            }
         }
         return ini;
     }

@@ -20,6 +20,7 @@ struct LookupCase {
     bool found;
     TextureInfo expected;  // flags, contents, value
     std::string out;       // "@" stands for the folder
+    std::string err = {};  // the warnings of lines not read as written
 };
 
 std::string with_folder(std::string text, const std::string& folder) {
@@ -73,37 +74,73 @@ TEST(LookupTextureInfo, LineSectionAndKeyRules) {
          "e1u1/wall1",
          true,
          {0, 0, 0},
-         kMatched},
+         kMatched,
+         "Warning: @/textureinfo.ini:2: \"Flags =5\" is ignored: only a line that starts with "
+         "\"Flags=\" is read\n"
+         "Warning: @/textureinfo.ini:3: \"flags=5\" is ignored: only a line that starts with "
+         "\"Flags=\" is read\n"
+         "Warning: @/textureinfo.ini:4: \" Flags=5\" is ignored: only a line that starts with "
+         "\"Flags=\" is read\n"
+         "Warning: @/textureinfo.ini:5: \"FLAGS=5\" is ignored: only a line that starts with "
+         "\"Flags=\" is read\n"},
         {"trailing junk",
          "[wall1]\nFlags=12abc\n",
          "e1u1/wall1",
          true,
          {12, 0, 0},
-         kMatched + "  -> Flags = 12\n"},
+         kMatched + "  -> Flags = 12\n",
+         "Warning: @/textureinfo.ini:2: \"Flags=12abc\" is read as 12; \"abc\" is ignored\n"},
         {"minus one",
          "[wall1]\nFlags=-1\n",
          "e1u1/wall1",
          true,
          {4294967295u, 0, 0},
-         kMatched + "  -> Flags = 4294967295\n"},
+         kMatched + "  -> Flags = 4294967295\n",
+         "Warning: @/textureinfo.ini:2: \"Flags=-1\" is read as 4294967295: a negative number\n"},
         {"signs and range",
          "[wall1]\nFlags=+7\nValue=99999999999\nContents=-4294967295\n",
          "e1u1/wall1",
          true,
          {7, 1, 4294967295u},
-         kMatched + "  -> Flags = 7\n  -> Value = 4294967295\n  -> Contents = 1\n"},
+         kMatched + "  -> Flags = 7\n  -> Value = 4294967295\n  -> Contents = 1\n",
+         "Warning: @/textureinfo.ini:3: \"Value=99999999999\" is read as 4294967295: the number "
+         "does not fit in 32 bits\n"
+         "Warning: @/textureinfo.ini:4: \"Contents=-4294967295\" is read as 1: a negative "
+         "number\n"},
         {"largest value",
          "[wall1]\nValue=4294967295\nFlags=4294967296\n",
          "e1u1/wall1",
          true,
          {4294967295u, 0, 4294967295u},
-         kMatched + "  -> Value = 4294967295\n  -> Flags = 4294967295\n"},
+         kMatched + "  -> Value = 4294967295\n  -> Flags = 4294967295\n",
+         "Warning: @/textureinfo.ini:3: \"Flags=4294967296\" is read as 4294967295: the number "
+         "does not fit in 32 bits\n"},
         {"no number sets nothing",
          "[wall1]\nFlags=\nValue=abc\nContents=-\nFlags=+\n",
          "e1u1/wall1",
          true,
          {0, 0, 0},
-         kMatched},
+         kMatched,
+         "Warning: @/textureinfo.ini:2: \"Flags=\" is ignored: no number follows \"Flags=\"\n"
+         "Warning: @/textureinfo.ini:3: \"Value=abc\" is ignored: no number follows \"Value=\"\n"
+         "Warning: @/textureinfo.ini:4: \"Contents=-\" is ignored: no number follows "
+         "\"Contents=\"\n"
+         "Warning: @/textureinfo.ini:5: \"Flags=+\" is ignored: no number follows \"Flags=\"\n"},
+        {"lines plainly meant, each heard with what is done instead",
+         "[wall1]\nFlags = 32\nvalue=10\nFlags=0x10\nFlags=99999999999\nFlags=5 ; a comment\n",
+         "e1u1/wall1",
+         true,
+         {5, 0, 0},
+         kMatched + "  -> Flags = 0\n  -> Flags = 4294967295\n  -> Flags = 5\n",
+         "Warning: @/textureinfo.ini:2: \"Flags = 32\" is ignored: only a line that starts with "
+         "\"Flags=\" is read\n"
+         "Warning: @/textureinfo.ini:3: \"value=10\" is ignored: only a line that starts with "
+         "\"Value=\" is read\n"
+         "Warning: @/textureinfo.ini:4: \"Flags=0x10\" is read as 0: hexadecimal is not read "
+         "(write 16)\n"
+         "Warning: @/textureinfo.ini:5: \"Flags=99999999999\" is read as 4294967295: the number "
+         "does not fit in 32 "
+         "bits\n"},
         {"keys before the first section",
          "Flags=1\n[wall1]\nValue=2\n",
          "e1u1/wall1",
@@ -188,8 +225,22 @@ TEST(LookupTextureInfo, LineSectionAndKeyRules) {
         EXPECT_EQ(info.contents, c.expected.contents);
         EXPECT_EQ(info.value, c.expected.value);
         EXPECT_EQ(sink.text(Stream::out), with_folder(c.out, path));
-        EXPECT_EQ(sink.text(Stream::err), "");
+        EXPECT_EQ(sink.text(Stream::err), with_folder(c.err, path));
     }
+}
+
+// Lines before the first section reach no texture: a key among them is heard once for the
+// file, comments and other text are not.
+TEST(LookupTextureInfo, KeysBeforeAnySectionAreHeardOnce) {
+    const std::string text = "; numbers\nFlags=1\nvalue=2\nsome notes\n\n[wall1]\nValue=3\n";
+    const IniFile ini = parse_ini({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    BufferSink sink;
+    warn_of_leading_lines(ini, "f", sink);
+    EXPECT_EQ(sink.text(Stream::err),
+              "Warning: f/textureinfo.ini:2: \"Flags=1\" is ignored: it comes before any section\n"
+              "Warning: f/textureinfo.ini:3: \"value=2\" is ignored: it comes before any "
+              "section\n");
+    EXPECT_EQ(sink.text(Stream::out), "");
 }
 
 TEST(LookupTextureInfo, OnlyTheFoldersOwnFileCounts) {
@@ -231,10 +282,11 @@ TEST(LookupTextureInfo, ScaleAndAnimationLines) {
         {"1 is a factor too", "Scale=1\n", 1, "", "  -> Scale = 1\n", ""},
         {"other factors are ignored with a warning naming the file",
          "Scale=4\nScale=3\nScale=16\nScale=-2\n", 4, "", "  -> Scale = 4\n",
-         "Warning: @/textureinfo.ini: \"Scale=3\" is ignored: Scale must be 1, 2, 4 or 8\n"
-         "Warning: @/textureinfo.ini: \"Scale=16\" is ignored: Scale must be 1, 2, 4 or 8\n"
-         "Warning: @/textureinfo.ini: \"Scale=-2\" is ignored: Scale must be 1, 2, 4 or 8\n"},
-        {"no number after Scale= is ignored quietly", "Scale=x\n", std::nullopt, "", "", ""},
+         "Warning: @/textureinfo.ini:3: \"Scale=3\" is ignored: Scale must be 1, 2, 4 or 8\n"
+         "Warning: @/textureinfo.ini:4: \"Scale=16\" is ignored: Scale must be 1, 2, 4 or 8\n"
+         "Warning: @/textureinfo.ini:5: \"Scale=-2\" is ignored: Scale must be 1, 2, 4 or 8\n"},
+        {"no number after Scale=", "Scale=x\n", std::nullopt, "", "",
+         "Warning: @/textureinfo.ini:2: \"Scale=x\" is ignored: no number follows \"Scale=\"\n"},
         {"a name without the white space around it", "Animation=  e1u1/wall2 \t\n", std::nullopt,
          "e1u1/wall2", "  -> Animation = e1u1/wall2\n", ""},
         {"the last name wins; an empty one is ignored",
@@ -243,7 +295,11 @@ TEST(LookupTextureInfo, ScaleAndAnimationLines) {
         {"a long name is kept whole; the header stores what fits",
          "Animation=" + std::string(40, 'n') + "\n", std::nullopt, std::string(40, 'n'),
          "  -> Animation = " + std::string(40, 'n') + "\n", ""},
-        {"spelled otherwise", "animation=e1u1/wall2\nScale =2\n", std::nullopt, "", "", ""},
+        {"spelled otherwise", "animation=e1u1/wall2\nScale =2\n", std::nullopt, "", "",
+         "Warning: @/textureinfo.ini:2: \"animation=e1u1/wall2\" is ignored: only a line that "
+         "starts with \"Animation=\" is read\n"
+         "Warning: @/textureinfo.ini:3: \"Scale =2\" is ignored: only a line that starts with "
+         "\"Scale=\" is read\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -145,7 +145,7 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.wal("base/door");
              t.write("base/readme.txt", "not a texture");
              t.write("base/textureinfo.ini",
-                     "Flags=9\n; surface numbers\n[wall]\nFlags=8\n# lit\n\n  \t\nValue=+5\n"
+                     "; surface numbers\nsome notes\n[wall]\nFlags=8\n# lit\n\n  \t\nValue=+5\n"
                      "Contents= 1 ; water\nFlags=0\r\nContents=-0\n[]\nLight=3\n");
          },
          {}},
@@ -460,17 +460,20 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
          [](const TextureTreeBuilder& t) {
              t.converted("base/wall");
              t.write("base/textureinfo.ini",
-                     "[wall]\nFlags = 8\nflags=8\n Flags=8\nVALUE=3\nContents: 1\n");
+                     "Flags=9\n[wall]\nFlags = 8\nflags=8\n Flags=8\nVALUE=3\nContents: 1\n");
          },
-         {{ini_ignored_line, kIni, 2,
-           "\"Flags = 8\" is ignored: the converter reads only lines that start with \"Flags=\""},
+         {{ini_ignored_line, kIni, 1,
+           "\"Flags=9\" is ignored: it comes before any section, and the converter reads keys "
+           "only inside one"},
           {ini_ignored_line, kIni, 3,
-           "\"flags=8\" is ignored: the converter reads only lines that start with \"Flags=\""},
+           "\"Flags = 8\" is ignored: the converter reads only lines that start with \"Flags=\""},
           {ini_ignored_line, kIni, 4,
-           "\" Flags=8\" is ignored: the converter reads only lines that start with \"Flags=\""},
+           "\"flags=8\" is ignored: the converter reads only lines that start with \"Flags=\""},
           {ini_ignored_line, kIni, 5,
-           "\"VALUE=3\" is ignored: the converter reads only lines that start with \"Value=\""},
+           "\" Flags=8\" is ignored: the converter reads only lines that start with \"Flags=\""},
           {ini_ignored_line, kIni, 6,
+           "\"VALUE=3\" is ignored: the converter reads only lines that start with \"Value=\""},
+          {ini_ignored_line, kIni, 7,
            "\"Contents: 1\" is ignored: the converter reads only lines that start with "
            "\"Contents=\""}}},
         {"ini-unknown-line",
@@ -496,7 +499,7 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
              t.write("base/textureinfo.ini",
                      "[wall]\nFlags=abc\nValue=99999999999\nContents=-1\nFlags=8x\nFlags=\n"
                      "Value=4294967295\nDither=-5\nDither=250\nDither=99999999999\nDither=100\n"
-                     "Dither=-0\n");
+                     "Dither=-0\nFlags=0x10\nFlags=0x123456789\n");
          },
          {{ini_number, kIni, 2,
            "\"Flags=abc\": no number after \"Flags=\"; the converter ignores the line"},
@@ -513,7 +516,13 @@ TEST(TreeFindings, EachKindFromTheSmallestTreeThatShowsIt) {
            "texture"},
           {ini_number, kIni, 9, "\"Dither=250\": more than 100 percent; the converter takes 100"},
           {ini_number, kIni, 10,
-           "\"Dither=99999999999\": more than 100 percent; the converter takes 100"}}},
+           "\"Dither=99999999999\": more than 100 percent; the converter takes 100"},
+          {ini_number, kIni, 13,
+           "\"Flags=0x10\": a hexadecimal number; the converter reads 0 and ignores \"x10\" "
+           "(write 16)"},
+          {ini_number, kIni, 14,
+           "\"Flags=0x123456789\": a hexadecimal number; the converter reads 0 and ignores "
+           "\"x123456789\""}}},
         {"ini-duplicate",
          "game",
          [](const TextureTreeBuilder& t) {
