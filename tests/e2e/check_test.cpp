@@ -228,6 +228,8 @@ TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
          "ini-unreadable, ini-missing-tga, ini-duplicate, ini-ignored-line, ini-unknown-line, "
          "ini-number.\n"},
         {{"a", "b"}, "Error: more than one game folder given: a and b\n"},
+        {{"-scale", "3", "game"}, "Error: -scale value 3 is not 2, 4 or 8.\n"},
+        {{"-scale", "x2"}, "Error: -scale requires a value 2, 4 or 8, got 'x2'.\n"},
         {{"nowhere"}, "Error: could not find textures folder at nowhere/textures\n"},
         {{"game"}, "Error: could not find textures folder at game/textures\n"},
         {{},
@@ -245,6 +247,29 @@ TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
     }
 }
 
+// The palette options of a conversion run are taken, and refused together as it refuses them,
+// after the game folder is settled.
+TEST(Check, TakesThePaletteOptions) {
+    TempFolder folder;
+    const TextureTreeBuilder tree(folder);
+    tree.converted("base/wall");
+    for (const char* option : {"-q2palette", "-kppalette"}) {
+        SCOPED_TRACE(option);
+        const ToolResult result = run_check(folder.path(), {option, "game"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "0 errors, 0 warnings\n");
+        EXPECT_EQ(result.err, "");
+    }
+    const ToolResult both = run_check(folder.path(), {"-q2palette", "-kppalette", "game"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+    EXPECT_EQ(both.err,
+              "Error: -kppalette and -q2palette cannot be used together.\n"
+              "Please specify only one palette option.\n");
+    const ToolResult nowhere = run_check(folder.path(), {"-q2palette", "-kppalette", "nowhere"});
+    EXPECT_EQ(nowhere.err, "Error: could not find textures folder at nowhere/textures\n");
+}
+
 TEST(Check, HelpNamesTheOptions) {
     TempFolder folder;
     const ToolResult result = run_check(folder.path(), {"-h"});
@@ -253,7 +278,8 @@ TEST(Check, HelpNamesTheOptions) {
     EXPECT_TRUE(result.out.starts_with("Usage: " + program_name("walsmith-check") +
                                        " [options] [directory]\nChecks the game folder"))
         << result.out;
-    for (const char* option : {"  -json ", "  -only <CODES> ", "  -skip <CODES> ", "  -errors "}) {
+    for (const char* option : {"  -json ", "  -only <CODES> ", "  -skip <CODES> ", "  -errors ",
+                               "  -scale <N> ", "  -q2palette ", "  -kppalette "}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option << "\n" << result.out;
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Game-sized WALs from high-resolution sources (Scale=, -scale) and animation chains
 // (Animation=) through the programs: conversion, sidecars, the export and back, the checker.
+#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -224,6 +225,45 @@ TEST(Animation, AThreeFrameChainThroughConversionSidecarsExportAndBack) {
     const ToolResult clean = run_named_tool("walsmith-check", folder.path(), {"game"});
     EXPECT_EQ(clean.out, "0 errors, 0 warnings\n");
     EXPECT_EQ(clean.status, 0);
+}
+
+// Scale=2 added to a converted chain, with a new frame: the old WALs are stale (their sections
+// changed since), and the chain's frames are the sizes the next conversion makes, so they agree.
+TEST(Animation, AScaleAddedAfterAConversionStalesTheWalsAndNotTheChain) {
+    const TempFolder folder;
+    const fs::path water = folder.path() / "game/textures/water";
+    folder.write("game/textures/water/w1.tga", painted_tga(16, 16, false, 1));
+    folder.write("game/textures/water/w2.tga", painted_tga(16, 16, false, 2));
+    folder.write("game/textures/water/textureinfo.ini",
+                 std::string("[w1]\nAnimation=water/w2\n[w2]\nAnimation=water/w1\n"));
+    ASSERT_EQ(run_tool(folder.path(), {"-q2palette", "game"}).status, 0);
+    // As converted an hour ago, from sources older still.
+    const auto now = fs::file_time_type::clock::now();
+    for (const char* stem : {"w1", "w2"}) {
+        fs::last_write_time(water / (std::string(stem) + ".tga"), now - std::chrono::hours(2));
+        fs::last_write_time(water / (std::string(stem) + ".wal"), now - std::chrono::hours(1));
+    }
+    folder.write("game/textures/water/w3.tga", painted_tga(16, 16, false, 3));
+    fs::last_write_time(water / "w3.tga", now - std::chrono::hours(2));
+    folder.write("game/textures/water/textureinfo.ini",
+                 std::string("[w1]\nScale=2\nAnimation=water/w2\n[w2]\nScale=2\n"
+                             "Animation=water/w3\n[w3]\nScale=2\nAnimation=water/w1\n"));
+
+    const ToolResult stale = run_named_tool("walsmith-check", folder.path(), {"game"});
+    const std::string older =
+        ": warning: is older than its folder's textureinfo.ini, whose section gives it its "
+        "numbers: convert it again to ship the current ones [wal-stale]\n";
+    EXPECT_EQ(
+        sorted_lines(stale.out),
+        sorted_lines("game/textures/water/w1.wal" + older + "game/textures/water/w2.wal" + older +
+                     "game/textures/water/w3.tga: warning: has no WAL yet: a conversion "
+                     "with walsmith makes it [tga-without-wal]\n"
+                     "0 errors, 3 warnings\n"));
+    EXPECT_EQ(stale.status, 0);
+
+    ASSERT_EQ(run_tool(folder.path(), {"-q2palette", "game"}).status, 0);
+    const ToolResult clean = run_named_tool("walsmith-check", folder.path(), {"game"});
+    EXPECT_EQ(clean.out, "0 errors, 0 warnings\n");
 }
 
 // The chain c, a, b ends at a frame the game lacks: reported as missing, not also as a

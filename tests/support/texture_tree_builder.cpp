@@ -26,7 +26,11 @@ TextureTreeBuilder::TextureTreeBuilder(const TempFolder& folder, const std::stri
 
 std::filesystem::path TextureTreeBuilder::write(const std::string& relative,
                                                 const std::vector<uint8_t>& bytes) const {
-    return folder_.write(textures_ + relative, bytes);
+    std::filesystem::path written = folder_.write(textures_ + relative, bytes);
+    if (written.filename() == "textureinfo.ini") {
+        set_age(relative, 0);
+    }
+    return written;
 }
 
 std::filesystem::path TextureTreeBuilder::write(const std::string& relative,

@@ -20,6 +20,8 @@ class TextureTreeBuilder {
 
     const std::filesystem::path& game_path() const { return game_; }
 
+    // A textureinfo.ini is made as old as the TGAs, so that the WALs of its textures are newer
+    // than it, as a conversion after writing it leaves them (set_age changes that).
     std::filesystem::path write(const std::string& relative,
                                 const std::vector<uint8_t>& bytes) const;
     std::filesystem::path write(const std::string& relative, const std::string& text) const;

@@ -8,6 +8,7 @@
 
 #include "core/findings/finding.h"
 #include "core/loading/tga_load.h"
+#include "core/palette/palette.h"
 #include "formats/tga/tga_check.h"
 
 namespace walsmith {
@@ -17,10 +18,16 @@ namespace walsmith {
 
 struct CheckSettings {
     bool quake2 = false;  // the game folder is a Quake II one: flag bits Quake II lacks
-    // The conversion the checker reads the tree for: with -png (PNG files are textures too)
-    // and -indexed (colour-mapped sources convert by their indices).
+    // The conversion the checker reads the tree for: with -png (PNG files are textures too),
+    // -indexed (colour-mapped sources convert by their indices) and -scale (a source without
+    // a Scale= of its own makes a WAL that many times smaller; 1 for none).
     bool png = false;
     bool indexed = false;
+    uint32_t scale = 1;
+    // The palette the conversion matches colours with, for the findings that match them
+    // (their kinds say so: FindingKind::needs_palette); null when none was found, and then
+    // those findings are not made.
+    const Palette* palette = nullptr;
 };
 
 // A TGA the conversion gate refuses, with the gate's own message; for one it accepts, a

@@ -59,6 +59,8 @@ struct FindingKind {
     FindingCode code;
     const char* name;  // the stable code: short, kebab-case
     FindingLevel level;
+    // Made by matching colours: only with a palette (CheckSettings::palette).
+    bool needs_palette = false;
 };
 
 // Every kind, in the order of FindingCode.

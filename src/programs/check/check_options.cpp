@@ -28,14 +28,20 @@ constexpr ProgramCommand kCheckCommand = {
     "                          too, beside TGAs\n"
     "  -indexed              : check as for a conversion with -indexed: 8-bit indexed TGAs\n"
     "                          convert\n"
+    "  -scale <N>            : check as for a conversion with -scale N (2, 4 or 8): a\n"
+    "                          source without Scale= makes a WAL 1/N of its size\n"
+    "  -q2palette            : Use hardcoded Quake II palette\n"
+    "  -kppalette            : Use hardcoded Kingpin palette\n"
     "  -h, --help            : show this help message\n"
     "  --version             : show the version\n"
     "\n"
+    "Without a palette option the palette is searched for as in a conversion run; when none\n"
+    "is found, the checks that match colours are left out, with a note, and the rest made.\n"
     "A finding's code is the word in brackets at the end of its line (\"tga-refused\"); the\n"
     "count counts the findings reported.\n"
     "\n"
     "Exit status: 0 when no reported finding is an error, 1 when one is, 2 when the folder\n"
-    "could not be checked.\n",
+    "could not be checked (a command-line or game-folder error).\n",
     "",  // no output folder: the checker writes nothing
 };
 
@@ -52,11 +58,6 @@ std::string every_code() {
 bool take_codes(std::string_view option, const char* list_text, std::set<FindingCode>& codes,
                 MessageSink& sink) {
     const int length = static_cast<int>(option.size());
-    if (list_text == nullptr || list_text[0] == '\0') {
-        sink.err(format_text("Error: %.*s requires a comma-separated list of finding codes.\n",
-                             length, option.data()));
-        return false;
-    }
     const std::string_view list = list_text;
     for (size_t start = 0; start <= list.size();) {
         const size_t comma = std::min(list.find(',', start), list.size());
@@ -79,20 +80,32 @@ bool take_codes(std::string_view option, const char* list_text, std::set<Finding
 std::optional<int> parse_check_options(int argc, const char* const* argv, CheckOptions& options,
                                        MessageSink& sink) {
     const auto codes = [&](std::string_view option, std::set<FindingCode>& into) {
-        return [&sink, option, &into](const char* value) -> std::optional<int> {
-            if (!take_codes(option, value, into, sink)) {
-                return kCheckCannotRun;
-            }
-            return std::nullopt;
-        };
+        return value_option(option, "a comma-separated list of finding codes",
+                            [&sink, option, &into](const char* value) -> std::optional<int> {
+                                if (!take_codes(option, value, into, sink)) {
+                                    return kCheckCannotRun;
+                                }
+                                return std::nullopt;
+                            });
+    };
+    const auto scale = [&options, &sink](int32_t number) -> std::optional<int> {
+        if (number != 2 && number != 4 && number != 8) {
+            sink.err(format_text("Error: -scale value %d is not 2, 4 or 8.\n", number));
+            return kCheckCannotRun;
+        }
+        options.run.scale = static_cast<uint32_t>(number);
+        return std::nullopt;
     };
     const ProgramOption rows[] = {
         switch_option("-json", options.run.json),
         switch_option("-errors", options.run.filter.errors_only),
         switch_option("-png", options.run.png),
         switch_option("-indexed", options.run.indexed),
-        {"-only", true, codes("-only", options.run.filter.only)},
-        {"-skip", true, codes("-skip", options.run.filter.skip)},
+        switch_option("-q2palette", options.q2palette),
+        switch_option("-kppalette", options.kppalette),
+        codes("-only", options.run.filter.only),
+        codes("-skip", options.run.filter.skip),
+        number_option("-scale", "a value 2, 4 or 8", scale, kCheckCannotRun, sink),
     };
     // Its help and version end the run as a clean check does.
     static_assert(kCheckClean == 0);

@@ -14,6 +14,8 @@ class MessageSink;
 // The checker's command line, filled once and read-only afterwards.
 struct CheckOptions {
     CheckRunSettings run;
+    bool q2palette = false;
+    bool kppalette = false;
     std::optional<std::string> folder_argument;
 };
 

@@ -1,16 +1,76 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "programs/command_line/command_line.h"
 
+#include <climits>
+#include <utility>
+
 #include "common/message_sink.h"
 #include "common/text_format.h"
 
 namespace walsmith {
 
+namespace {
+
+bool starts_with_digit(const char* text) {
+    return *text >= '0' && *text <= '9';
+}
+
+// The value of the leading digits; a number too large for 32 bits saturates.
+int32_t leading_number(const char* text) {
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > INT32_MAX) {
+            return INT32_MAX;
+        }
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
 ProgramOption switch_option(std::string_view name, bool& flag) {
-    return {name, false, [&flag](const char*) -> std::optional<int> {
+    return {name, false,
+            [&flag](const char*) -> std::optional<int> {
                 flag = true;
                 return std::nullopt;
-            }};
+            },
+            nullptr};
+}
+
+ProgramOption value_option(std::string_view name, const char* wanted,
+                           std::function<std::optional<int>(const char* value)> take) {
+    return {name, true, std::move(take), wanted};
+}
+
+ProgramOption number_option(std::string_view name, const char* wanted,
+                            std::function<std::optional<int>(int32_t number)> take, int failure,
+                            MessageSink& sink) {
+    return value_option(name, wanted,
+                        [name, wanted, take = std::move(take), failure,
+                         &sink](const char* value) -> std::optional<int> {
+                            const auto number = option_number(name, value, wanted, sink);
+                            return number ? take(*number) : failure;
+                        });
+}
+
+void report_missing_value(std::string_view option, const char* wanted, MessageSink& sink) {
+    sink.err(format_text("Error: %.*s requires %s.\n", static_cast<int>(option.size()),
+                         option.data(), wanted));
+}
+
+std::optional<int32_t> option_number(std::string_view option, const char* value, const char* wanted,
+                                     MessageSink& sink) {
+    if (value == nullptr) {
+        report_missing_value(option, wanted, sink);
+        return std::nullopt;
+    }
+    if (!starts_with_digit(value)) {
+        sink.err(format_text("Error: %.*s requires %s, got '%s'.\n",
+                             static_cast<int>(option.size()), option.data(), wanted, value));
+        return std::nullopt;
+    }
+    return leading_number(value);
 }
 
 std::optional<int> parse_program_arguments(int argc, const char* const* argv,
@@ -24,13 +84,14 @@ std::optional<int> parse_program_arguments(int argc, const char* const* argv,
         return 0;
     };
     const ProgramOption common[] = {
-        {"-h", false, help},
-        {"--help", false, help},
+        {"-h", false, help, nullptr},
+        {"--help", false, help, nullptr},
         {"--version", false,
          [&](const char*) -> std::optional<int> {
-             print_program_version(command, sink);
+             print_program_version(command.name, sink);
              return 0;
-         }},
+         },
+         nullptr},
     };
     const auto find = [&](std::string_view argument) -> const ProgramOption* {
         for (const auto& list : {std::span<const ProgramOption>(common), options}) {
@@ -44,7 +105,13 @@ std::optional<int> parse_program_arguments(int argc, const char* const* argv,
     };
     return parse_arguments(
         argc, argv, find,
-        [](const ProgramOption& option, const char* value) { return option.take(value); },
+        [&](const ProgramOption& option, const char* value) -> std::optional<int> {
+            if (option.takes_value && (value == nullptr || value[0] == '\0')) {
+                report_missing_value(option.name, option.wanted, sink);
+                return failure;
+            }
+            return option.take(value);
+        },
         [&](const char* argument) -> std::optional<int> {
             report_unknown_program_option(name, argument, sink);
             return failure;
@@ -67,8 +134,8 @@ void print_program_usage(const std::string& program_name, const ProgramCommand& 
     sink.out(command.usage);
 }
 
-void print_program_version(const ProgramCommand& command, MessageSink& sink) {
-    sink.out(format_text("%s %s\n", command.name, WALSMITH_VERSION));
+void print_program_version(const char* name, MessageSink& sink) {
+    sink.out(format_text("%s %s\n", name, WALSMITH_VERSION));
 }
 
 void report_unknown_option(const std::string& program_name, const char* option, MessageSink& sink) {

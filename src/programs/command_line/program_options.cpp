@@ -16,14 +16,10 @@ std::optional<int> parse_program_options(int argc, const char* const* argv,
     std::vector<ProgramOption> rows = std::move(own);
     rows.push_back(switch_option("-q2palette", options.q2palette));
     rows.push_back(switch_option("-kppalette", options.kppalette));
-    rows.push_back({"-o", true, [&](const char* value) -> std::optional<int> {
-                        if (value == nullptr || value[0] == '\0') {
-                            sink.err("Error: -o requires an output folder.\n");
-                            return 1;
-                        }
-                        options.output = value;
-                        return std::nullopt;
-                    }});
+    rows.push_back(value_option("-o", "an output folder", [&](const char* value) {
+        options.output = value;
+        return std::optional<int>();
+    }));
     return parse_program_arguments(argc, argv, command, rows, options.folder_argument, 1, sink);
 }
 

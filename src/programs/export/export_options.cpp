@@ -24,8 +24,16 @@ constexpr ProgramCommand kExportCommand = {
     "                          (default: a texture that uses 255 gets alpha 0 there)\n"
     "  -wal_json             : also write a .wal_json sidecar beside each TGA that has\n"
     "                          flags, contents, value or a next frame\n"
+    "  -overwrite            : replace the files of an earlier export that differ from what\n"
+    "                          this one writes (by default they are kept, and named)\n"
     "  -h, --help            : show this help message\n"
-    "  --version             : show the version\n",
+    "  --version             : show the version\n"
+    "\n"
+    "A file of the output that holds what the export writes is left as it is.\n"
+    "\n"
+    "Exit status: 0 when the output holds a TGA of at least one texture and every file was\n"
+    "written or kept; 1 when the export could not run (a command-line, game-folder, palette\n"
+    "or output-folder error) or found no texture; 2 when a file could not be written.\n",
     "walsmith-export",
 };
 

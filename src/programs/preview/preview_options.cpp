@@ -28,7 +28,11 @@ constexpr ProgramCommand kPreviewCommand = {
     "  -indexed              : read 8-bit indexed TGAs and palette PNGs by their indices, as\n"
     "                          walsmith -indexed does\n"
     "  -h, --help            : show this help message\n"
-    "  --version             : show the version\n",
+    "  --version             : show the version\n"
+    "\n"
+    "Exit status: 0 when the page and every picture were written; 1 when the preview could\n"
+    "not run (a command-line, game-folder, palette or output-folder error); 2 when a file\n"
+    "could not be written.\n",
     "walsmith-preview",
 };
 

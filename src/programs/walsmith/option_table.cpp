@@ -173,6 +173,7 @@ constexpr WalsmithOption kOptions[] = {
                        "colour the palette has there\n"),
     number("-scale", "-scale <N>", "make each WAL 1/N (2, 4 or 8) of its source's width and height",
            "a value 2, 4 or 8", take_scale, [](const R& o) { return o.scale.has_value(); }),
+    WalsmithOption{"--version", "", "", version},
 };
 
 bool named(std::string_view names, std::string_view argument) {

@@ -24,13 +24,14 @@ enum class OptionRole {
     scan,        // a scan mode
     repair,      // the repair mode
     help,
+    version,  // "--version", which the help, fixed as it is, does not list
 };
 
 struct WalsmithOption {
     // The arguments that name it, separated by spaces ("-h --help ? /? help").
     std::string_view names;
     // The help's two columns: the option as written ("-dither <N>"), then its text, whose
-    // each "\n" starts a further line under the text.
+    // each "\n" starts a further line under the text; an empty `usage` is not listed.
     std::string_view usage;
     std::string_view help;
     OptionRole role;

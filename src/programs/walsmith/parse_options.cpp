@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "programs/walsmith/parse_options.h"
 
-#include <climits>
 #include <string_view>
 
 #include "common/message_sink.h"
@@ -12,49 +11,16 @@
 
 namespace walsmith {
 
-namespace {
-
-bool starts_with_digit(const char* text) {
-    return *text >= '0' && *text <= '9';
-}
-
-// The value of the leading digits; a number too large for 32 bits saturates.
-int32_t leading_number(const char* text) {
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > INT32_MAX) {
-            return INT32_MAX;
-        }
-    }
-    return static_cast<int32_t>(value);
-}
-
-// The leading number of the value after `option`; nothing after the error line when there is
-// no value or it does not start with a digit. `wanted` says what the option takes.
-std::optional<int32_t> option_number(std::string_view option, const char* value, const char* wanted,
-                                     MessageSink& sink) {
-    const int length = static_cast<int>(option.size());
-    if (value == nullptr) {
-        sink.err(format_text("Error: %.*s requires %s.\n", length, option.data(), wanted));
-        return std::nullopt;
-    }
-    if (!starts_with_digit(value)) {
-        sink.err(format_text("Error: %.*s requires %s, got '%s'.\n", length, option.data(), wanted,
-                             value));
-        return std::nullopt;
-    }
-    return leading_number(value);
-}
-
-}  // namespace
-
 std::optional<int> parse_options(int argc, const char* const* argv, const std::string& run_date,
                                  RunOptions& options, MessageSink& sink) {
     const std::string invocation = program_name(argc, argv, "");
     const auto take = [&](const WalsmithOption& option, const char* value) -> std::optional<int> {
         if (option.role == OptionRole::help) {
             print_usage(invocation, run_date, sink);
+            return 0;
+        }
+        if (option.role == OptionRole::version) {
+            print_program_version("walsmith", sink);
             return 0;
         }
         if (option.role == OptionRole::scan) {

@@ -43,7 +43,9 @@ void print_usage(const std::string& program_name, const std::string& run_date, M
     sink.out("If no directory is given, current directory is used.\n\n");
     std::string options = "Options:\n";
     for (const WalsmithOption& option : walsmith_options()) {
-        options += option_lines(option);
+        if (!option.usage.empty()) {
+            options += option_lines(option);
+        }
     }
     sink.out(options + kFolderLines);
     sink.out(format_text("\nCreated by MILOR on %s\n", run_date.c_str()));

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/check/animation_frames.h"
 
-#include <map>
 #include <optional>
 #include <string>
 
 #include "common/file_load.h"
-#include "common/message_sink.h"
-#include "common/size_limit.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
 #include "formats/png/png_file.h"
@@ -19,24 +16,6 @@
 namespace walsmith {
 
 namespace {
-
-std::string folder_of(const std::string& path) {
-    return path.substr(0, path.rfind('/'));
-}
-
-// The folders' textureinfo.ini files, parsed, by folder.
-std::map<std::string, IniFile> survey_ini_files(const TextureSurvey& survey) {
-    std::map<std::string, IniFile> files;
-    for (const auto& item : survey.items) {
-        if (const auto* ini = std::get_if<FoundIni>(&item)) {
-            int error_number = 0;
-            if (const auto bytes = load_file(ini->path, kSizeLimit, error_number)) {
-                files.emplace(ini->folder, parse_ini(*bytes));
-            }
-        }
-    }
-    return files;
-}
 
 // The sides of a texture's source from its first bytes: a PNG's IHDR, a TGA's header.
 std::optional<FrameSize> source_size(const FoundTexture& texture) {
@@ -52,8 +31,7 @@ std::optional<FrameSize> source_size(const FoundTexture& texture) {
     return tga ? std::optional(FrameSize{tga->header.width, tga->header.height}) : std::nullopt;
 }
 
-AnimationFrame survey_frame(const FoundTexture& texture,
-                            const std::map<std::string, IniFile>& ini_files) {
+AnimationFrame survey_frame(const FoundTexture& texture, uint32_t run_scale) {
     AnimationFrame frame;
     frame.name = stored_texture_name(texture.name);
     std::optional<WalHeader> wal;
@@ -63,7 +41,8 @@ AnimationFrame survey_frame(const FoundTexture& texture,
             wal = wal_header_of(*head);
         }
     }
-    if (wal && wal->width > 0 && wal->height > 0) {
+    // A stale WAL is made again from its source before an engine sees the chain.
+    if (wal && wal->width > 0 && wal->height > 0 && wal_age(texture) == WalAge::current) {
         frame.size = FrameSize{wal->width, wal->height};
     }
     if (!texture.tga) {
@@ -76,14 +55,10 @@ AnimationFrame survey_frame(const FoundTexture& texture,
         return frame;
     }
     frame.path = texture.tga->path;
-    TextureInfo info;
-    if (const auto ini = ini_files.find(folder_of(texture.tga->path)); ini != ini_files.end()) {
-        BufferSink unprinted;
-        lookup_texture_info(ini->second, ini->first, frame.name, info, unprinted);
-    }
+    const TextureInfo info = texture_section_info(texture).value_or(TextureInfo{});
     frame.next = stored_texture_name(info.animation);
     if (!frame.size) {
-        const uint32_t scale = info.scale.value_or(1);
+        const uint32_t scale = info.scale.value_or(run_scale);
         const auto size = source_size(texture);
         if (size && size->width % scale == 0 && size->height % scale == 0) {
             frame.size = FrameSize{size->width / scale, size->height / scale};
@@ -94,12 +69,11 @@ AnimationFrame survey_frame(const FoundTexture& texture,
 
 }  // namespace
 
-std::vector<AnimationFrame> animation_frames(const TextureSurvey& survey) {
-    const auto ini_files = survey_ini_files(survey);
+std::vector<AnimationFrame> animation_frames(const TextureSurvey& survey, uint32_t run_scale) {
     std::vector<AnimationFrame> frames;
     for (const auto& item : survey.items) {
         if (const auto* texture = std::get_if<FoundTexture>(&item)) {
-            frames.push_back(survey_frame(*texture, ini_files));
+            frames.push_back(survey_frame(*texture, run_scale));
         }
     }
     return frames;

@@ -8,8 +8,31 @@
 
 namespace walsmith {
 
+namespace {
+
+// Whether the report would show a finding that needs the palette.
+bool wants_palette(const FindingFilter& filter) {
+    for (const FindingKind& kind : finding_kinds()) {
+        if (kind.needs_palette && is_reported(Finding{kind.code, {}, 0, {}}, filter)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int run_check(const CheckRunSettings& run, const std::string& rootpath, MessageSink& sink) {
-    const CheckSettings settings{is_quake2_folder(rootpath), run.png, run.indexed};
+    Palette palette{};
+    BufferSink palette_lines;  // the report alone goes to standard output
+    const bool found = choose_palette(run.palette, rootpath, palette, palette_lines);
+    if (!found && wants_palette(run.filter)) {
+        sink.err(
+            "Note: no palette found (give -q2palette or -kppalette, or check where a conversion "
+            "finds colormap.pcx); the findings that match colours are left out\n");
+    }
+    const CheckSettings settings{is_quake2_folder(rootpath), run.png, run.indexed, run.scale,
+                                 found ? &palette : nullptr};
     const std::vector<Finding> findings = reported_findings(
         survey_findings(survey_textures(rootpath + "/textures", run.png), settings), run.filter);
     sink.out(run.json ? render_findings_json(rootpath, findings) : render_findings_text(findings));

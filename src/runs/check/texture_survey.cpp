@@ -7,6 +7,7 @@
 
 #include "common/file_load.h"
 #include "common/folder_walk.h"
+#include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
@@ -44,6 +45,7 @@ bool is_file(const std::optional<FileStatus>& status) {
 
 // What the walk knows of a folder being walked.
 struct ListedFolder {
+    std::shared_ptr<const SurveyIni> ini;         // its textureinfo.ini, if it has one
     std::set<std::string> claimed;                // the WAL names its TGAs (and PNGs) write
     std::set<std::string> sections;               // the sections the converter looks them up by
     std::map<std::string, std::string> tga_wals;  // the WAL names its TGAs write (tga_wal_names)
@@ -51,6 +53,21 @@ struct ListedFolder {
     // the name takes them.
     std::map<std::string, std::vector<FoundFile>> passed_over;
 };
+
+std::shared_ptr<const SurveyIni> read_survey_ini(const std::string& folder) {
+    std::string path = folder + "/" + kIniName;
+    const auto status = file_status(path);
+    if (!is_file(status)) {
+        return nullptr;
+    }
+    auto ini = std::make_shared<SurveyIni>();
+    ini->path = std::move(path);
+    ini->status = *status;
+    if (const auto bytes = load_file(ini->path, kSizeLimit, ini->error_number)) {
+        ini->file = parse_ini(*bytes);
+    }
+    return ini;
+}
 
 struct SurveyWalk {
     TextureSurvey& survey;
@@ -61,8 +78,9 @@ struct SurveyWalk {
         return survey.png && has_png_extension(entry.name);
     }
 
-    void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
+    void folder_listed(const std::string& folder, const std::vector<WalkEntry>& entries) {
         ListedFolder& listed = folders.emplace_back();
+        listed.ini = read_survey_ini(folder);
         listed.tga_wals = tga_wal_names(entries);
         for (const WalkEntry& entry : entries) {
             if (is_file(entry.status) && (has_tga_extension(entry.name) || is_png(entry))) {
@@ -93,7 +111,8 @@ struct SurveyWalk {
             return;  // the first TGA of its WAL name tells of it
         }
         if (has_tga_extension(entry.name) || png) {
-            FoundTexture texture{std::move(name), std::move(found), std::nullopt, png, {}};
+            FoundTexture texture{std::move(name), std::move(found), std::nullopt, png, {},
+                                 listed.ini};
             if (const auto pngs = listed.passed_over.find(wal_name);
                 pngs != listed.passed_over.end()) {
                 texture.passed_over = std::move(pngs->second);
@@ -105,18 +124,18 @@ struct SurveyWalk {
             }
             survey.items.emplace_back(std::move(texture));
         } else if (has_wal_extension(entry.name) && listed.claimed.count(entry.name) == 0) {
-            survey.items.emplace_back(
-                FoundTexture{std::move(name), std::nullopt, std::move(found), false, {}});
+            survey.items.emplace_back(FoundTexture{
+                std::move(name), std::nullopt, std::move(found), false, {}, listed.ini});
         }
     }
 
     void folder_done(const std::string& folder) {
-        std::set<std::string> applied = std::move(folders.back().sections);
-        folders.pop_back();
-        std::string path = folder + "/" + kIniName;
-        if (is_file(file_status(path))) {
-            survey.items.emplace_back(FoundIni{folder, std::move(path), std::move(applied)});
+        ListedFolder& listed = folders.back();
+        if (listed.ini) {
+            survey.items.emplace_back(
+                FoundIni{folder, listed.ini->path, std::move(listed.sections), listed.ini});
         }
+        folders.pop_back();
     }
 };
 
@@ -131,11 +150,21 @@ void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>&
                             "has no TGA beside it: the converter cannot make it again "
                             "(walsmith-export makes a TGA of it)"});
     }
-    if (texture.tga && texture.wal && texture.wal->status.modified < texture.tga->status.modified) {
-        findings.push_back({FindingCode::wal_stale, texture.wal->path, 0,
-                            format_text("is older than its %s: convert it again to ship the "
-                                        "current picture",
-                                        texture.png ? "PNG" : "TGA")});
+    switch (wal_age(texture)) {
+        case WalAge::current:
+            break;
+        case WalAge::older_than_source:
+            findings.push_back({FindingCode::wal_stale, texture.wal->path, 0,
+                                format_text("is older than its %s: convert it again to ship the "
+                                            "current picture",
+                                            texture.png ? "PNG" : "TGA")});
+            break;
+        case WalAge::older_than_ini:
+            findings.push_back(
+                {FindingCode::wal_stale, texture.wal->path, 0,
+                 "is older than its folder's textureinfo.ini, whose section gives it its "
+                 "numbers: convert it again to ship the current ones"});
+            break;
     }
 }
 
@@ -298,17 +327,43 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
 
 std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings) {
     std::vector<Finding> findings;
-    int error_number = 0;
-    const auto bytes = load_file(ini.path, kSizeLimit, error_number);
-    if (!bytes) {
+    if (!ini.ini->file) {
         findings.push_back({FindingCode::ini_unreadable, ini.path, 0,
-                            "cannot be opened: " + system_error_text(error_number) +
+                            "cannot be opened: " + system_error_text(ini.ini->error_number) +
                                 "; the converter gives the folder's textures no numbers"});
         return findings;
     }
-    check_ini(ini.folder, ini.path, parse_ini(*bytes), ini.applied, path_exists, settings,
-              findings);
+    check_ini(ini.folder, ini.path, *ini.ini->file, ini.applied, path_exists, settings, findings);
     return findings;
+}
+
+std::optional<TextureInfo> texture_section_info(const FoundTexture& texture) {
+    if (!texture.ini || !texture.ini->file) {
+        return std::nullopt;
+    }
+    const std::string& path = texture.ini->path;
+    const std::string folder = path.substr(0, path.size() - std::string_view(kIniName).size() - 1);
+    TextureInfo info;
+    BufferSink unprinted;
+    if (!lookup_texture_info(*texture.ini->file, folder, stored_texture_name(texture.name), info,
+                             unprinted)) {
+        return std::nullopt;
+    }
+    return info;
+}
+
+WalAge wal_age(const FoundTexture& texture) {
+    if (!texture.tga || !texture.wal) {
+        return WalAge::current;
+    }
+    const int64_t made = texture.wal->status.modified;
+    if (made < texture.tga->status.modified) {
+        return WalAge::older_than_source;
+    }
+    if (texture.ini && made < texture.ini->status.modified && texture_section_info(texture)) {
+        return WalAge::older_than_ini;
+    }
+    return WalAge::current;
 }
 
 // Findings that say of each TGA that it lacks its WAL would hide the others.
@@ -348,7 +403,7 @@ std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSet
         findings.insert(findings.end(), std::make_move_iterator(found.begin()),
                         std::make_move_iterator(found.end()));
     }
-    check_animations(animation_frames(survey), findings);
+    check_animations(animation_frames(survey, settings.scale), findings);
     fold_unconverted(survey, findings);
     return findings;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 #include "core/findings/name_findings.h"
 #include "core/loading/png_load.h"
 #include "core/loading/wal_load.h"
+#include "core/texture/texture_info.h"
+#include "formats/ini/ini_file.h"
 #include "formats/wal/wal_file.h"
 
 namespace walsmith {
@@ -27,6 +30,15 @@ struct FoundFile {
     FileStatus status;
 };
 
+// A folder's textureinfo.ini, read once by the walk when it lists the folder: for the
+// findings on the file and for its textures, whose WALs it may be newer than.
+struct SurveyIni {
+    std::string path;
+    FileStatus status;
+    std::optional<IniFile> file;  // nothing when it cannot be read
+    int error_number = 0;         // why
+};
+
 // One texture: a TGA with the WAL the converter writes for it when that exists, or a WAL
 // that belongs to no TGA beside it. A survey for -png takes a PNG as a TGA, in `tga`.
 struct FoundTexture {
@@ -36,7 +48,17 @@ struct FoundTexture {
     bool png = false;  // the file in `tga` is a PNG
     // PNGs beside the TGA that would write its WAL, which the converter passes over (-png).
     std::vector<FoundFile> passed_over;
+    std::shared_ptr<const SurveyIni> ini;  // its folder's textureinfo.ini, if it has one
 };
+
+// Whether a texture's WAL is older than what a conversion makes it from: its source, or the
+// textureinfo.ini section the converter applies to it (there by its name).
+enum class WalAge { current, older_than_source, older_than_ini };
+WalAge wal_age(const FoundTexture& texture);
+
+// The texture's numbers and settings as the converter takes them from its folder's
+// textureinfo.ini (nothing printed); nothing when no section there names it.
+std::optional<TextureInfo> texture_section_info(const FoundTexture& texture);
 
 // A folder's textureinfo.ini, met when the walk has finished the folder (as -scanini
 // meets it).
@@ -44,6 +66,7 @@ struct FoundIni {
     std::string folder;
     std::string path;
     std::set<std::string> applied;  // the sections the converter looks the folder's TGAs up by
+    std::shared_ptr<const SurveyIni> ini;
 };
 
 struct TextureSurvey {
@@ -79,7 +102,7 @@ struct TextureLoads {
 void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
                                const TextureLoads& loads, std::vector<Finding>& findings);
 
-// The findings of one ini file, loaded here.
+// The findings of one ini file, as the walk read it.
 std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings);
 
 // Before a first conversion, when no TGA of the survey has a WAL, the tga-without-wal findings

@@ -7,6 +7,7 @@
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "common/write_failures.h"
 #include "core/game/game_folder.h"
 #include "core/game/output_folder.h"
 #include "core/palette/palette_choice.h"
@@ -75,7 +76,7 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     }
     const PreviewSettings settings{
         rootpath,    options.output,
-        palette,     {is_quake2_folder(rootpath), options.png, options.indexed},
+        palette,     {is_quake2_folder(rootpath), options.png, options.indexed, 1, &palette},
         compressors, modes ? &*modes : nullptr};
     std::optional<PreviewRows> rows =
         preview_tree(textures, settings, start_workers(options.jobs, sink), options.progress, sink);
@@ -87,7 +88,7 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     const std::string page_path = options.output + "/" + kPageName;
     const PageKind kind = options.compare ? PageKind::compare : PageKind::plain;
     if (!write_page(page_path, render_page(rootpath, done.rows, done.html, kind), sink)) {
-        return 1;
+        return kFilesNotWritten;
     }
     done.written.push_back(kPageName);
     std::vector<std::string> listed =
@@ -97,13 +98,13 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     if (!write_manifest(options.output, listed, error_number)) {
         sink.err(
             cannot_write_report(options.output + "/" + std::string(kManifestName), error_number));
-        return 1;
+        return kFilesNotWritten;
     }
     sink.out(format_text("Wrote %s: %d textures\n", page_path.c_str(),
                          static_cast<int>(done.rows.size())));
     if (done.failed_writes > 0) {
         sink.err(format_text("Warning: %d pictures could not be written.\n", done.failed_writes));
-        return 1;
+        return kFilesNotWritten;
     }
     return 0;
 }

@@ -22,7 +22,8 @@ struct PreviewRunSettings {
 };
 
 // Writes the preview of `rootpath`'s textures tree and gives the exit status: 0 when
-// the page and every picture were written, 1 otherwise.
+// the page and every picture were written, kFilesNotWritten when one could not be, 1 when
+// the preview could not run (the folders, the palette).
 int run_preview(const PreviewRunSettings& settings, const std::string& rootpath, MessageSink& sink);
 
 }  // namespace walsmith

@@ -753,6 +753,99 @@ TEST(TreeFindings, AnimationChainsAsTheGameWillHaveThem) {
     }
 }
 
+// A WAL older than its folder's textureinfo.ini, where a section gives it its numbers, is
+// stale; wherever a WAL is stale, a frame's size is the one a conversion will make: its
+// source's, reduced by its Scale= or else the run's -scale.
+TEST(TreeFindings, AWalOlderThanItsSectionIsStaleAndGivesWayToItsSource) {
+    const std::string kStale =
+        "is older than its folder's textureinfo.ini, whose section gives it its numbers: "
+        "convert it again to ship the current ones";
+    const std::string kSizes =
+        "is 16x16 and its next frame \"base/g2\" 8x8: the frames of an animation share the "
+        "first frame's texture coordinates, so a frame of another size shows stretched; give "
+        "every frame one size";
+    const auto source = [](const TextureTreeBuilder& t, const std::string& stem, uint16_t side) {
+        t.write(stem + ".tga", tga_bytes(solid_tga(side, side, {1, 2, 3})));
+        t.set_age(stem + ".tga", 0);
+    };
+    struct Case {
+        const char* what;
+        void (*build)(const TextureTreeBuilder&, decltype(source));
+        uint32_t run_scale;
+        std::vector<std::string> expected;  // "<stale>" and "<sizes>" for the texts above
+    };
+    const std::vector<Case> cases = {
+        {"a newer ini stales only the WALs it names",
+         [](const TextureTreeBuilder& t, auto) {
+             t.converted("base/wall");
+             t.converted("base/door");
+             t.write("base/textureinfo.ini", "[wall]\nFlags=1\n");
+             t.set_age("base/textureinfo.ini", 5);
+         },
+         1,
+         {"wal-stale <game>/textures/base/wall.wal:0 <stale>"}},
+        {"Scale=2 added after a conversion: the frames agree",
+         [](const TextureTreeBuilder& t, auto add) {
+             add(t, "base/f1", 16);
+             t.wal("base/f1", wal_test_header("base/f1", 16, 16));
+             add(t, "base/f2", 16);
+             t.write("base/textureinfo.ini",
+                     "[f1]\nScale=2\nAnimation=base/f2\n[f2]\nScale=2\nAnimation=base/f1\n");
+             t.set_age("base/textureinfo.ini", 5);
+         },
+         1,
+         {"wal-stale <game>/textures/base/f1.wal:0 <stale>",
+          "tga-without-wal <game>/textures/base/f2.tga:0 has no WAL yet: a conversion with "
+          "walsmith makes it"}},
+        {"the run's scale, where a section has none",
+         [](const TextureTreeBuilder& t, auto add) {
+             add(t, "base/g1", 16);
+             add(t, "base/g2", 8);
+             t.write("base/textureinfo.ini",
+                     "[g1]\nAnimation=base/g2\n[g2]\nScale=1\nAnimation=base/g1\n");
+         },
+         2,
+         {"tga-without-wal <game>/textures:0 no TGA has a WAL yet: a conversion with walsmith "
+          "makes the WALs of the 2 that it accepts"}},
+        {"the same without it",
+         [](const TextureTreeBuilder& t, auto add) {
+             add(t, "base/g1", 16);
+             add(t, "base/g2", 8);
+             t.write("base/textureinfo.ini",
+                     "[g1]\nAnimation=base/g2\n[g2]\nScale=1\nAnimation=base/g1\n");
+         },
+         1,
+         {"tga-without-wal <game>/textures:0 no TGA has a WAL yet: a conversion with walsmith "
+          "makes the WALs of the 2 that it accepts",
+          "animation-sizes <game>/textures/base/g1.tga:0 <sizes>",
+          "animation-sizes <game>/textures/base/g2.tga:0 is 8x8 and its next frame \"base/g1\" "
+          "16x16: the frames of an animation share the first frame's texture coordinates, so a "
+          "frame of another size shows stretched; give every frame one size"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const TextureTreeBuilder tree(folder);
+        c.build(tree, source);
+        std::vector<std::string> expected;
+        for (std::string line : c.expected) {
+            for (const auto& [mark, text] : {std::pair{"<stale>", kStale}, {"<sizes>", kSizes}}) {
+                if (const auto at = line.find(mark); at != std::string::npos) {
+                    line.replace(at, std::string_view(mark).size(), text);
+                }
+            }
+            expected.push_back(line);
+        }
+        const std::string root = tree.game_path().string();
+        CheckSettings settings;
+        settings.scale = c.run_scale;
+        EXPECT_EQ(
+            sorted(shown_findings(survey_findings(survey_textures(root + "/textures"), settings),
+                                  tree.game_path())),
+            sorted(expected));
+    }
+}
+
 // With -png a frame's source may be a PNG: its size comes from its own header, not from the
 // first bytes read as a TGA's.
 TEST(TreeFindings, AnimationFramesTakeAPngSourcesSize) {
