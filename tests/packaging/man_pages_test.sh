@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Renders each program's man page as man(1) would and fails on any warning groff gives, and on
-# an option that the program's help lists but its page does not. The built page's footer names
+# Renders each program's man page as man(1) would and fails on any warning groff gives, on
+# an option that the program's help lists but its page does not, and on a page without its
+# exit statuses. The built page's footer names
 # the version; the committed one, read directly (man -l), shows no placeholder in its stead.
 # Usage: man_pages_test.sh MAN_FOLDER SOURCE_MAN_FOLDER VERSION PROGRAM...
 #        (exit status 77, a skip, without groff)
@@ -32,6 +33,10 @@ for program in "$@"; do
   fi
   if ! tail -n 1 <<<"$text" | grep -q "walsmith $version"; then
     echo "$page: the footer does not name walsmith $version: $(tail -n 1 <<<"$text")"
+    failed=1
+  fi
+  if ! grep -q '^EXIT STATUS' <<<"$text"; then
+    echo "$page lists no exit statuses (no EXIT STATUS section)"
     failed=1
   fi
   committed=$(groff -man -Tutf8 -P-c -P-b -P-u "$source_folder/$name.1" 2>/dev/null)
