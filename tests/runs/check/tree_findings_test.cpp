@@ -768,9 +768,17 @@ TEST(TreeFindings, AWalOlderThanItsSectionIsStaleAndGivesWayToItsSource) {
         t.write(stem + ".tga", tga_bytes(solid_tga(side, side, {1, 2, 3})));
         t.set_age(stem + ".tga", 0);
     };
+    using Build = void (*)(const TextureTreeBuilder&, decltype(source));
+    // Two frames without WALs, 16x16 and 8x8, the second with a Scale=1 of its own.
+    const Build sources_of_two_sizes = [](const TextureTreeBuilder& t, decltype(source) add) {
+        add(t, "base/g1", 16);
+        add(t, "base/g2", 8);
+        t.write("base/textureinfo.ini",
+                "[g1]\nAnimation=base/g2\n[g2]\nScale=1\nAnimation=base/g1\n");
+    };
     struct Case {
         const char* what;
-        void (*build)(const TextureTreeBuilder&, decltype(source));
+        Build build;
         uint32_t run_scale;
         std::vector<std::string> expected;  // "<stale>" and "<sizes>" for the texts above
     };
@@ -798,22 +806,12 @@ TEST(TreeFindings, AWalOlderThanItsSectionIsStaleAndGivesWayToItsSource) {
           "tga-without-wal <game>/textures/base/f2.tga:0 has no WAL yet: a conversion with "
           "walsmith makes it"}},
         {"the run's scale, where a section has none",
-         [](const TextureTreeBuilder& t, auto add) {
-             add(t, "base/g1", 16);
-             add(t, "base/g2", 8);
-             t.write("base/textureinfo.ini",
-                     "[g1]\nAnimation=base/g2\n[g2]\nScale=1\nAnimation=base/g1\n");
-         },
+         sources_of_two_sizes,
          2,
          {"tga-without-wal <game>/textures:0 no TGA has a WAL yet: a conversion with walsmith "
           "makes the WALs of the 2 that it accepts"}},
         {"the same without it",
-         [](const TextureTreeBuilder& t, auto add) {
-             add(t, "base/g1", 16);
-             add(t, "base/g2", 8);
-             t.write("base/textureinfo.ini",
-                     "[g1]\nAnimation=base/g2\n[g2]\nScale=1\nAnimation=base/g1\n");
-         },
+         sources_of_two_sizes,
          1,
          {"tga-without-wal <game>/textures:0 no TGA has a WAL yet: a conversion with walsmith "
           "makes the WALs of the 2 that it accepts",
