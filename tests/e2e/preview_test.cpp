@@ -882,6 +882,29 @@ TEST(PreviewRun, AnOutputFolderThatCannotBeWrittenIsReportedBeforeAnyWork) {
     EXPECT_TRUE(files_in(temp.path() / "page").empty());
 }
 
+// A picture that cannot be written is reported and counted, the rest of the page is written,
+// and the run exits with status 2, as the converter's does for a file it could not write.
+TEST(PreviewRun, APictureThatCannotBeWrittenGivesStatusTwo) {
+    TempFolder temp;
+    temp.write("game/textures/base/wall.tga", tga_bytes(solid_tga(8, 8, {40, 80, 120})));
+    const ToolResult first = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path page = temp.path() / "page";
+    std::string picture;
+    for (const std::string& file : files_in(page)) {
+        if (file.ends_with(".png")) {
+            picture = file;
+        }
+    }
+    ASSERT_FALSE(picture.empty());
+    fs::remove(page / picture);
+    fs::create_directory(page / picture);  // a folder where the picture goes
+    const ToolResult again = run_preview(temp.path(), {"-q2palette", "game", "-o", "page"});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_TRUE(again.err.ends_with("Warning: 1 pictures could not be written.\n")) << again.err;
+    EXPECT_TRUE(fs::exists(page / "index.html"));
+}
+
 namespace {
 
 // A header of 23170 x 23170 pixels at 32 bits (just under 2^31 bytes of pixels) over runs of

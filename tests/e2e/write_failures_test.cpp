@@ -132,8 +132,8 @@ TEST(WriteFailures, AFullDiskFailsTheRun) {
     }
 }
 
+// A file without write permission is read-only on Windows too (Wine gives it the attribute).
 TEST(WriteFailures, AReadOnlySidecarIsKeptAndFailsTheRun) {
-    SKIP_UNLESS_SUPPORTED(Needs::permission_bits);
     GreyGame game;
     const std::string tga = game.add_texture("a.tga", kGrey);
     game.add_texture("textureinfo.ini", Bytes(kIni.begin(), kIni.end()));
