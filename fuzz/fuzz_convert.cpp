@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const TgaLoad load{true, 0, std::vector<uint8_t>(data + 1, data + size), size - 1};
     BufferSink sink;
+    WriteFailures failures;
     static const GameFolder game = locate_game_folder(scratch_folder());
     const ConversionContext context{settings, matcher, game.textures};
     const FolderIni& folder_ini = settings.skip_ini ? FolderIni{folder, std::nullopt} : ini;
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string png = folder + "/in.png";
         const ConversionPlan plan =
             plan_conversion({png, SourceFormat::png, load.bytes}, wal, folder_ini, context);
-        if (carry_out_plan(plan, game.real_path, sink)) {
+        if (carry_out_plan(plan, game.real_path, sink, failures)) {
             const auto inspection = inspect_png(load.bytes);
             const uint64_t n = uint64_t{inspection.header->width} * inspection.header->height;
             std::error_code error;
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The converter must also stand alone: the walk validates first, but nothing relies on it.
     const ConversionPlan plan =
         plan_conversion({tga, SourceFormat::tga, load.bytes}, wal, folder_ini, context);
-    const bool converted = carry_out_plan(plan, game.real_path, sink);
+    const bool converted = carry_out_plan(plan, game.real_path, sink, failures);
     if (converted) {
         std::error_code error;
         const auto written = std::filesystem::file_size(wal, error);
