@@ -348,8 +348,10 @@ class ImageStream {
     bool ended_ = false;
 };
 
-// The image's pixels from its stream, pass by pass and row by row.
-PngFault decode_rows(ImageStream& stream, const PngHeader& header, PixelStore& store) {
+// The image's rows from its stream, pass by pass and row by row, each unfiltered and handed
+// to `store(row, pass, pass_width, pass_row)`.
+template <typename Store>
+PngFault decode_rows(ImageStream& stream, const PngHeader& header, Store&& store) {
     const unsigned bits = png_bits_per_pixel(header);
     const size_t filter_step = std::max(1u, bits / 8);
     std::vector<uint8_t> row;
@@ -370,11 +372,72 @@ PngFault decode_rows(ImageStream& stream, const PngHeader& header, PixelStore& s
             if (!unfilter_row(row[0], row.data() + 1, above.data(), row_bytes, filter_step)) {
                 return PngFault::bad_filter_type;
             }
-            store_row(store, row.data() + 1, pass, size.width, y);
+            store(row.data() + 1, pass, size.width, y);
             std::memcpy(above.data(), row.data() + 1, row_bytes);
         }
     }
     return stream.finish();
+}
+
+// The image's buffers made to hold its first `rows` rows. Each grows by a factor of four when
+// it must, never past the whole image, so that a stream that stops early has cost no more
+// than a few times what it gave, and the copies of growing add up to a third of the image.
+void hold_rows(PngImage& image, uint32_t rows) {
+    const auto grow = [](std::vector<uint8_t>& buffer, uint64_t row_bytes, uint64_t rows_held,
+                         uint64_t all_rows) {
+        const uint64_t needed = rows_held * row_bytes;
+        if (needed > buffer.capacity()) {
+            buffer.reserve(static_cast<size_t>(
+                std::min(all_rows * row_bytes, std::max<uint64_t>(needed, buffer.capacity() * 4))));
+        }
+        buffer.resize(static_cast<size_t>(needed));
+    };
+    grow(image.pixels, uint64_t{image.width} * image.channels, rows, image.height);
+    if (image.header.colour_type == kPngPalette) {
+        grow(image.indices, image.width, rows, image.height);
+    }
+}
+
+// The rows of the image's stream handed to `store`, as decode_rows does, from a stream of
+// its own.
+template <typename Store>
+PngFault inflate_rows(std::span<const uint8_t> bytes, const ChunkSummary& summary,
+                      const PngHeader& header, Store&& store) {
+    ImageStream stream(bytes, summary.first_image_data);
+    const PngFault fault = stream.start();
+    return fault != PngFault::none ? fault : decode_rows(stream, header, store);
+}
+
+// The pixels of the image into its buffers. A plain image's rows come in order, so its
+// buffers grow with them; an interlaced image's first pass already reaches its last row, so
+// its stream is inflated once without keeping anything, to prove it holds the whole image,
+// before the buffers are had in full.
+PngFault decode_pixels(std::span<const uint8_t> bytes, const ChunkSummary& summary,
+                       PngImage& image) {
+    const PngHeader& header = image.header;
+    PixelStore store = make_pixel_store(image, summary.transparency);
+    if (header.interlace_method == 0) {
+        return inflate_rows(
+            bytes, summary, header,
+            [&](const uint8_t* row, const PngPass& pass, uint32_t width, uint32_t y) {
+                hold_rows(image, y + 1);
+                store.pixels = image.pixels.data();
+                store.indices = image.indices.data();
+                store_row(store, row, pass, width, y);
+            });
+    }
+    const auto unkept = [](const uint8_t*, const PngPass&, uint32_t, uint32_t) {};
+    if (const PngFault fault = inflate_rows(bytes, summary, header, unkept);
+        fault != PngFault::none) {
+        return fault;
+    }
+    hold_rows(image, image.height);
+    store.pixels = image.pixels.data();
+    store.indices = image.indices.data();
+    return inflate_rows(bytes, summary, header,
+                        [&](const uint8_t* row, const PngPass& pass, uint32_t width, uint32_t y) {
+                            store_row(store, row, pass, width, y);
+                        });
 }
 
 PngPaletteEntry palette_entry(const ChunkSummary& summary, size_t index) {
@@ -505,17 +568,7 @@ PngDecode decode_png(std::span<const uint8_t> bytes) {
                 image.palette.push_back(palette_entry(summary, i));
             }
         }
-        image.pixels.resize(static_cast<size_t>(pixel_count * channels));
-        if (palette) {
-            image.indices.resize(static_cast<size_t>(pixel_count));
-        }
-        PixelStore store = make_pixel_store(image, summary.transparency);
-        ImageStream stream(bytes, summary.first_image_data);
-        PngFault fault = stream.start();
-        if (fault == PngFault::none) {
-            fault = decode_rows(stream, header, store);
-        }
-        if (fault != PngFault::none) {
+        if (const PngFault fault = decode_pixels(bytes, summary, image); fault != PngFault::none) {
             return fault_of(fault);
         }
         return decode;

@@ -21,8 +21,11 @@ namespace walsmith {
 //
 // Memory: the declared size is refused before anything is allocated when the pixels would
 // reach the size limit, or when the compressed bytes present could not inflate to it
-// (deflate's ratio is at most about 1032:1), so a small file declaring a huge image costs
-// nothing; the stream is then inflated a row at a time into two row buffers.
+// (deflate's ratio is at most about 1032:1). The stream is then inflated a row at a time
+// into two row buffers, and the image's buffers follow the rows that arrive: a plain image's
+// grow with them, an interlaced image's are had only once its stream has been inflated whole
+// (its first pass reaches the last row). So a file whose data stops short, or is no zlib
+// stream at all, costs little more than its rows that did decode.
 
 enum class PngFault {
     none,
