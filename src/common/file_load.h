@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,17 +33,25 @@ struct LoadedFile {
     std::optional<uint64_t> file_size;  // of the whole file, when the system could tell it
 };
 
+// Called with a file's header and the bytes it will hold in all once read, before the rest of
+// it is read: a run's memory budget takes its share there (see MemoryBudget).
+using BeforeRest = std::function<void(std::span<const uint8_t> head, uint64_t total)>;
+
 // At most `limit` bytes from the read position of `file`, read header first: its first `head`
 // bytes, then, when they arrived whole, more up to the `needed(bytes)` the header says the
-// file needs in all (at least `head`). Nothing the header does not ask for is read, so a
-// header that claims much over a short file costs no more than the file.
+// file needs in all (at least `head`), after `before_rest` (when given). Nothing the header
+// does not ask for is read, so a header that claims much over a short file costs no more than
+// the file.
 template <typename Needed>
 std::vector<uint8_t> read_head_first(InputFile& file, uint64_t head, uint64_t limit,
-                                     const Needed& needed) {
+                                     const Needed& needed, const BeforeRest& before_rest = {}) {
     std::vector<uint8_t> bytes;
     if (append_from(file, std::min(limit, head), bytes) && bytes.size() == head) {
         const uint64_t total = std::min<uint64_t>(
             limit, std::max<uint64_t>(head, needed(std::span<const uint8_t>(bytes))));
+        if (before_rest) {
+            before_rest(bytes, std::min(total, head + file.remaining()));
+        }
         append_from(file, total - head, bytes);
     }
     return bytes;
@@ -50,7 +59,8 @@ std::vector<uint8_t> read_head_first(InputFile& file, uint64_t head, uint64_t li
 
 // The file at `path` read so, without a limit.
 template <typename Needed>
-LoadedFile load_head_first(const std::string& path, uint64_t head, const Needed& needed) {
+LoadedFile load_head_first(const std::string& path, uint64_t head, const Needed& needed,
+                           const BeforeRest& before_rest = {}) {
     LoadedFile load;
     auto file = InputFile::open(path, load.error_number);
     if (!file) {
@@ -58,7 +68,7 @@ LoadedFile load_head_first(const std::string& path, uint64_t head, const Needed&
     }
     load.opened = true;
     load.file_size = file->size();
-    load.bytes = read_head_first(*file, head, UINT64_MAX, needed);
+    load.bytes = read_head_first(*file, head, UINT64_MAX, needed, before_rest);
     return load;
 }
 

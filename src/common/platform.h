@@ -92,6 +92,9 @@ bool standard_error_is_terminal();
 // texture otherwise spend much of their time faulting fresh pages in.
 void keep_freed_memory_for_reuse();
 
+// The machine's physical memory in bytes, when the system tells it.
+std::optional<uint64_t> physical_memory();
+
 std::tm local_time(std::time_t moment);
 
 // The process's arguments as UTF-8 texts, the invocation name first. While it lives, a

@@ -188,6 +188,15 @@ void keep_freed_memory_for_reuse() {
 #endif
 }
 
+std::optional<uint64_t> physical_memory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
+}
+
 unsigned long current_process_id() {
     return static_cast<unsigned long>(getpid());
 }

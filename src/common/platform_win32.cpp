@@ -381,6 +381,15 @@ void keep_freed_memory_for_reuse() {
     // The Windows heap keeps freed blocks for reuse by itself.
 }
 
+std::optional<uint64_t> physical_memory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(status.ullTotalPhys);
+}
+
 unsigned long current_process_id() {
     return GetCurrentProcessId();
 }

@@ -19,10 +19,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A header claiming 65535 x 65535 pixels followed by 12 bytes of data: 30 bytes in all.
-Bytes huge_image(uint8_t type, uint8_t depth, uint8_t descriptor, const Bytes& data) {
+// A header claiming `side` x `side` pixels (by default the most of 4 bytes within the size
+// limit, 2 GiB) followed by 12 bytes of data: 30 bytes in all.
+Bytes huge_image(uint8_t type, uint8_t depth, uint8_t descriptor, const Bytes& data,
+                 uint16_t side = 23170) {
     TgaImage image;
-    image.header = tga_header(type, 65535, 65535, depth, descriptor);
+    image.header = tga_header(type, side, side, depth, descriptor);
     image.data = data;
     Bytes bytes = tga_bytes(image);
     bytes.resize(30, 0);
@@ -31,7 +33,7 @@ Bytes huge_image(uint8_t type, uint8_t depth, uint8_t descriptor, const Bytes& d
 
 }  // namespace
 
-// Every reader meets a header that claims 16 GiB of pixels in a 30-byte file. Each must
+// Every reader meets a header that claims 2 GiB of pixels in a 30-byte file. Each must
 // refuse it with its own message while the tool's memory stays small; a reader that sized a
 // buffer by the header would fail the allocation under the limit (and say nothing, or abort
 // under AddressSanitizer) or grow far past the resident ceiling.
@@ -43,7 +45,7 @@ TEST(BoundedMemory, HugeHeadersOverThirtyBytes) {
     const Bytes plain32 = huge_image(kTgaTrueColor, 32, 0, pixels);
     const Bytes rle32 = huge_image(kTgaTrueColorRle, 32, 0, stream);
     const Bytes rle32_top_left = huge_image(kTgaTrueColorRle, 32, 0x20, stream);
-    TgaImage mapped = colormap_tga(65535, 65535, 24, {{1, 2, 3}}, Bytes(9, 0));
+    TgaImage mapped = colormap_tga(23170, 23170, 24, {{1, 2, 3}}, Bytes(9, 0));
     Bytes big_map = huge_image(kTgaColorMapped, 8, 0, pixels);
     big_map[1] = 1;     // a colour map of 65535 entries of 32 bits
     big_map[5] = 0xFF;  // colormap_length
@@ -66,7 +68,7 @@ TEST(BoundedMemory, HugeHeadersOverThirtyBytes) {
          {"-q2palette"},
          plain32,
          converted_none,
-         "Error: %s truncated: expected 17179344918 bytes, got 30\n"},
+         "Error: %s truncated: expected 2147395618 bytes, got 30\n"},
         {"conversion, run-length",
          {"-q2palette"},
          rle32,
@@ -120,6 +122,63 @@ TEST(BoundedMemory, HugeHeadersOverThirtyBytes) {
         err.replace(err.find("%s"), 2, "./textures/huge.tga");
         EXPECT_EQ(result.err, err);
         EXPECT_EQ(read_file(file), c.bytes);
+        EXPECT_LT(peak_child_resident(), kResidentCeiling);
+    }
+}
+
+// One size limit in every mode and program: a picture of 2 GiB or more is refused by its
+// header alone, with a line that names the file and the limit, and nothing of it is read.
+TEST(BoundedMemory, EveryProgramRefusesAPicturePastTheLimitAlike) {
+    SKIP_UNLESS_SUPPORTED(Needs::address_space_limit);
+    // 26755 x 26755 pixels of 4 bytes: 2863320100 bytes, in runs of 128.
+    const Bytes picture = huge_image(kTgaTrueColorRle, 32, 0, {0xFF, 1, 2, 3, 4}, 26755);
+    const std::string reason = "26755x26755 pixels take 2863320100 bytes, 2 GiB or more";
+    const std::string path = "./textures/huge.tga";
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"walsmith",
+         {"-q2palette"},
+         0,
+         "Loaded Quake II hardcoded palette\n" + conversion_report(0, 0, 1),
+         "Error: " + path + " is too large: " + reason + "\n"},
+        {"walsmith",
+         {"-scantga"},
+         0,
+         "1 TGAs, 1 corrupt/unsupported\n",
+         "Error: " + path + " is too large: " + reason + "\n"},
+        {"walsmith",
+         {"-scanalpha"},
+         0,
+         "0 TGAs with alpha, 0 with semi-transparent alpha\n",
+         "Skipping " + path + ": too large: " + reason + "\n"},
+        {"walsmith",
+         {"-fixtga"},
+         0,
+         "0 TGAs fixed, 1 failed\n",
+         "Skipping " + path + ": too large: " + reason + "\n"},
+        {"walsmith-check",
+         {"-only", "tga-refused"},
+         1,
+         "./textures/huge.tga: error: the converter refuses it: " + reason +
+             ", past its size limit for a picture; make it smaller [tga-refused]\n"
+             "1 error, 0 warnings\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        TempFolder game;
+        const fs::path file = game.write("textures/huge.tga", picture);
+        const ToolResult result = run_named_tool(c.program, game.path(), c.args, limit_tool_memory);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(read_file(file), picture);
         EXPECT_LT(peak_child_resident(), kResidentCeiling);
     }
 }

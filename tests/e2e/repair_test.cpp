@@ -307,8 +307,14 @@ TEST(RepairRun, RefusalsLeaveTheFileUntouched) {
         {"pixels cut short", "textures/pixels.tga", first_bytes(top_left, top_left.size() - 1),
          std::nullopt, "", "Error: %s truncated (cannot read pixels)\n", kFailedOne},
         {"a huge header over a few bytes", "textures/huge.tga",
-         image_file(kTgaTrueColor, 65535, 65535, 32, 0x20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         image_file(kTgaTrueColor, 23170, 23170, 32, 0x20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
          std::nullopt, "", "Error: %s truncated (cannot read pixels)\n", kFailedOne},
+        // What the repair would write back is past the size limit: 24-bit pixels of 8-bit
+        // grey levels, bottom-left, which the rewrite would otherwise take.
+        {"past the size limit", "textures/toolarge.tga",
+         image_file(kTgaGreyscale, 26755, 26755, 8, 0, {1, 2, 3}), std::nullopt, "",
+         "Skipping %s: too large: 26755x26755 pixels take 2147490075 bytes, 2 GiB or more\n",
+         kFailedOne},
         {"run value cut short", "textures/runcut.tga", rle(0x20, {0x83, 1, 2}), std::nullopt, "",
          "Error: %s truncated (RLE pixel)\n", kFailedOne},
         {"raw data cut short", "textures/rawcut.tga", rle(0x20, {0x03, 1, 2, 3, 4, 5, 6}),

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "common/byte_buffer.h"
-#include "common/size_limit.h"
 #include "common/text_format.h"
+#include "core/conversion/tga_gate.h"
 #include "core/palette/match_cache.h"
 #include "core/quantise/alpha_rule.h"
 #include "core/quantise/colour_choice.h"
@@ -173,13 +173,19 @@ std::optional<SourceImage> tga_source_image(const std::string& path, std::span<c
         return std::nullopt;
     }
     const TgaHeader header = tga->header;
-    const uint64_t source_count = tga_pixel_count(header);
     const unsigned pixel_size = tga_pixel_size(header);
-    if (source_count >= kSizeLimit || source_count * pixel_size >= kSizeLimit) {
+    if (tga_is_colour_mapped(header) && !indexed) {
+        return std::nullopt;
+    }
+    // The gate's refusal, for a conversion called without it.
+    if (const PictureSize size =
+            tga_picture_size(header, indexed ? ColourMapped::accepted : ColourMapped::refused);
+        !within_size_limit(size)) {
+        sink.err(too_large_report(path, size));
         return std::nullopt;
     }
     if (tga_is_colour_mapped(header)) {
-        return indexed ? indexed_tga_image(*tga) : std::nullopt;
+        return indexed_tga_image(*tga);
     }
     // Greyscale files that pass the gate have the true-colour layout and are read alike;
     // uncompressed data cut short (a file whose size could not be told) is refused silently

@@ -17,6 +17,11 @@ constexpr RleFaultTexts kStreamTexts = {
 
 }  // namespace
 
+std::string too_large_report(const std::string& path, const PictureSize& size) {
+    return format_text("Error: %s is too large: %s\n", path.c_str(),
+                       size_limit_reason(size).c_str());
+}
+
 void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const std::string& path,
                         MessageSink& sink) {
     const char* p = path.c_str();
@@ -58,6 +63,8 @@ void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const st
         }
         case TgaCheck::value_outside_map:
             return sink.err(format_text("Error: %s has a pixel value outside its colour map\n", p));
+        case TgaCheck::too_large:
+            return sink.err(too_large_report(path, verdict.size));
     }
 }
 

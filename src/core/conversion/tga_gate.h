@@ -15,6 +15,10 @@ class MessageSink;
 void report_tga_verdict(const TgaVerdict& verdict, const TgaLoad& load, const std::string& path,
                         MessageSink& sink);
 
+// The gate's line for a picture past the size limit: "Error: <path> is too large: 26755x26755
+// pixels take 2147490075 bytes, 2 GiB or more".
+std::string too_large_report(const std::string& path, const PictureSize& size);
+
 // The gate's verdict on a loaded file (cannot_open when it could not be opened).
 TgaVerdict gate_verdict(const TgaLoad& load, ColourMapped mapped = ColourMapped::refused);
 

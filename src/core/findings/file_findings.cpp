@@ -70,6 +70,9 @@ std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
             return format_text(
                 "the converter refuses it: a pixel value names no entry of its colour map; %s",
                 kSaveAgain);
+        case TgaCheck::too_large:
+            return "the converter refuses it: " + size_limit_reason(verdict.size) +
+                   ", past its size limit for a picture; make it smaller";
         case TgaCheck::broken_stream:
             break;
     }

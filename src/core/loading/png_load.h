@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/file_load.h"
+
 namespace walsmith {
 
 // A PNG source as loaded: the whole file, up to the size limit, as the conversion reads one
@@ -15,6 +17,8 @@ struct PngLoad {
     int error_number = 0;                       // why it cannot be opened; 0: no memory for it
 };
 
-PngLoad load_png(const std::string& path);
+// Its first kPngInspectedBytes (its IHDR) are read first, then `before_rest` (when given) is
+// called, then the rest.
+PngLoad load_png(const std::string& path, const BeforeRest& before_rest = {});
 
 }  // namespace walsmith

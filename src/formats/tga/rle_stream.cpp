@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/tga/rle_stream.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/byte_buffer.h"
@@ -41,35 +40,30 @@ void fill_pixels(uint8_t* to, uint64_t count, unsigned pixel_size, const uint8_t
 
 RleOutcome decode_rle(std::span<const uint8_t> stream, uint64_t pixel_count, unsigned pixel_size,
                       std::vector<uint8_t>* pixels, RleValues values) {
-    if (pixels != nullptr) {
-        // Every packet that decodes takes at least 1 + pixel_size bytes and yields at most
-        // 128 pixels, so the stream's length bounds what it can fill.
-        const uint64_t packets = stream.size() / (uint64_t{pixel_size} + 1);
-        const uint64_t reachable = std::min(pixel_count, packets * 128);
-        if (!try_resize(*pixels, reachable * pixel_size)) {
-            return {RleFault::short_raw_data, 0};
+    const auto ignore = [](const PixelStretch&) { return true; };
+    // The stream is walked whole before the pixels are had: a header's size over a stream
+    // that stops short costs nothing, and a sound one is decoded into a buffer of exactly its
+    // size. Pixels of no bytes are refused by the storing walk itself.
+    if (pixels == nullptr || pixel_size > 0) {
+        const RleOutcome proof =
+            rle_detail::walk_packets(stream, pixel_count, pixel_size, values, false, ignore);
+        if (pixels == nullptr || proof.fault != RleFault::none) {
+            return proof;
         }
     }
+    if (!try_resize(*pixels, pixel_count * pixel_size)) {
+        return {RleFault::short_raw_data, 0};
+    }
     const auto store = [&](const PixelStretch& stretch) {
-        const uint64_t begin = stretch.first * pixel_size;
-        const uint64_t end = begin + stretch.count * pixel_size;
-        if (end > pixels->size() && !try_resize(*pixels, end)) {
-            return false;
-        }
-        uint8_t* to = pixels->data() + begin;
+        uint8_t* to = pixels->data() + stretch.first * pixel_size;
         if (stretch.repeated) {
             fill_pixels(to, stretch.count, pixel_size, stretch.values);
         } else {
-            std::memcpy(to, stretch.values, static_cast<size_t>(end - begin));
+            std::memcpy(to, stretch.values, static_cast<size_t>(stretch.count * pixel_size));
         }
         return true;
     };
-    const RleOutcome outcome =
-        rle_detail::walk_packets(stream, pixel_count, pixel_size, values, pixels != nullptr, store);
-    if (outcome.fault == RleFault::none && pixels != nullptr) {
-        pixels->resize(static_cast<size_t>(pixel_count * pixel_size));
-    }
-    return outcome;
+    return rle_detail::walk_packets(stream, pixel_count, pixel_size, values, true, store);
 }
 
 std::string rle_fault_text(const RleFaultTexts& texts, const RleOutcome& outcome,

@@ -26,6 +26,12 @@ TgaVerdict truncated_at(uint64_t expected_size) {
     return truncated;
 }
 
+TgaVerdict too_large(const PictureSize& size) {
+    TgaVerdict verdict = verdict_of(TgaCheck::too_large);
+    verdict.size = size;
+    return verdict;
+}
+
 TgaVerdict broken_by(const RleOutcome& outcome) {
     TgaVerdict broken = verdict_of(TgaCheck::broken_stream);
     broken.stream = outcome;
@@ -42,6 +48,10 @@ TgaVerdict check_colour_mapped(const TgaView& tga, std::optional<uint64_t> file_
     if (header.colormap_type != 1 || header.colormap_length == 0 ||
         (header.colormap_entry_size != 24 && header.colormap_entry_size != 32)) {
         return verdict_of(TgaCheck::unsupported_colour_map);
+    }
+    if (const PictureSize size = tga_picture_size(header, ColourMapped::accepted);
+        !within_size_limit(size)) {
+        return too_large(size);
     }
     if (const auto turned = orientation_verdict(header)) {
         return *turned;
@@ -82,6 +92,11 @@ TgaVerdict check_colour_mapped(const TgaView& tga, std::optional<uint64_t> file_
 
 }  // namespace
 
+PictureSize tga_picture_size(const TgaHeader& header, ColourMapped mapped) {
+    const bool painted = mapped == ColourMapped::accepted && tga_is_colour_mapped(header);
+    return picture_size(header.width, header.height, painted ? 4 : tga_pixel_size(header));
+}
+
 TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size,
                      ColourMapped mapped) {
     if (!tga) {
@@ -97,6 +112,9 @@ TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> 
     }
     if (type != kTgaTrueColorRle && header.pixel_depth != 24 && header.pixel_depth != 32) {
         return verdict_of(TgaCheck::unsupported_depth);
+    }
+    if (const PictureSize size = tga_picture_size(header); !within_size_limit(size)) {
+        return too_large(size);
     }
     if (const auto turned = orientation_verdict(header)) {
         return *turned;

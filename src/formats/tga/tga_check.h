@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/size_limit.h"
 #include "formats/tga/rle_stream.h"
 #include "formats/tga/tga_file.h"
 #include "formats/tga/tga_header.h"
@@ -24,12 +25,14 @@ enum class TgaCheck {
     broken_stream,           // a run-length stream that ends early, and why
     unsupported_colour_map,  // an indexed image without a map of 24- or 32-bit entries
     value_outside_map,       // an indexed image with a pixel value that names no entry
+    too_large,               // a picture past the size limit (within_size_limit)
 };
 
 struct TgaVerdict {
     TgaCheck check = TgaCheck::accepted;
     uint64_t expected_size = 0;  // truncated: the size the header calls for
     RleOutcome stream;           // broken_stream: the decoder's outcome
+    PictureSize size;            // too_large: the picture as the limit measures it
 };
 
 inline TgaVerdict verdict_of(TgaCheck check) {
@@ -55,10 +58,15 @@ inline DeclaredColourMap declared_colour_map(const TgaHeader& header) {
 // with -indexed reads by their indices; otherwise they are unsupported types.
 enum class ColourMapped { refused, accepted };
 
+// The picture of a TGA as a conversion holds it: its stored pixels, or a colour-mapped one's
+// colours of four bytes each (read with ColourMapped::accepted).
+PictureSize tga_picture_size(const TgaHeader& header, ColourMapped mapped = ColourMapped::refused);
+
 // `file_size` is the size of the whole file when the system could tell it (the size test is
-// then left out); `tga` is nothing when the bytes held no header. An accepted colour-mapped
-// image has 8-bit pixel values, a colour map of 24- or 32-bit entries and no value outside
-// it (of the values the bytes hold).
+// then left out); `tga` is nothing when the bytes held no header. A picture past the size
+// limit is refused once its type and depth are known, before its origin, size or stream are
+// looked at. An accepted colour-mapped image has 8-bit pixel values, a colour map of 24- or
+// 32-bit entries and no value outside it (of the values the bytes hold).
 TgaVerdict check_tga(const std::optional<TgaView>& tga, std::optional<uint64_t> file_size,
                      ColourMapped mapped = ColourMapped::refused);
 

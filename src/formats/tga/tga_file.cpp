@@ -70,6 +70,10 @@ std::optional<uint64_t> tga_colormap_entry(const TgaHeader& header, uint8_t valu
 uint64_t tga_needed_bytes(const TgaHeader& header) {
     const uint64_t count = tga_pixel_count(header);
     const uint64_t value = tga_pixel_size(header);
+    // Every reader refuses such a picture by its header.
+    if (!within_size_limit(picture_size(header.width, header.height, tga_pixel_size(header)))) {
+        return kTgaHeaderSize;
+    }
     uint64_t data = 0;
     switch (header.image_type) {
         case kTgaColorMapped:
@@ -84,8 +88,7 @@ uint64_t tga_needed_bytes(const TgaHeader& header) {
         default:
             return kTgaHeaderSize;
     }
-    // Twice the size limit covers every stream of an image the converter can hold.
-    return tga_image_offset(header) + std::min(data, 2 * kSizeLimit);
+    return tga_image_offset(header) + data;
 }
 
 }  // namespace walsmith

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -61,13 +62,42 @@ RleOutcome visit_tga_pixels(const TgaView& tga, Visit&& visit) {
     return visit_rle(tga.image, count, size, visit);
 }
 
+// The same for a file read a piece at a time, so that neither it nor the picture is held:
+// `read(uint8_t* to, size_t count)` gives the bytes of the image data (after the header, ID
+// field and colour map), as many as asked for until the file ends. The outcome is
+// visit_tga_pixels' on the whole file; stretches before a fault may have been visited.
+template <typename Read, typename Visit>
+RleOutcome visit_tga_pixel_pieces(const TgaHeader& header, Read&& read, Visit&& visit) {
+    const uint64_t count = tga_pixel_count(header);
+    const unsigned size = tga_pixel_size(header);
+    if (header.image_type == kTgaTrueColorRle) {
+        return visit_rle_pieces(read, count, size, visit);
+    }
+    if (!tga_is_plain_colour(header)) {
+        return {RleFault::short_raw_data, 0};
+    }
+    constexpr uint64_t kPiecePixels = uint64_t{1} << 16;
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min(count, kPiecePixels) * size));
+    for (uint64_t first = 0; first < count;) {
+        const uint64_t pixels = std::min(count - first, kPiecePixels);
+        const auto length = static_cast<size_t>(pixels * size);
+        if (read(piece.data(), length) < length ||
+            !visit(PixelStretch{first, pixels, false, piece.data()})) {
+            return {RleFault::short_raw_data, 0};
+        }
+        first += pixels;
+    }
+    return {};
+}
+
 // The colour-map entry that pixel value `value` names (value minus the map's first index),
 // nothing when it names none.
 std::optional<uint64_t> tga_colormap_entry(const TgaHeader& header, uint8_t value);
 
 // The bytes a file of this header can need: the header, ID field and colour map, and the
 // largest image data the header allows (one packet byte per pixel besides the values of a
-// run-length image). Types no reader handles need the header alone.
+// run-length image). Types no reader handles, and pictures past the size limit, need the
+// header alone.
 uint64_t tga_needed_bytes(const TgaHeader& header);
 
 }  // namespace walsmith

@@ -3,8 +3,10 @@
 
 #include <utility>
 
+#include "common/memory_budget.h"
 #include "common/message_sink.h"
 #include "common/text_format.h"
+#include "core/conversion/conversion_memory.h"
 #include "core/conversion/tga_gate.h"
 #include "core/loading/ini_load.h"
 #include "core/loading/png_load.h"
@@ -23,6 +25,17 @@ std::string texture_folder(const std::string& tga_path) {
         cut = tga_path.rfind('\\');
     }
     return cut == std::string::npos ? tga_path : tga_path.substr(0, cut);
+}
+
+// Takes the texture's share of the run's budget, into `share`, once its file's first bytes
+// tell what converting it holds; nothing for a conversion without a budget.
+BeforeRest take_share(SourceFormat format, const ConversionRun& run, MemoryBudget::Share& share) {
+    if (run.budget == nullptr) {
+        return {};
+    }
+    return [format, &run, &share](std::span<const uint8_t> head, uint64_t total) {
+        share = run.budget->take(conversion_memory(format, head, total, run.settings));
+    };
 }
 
 }  // namespace
@@ -44,7 +57,8 @@ bool convert_source(LoadedSource source, const std::string& wal_path, const Fold
 
 bool convert_tga_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
                       ConversionRun& run) {
-    TgaLoad load = load_tga(path);
+    MemoryBudget::Share share;
+    TgaLoad load = load_tga(path, nullptr, take_share(SourceFormat::tga, run, share));
     const ColourMapped mapped =
         run.settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
     return validate_tga(load, path, run.sink, mapped) &&
@@ -53,7 +67,8 @@ bool convert_tga_file(const std::string& path, const std::string& wal_path, cons
 
 bool convert_png_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
                       ConversionRun& run) {
-    PngLoad load = load_png(path);
+    MemoryBudget::Share share;
+    PngLoad load = load_png(path, take_share(SourceFormat::png, run, share));
     if (!load.bytes) {
         run.sink.err(load.error_number != 0
                          ? format_text("Error: cannot open %s\n", path.c_str())

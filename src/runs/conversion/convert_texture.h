@@ -12,6 +12,7 @@
 
 namespace walsmith {
 
+class MemoryBudget;
 class MessageSink;
 
 // The conversion of one texture in a run: its file loaded, gated, planned (see
@@ -30,6 +31,9 @@ struct ConversionRun {
     // The perceptual matcher of a run that may match by it (-perceptual), built once.
     const PerceptualMatcher* perceptual = nullptr;
     WriteFailures write_failures = {};  // the files of the run that could not be written
+    // The memory its workers share, which each texture takes its share of before its file is
+    // read past the header; none for a conversion alone.
+    MemoryBudget* budget = nullptr;
 };
 
 // Plans the source and carries the plan out. True when the WAL at `wal_path` was written.
@@ -37,11 +41,12 @@ bool convert_source(LoadedSource source, const std::string& wal_path, const Fold
                     ConversionRun& run);
 
 // The TGA at `path`, read once for the conversion gate, whose message refuses it, and the
-// conversion.
+// conversion; within the run's budget from the header on.
 bool convert_tga_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
                       ConversionRun& run);
 
-// The PNG at `path` (-png), read whole, once; the decoder is its gate.
+// The PNG at `path` (-png), read whole, once, within the run's budget from its IHDR on; the
+// decoder is its gate.
 bool convert_png_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
                       ConversionRun& run);
 

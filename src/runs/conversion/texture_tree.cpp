@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "common/folder_walk.h"
+#include "common/memory_budget.h"
 #include "common/message_sink.h"
 #include "common/ordered_jobs.h"
 #include "common/text_format.h"
@@ -50,11 +51,18 @@ void deliver(TextureWalk& walk, TextureOutcome& outcome) {
 }
 
 TextureOutcome convert_one(SourceFormat format, const std::string& path, const std::string& wal,
-                           const FolderIni& ini, const ConversionRun& shared) {
+                           const FolderIni& ini, const ConversionRun& shared,
+                           MemoryBudget& budget) {
     TextureOutcome outcome;
     outcome.source_path = path;
-    ConversionRun run{shared.settings, shared.matcher, outcome.messages,
-                      shared.game,     false,          shared.perceptual};
+    ConversionRun run{shared.settings,
+                      shared.matcher,
+                      outcome.messages,
+                      shared.game,
+                      false,
+                      shared.perceptual,
+                      {},
+                      &budget};
     const bool converted = format == SourceFormat::png ? convert_png_file(path, wal, ini, run)
                                                        : convert_tga_file(path, wal, ini, run);
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
@@ -66,6 +74,8 @@ TextureOutcome convert_one(SourceFormat format, const std::string& path, const s
 // The walk in progress: it decides in walk order and hands conversions to the jobs.
 struct TextureVisitor {
     TextureWalk& walk;
+    // What the textures being converted may hold at once, however many workers convert them.
+    MemoryBudget& budget;
     OrderedJobs<TextureOutcome> jobs;
     // The last ticket that writes each WAL path: a later TGA of the same name waits for it,
     // so "-skipoverwrite" and the last writer come out as in a sequential walk.
@@ -140,10 +150,11 @@ struct TextureVisitor {
         }
         const size_t folder_end = entry.path.size() - entry.name.size() - 1;
         auto ini = ini_of(entry.path.substr(0, folder_end));
-        const size_t ticket =
-            jobs.submit([format, path = entry.path, wal, ini = std::move(ini),
-                         &run] { return convert_one(format, path, wal, *ini, run); },
-                        entry.status->size);
+        const size_t ticket = jobs.submit(
+            [format, path = entry.path, wal, ini = std::move(ini), &run, &budget = budget] {
+                return convert_one(format, path, wal, *ini, run, budget);
+            },
+            entry.status->size);
         writers[std::move(wal)] = ticket;
     }
 };
@@ -151,8 +162,10 @@ struct TextureVisitor {
 }  // namespace
 
 void convert_tree(const std::string& folder, TextureWalk& walk) {
+    MemoryBudget budget(run_memory_budget());
     TextureVisitor visitor{
         walk,
+        budget,
         OrderedJobs<TextureOutcome>(walk.workers, size_t{walk.workers} * kResultsPerWorker,
                                     [&walk](TextureOutcome& outcome) { deliver(walk, outcome); }),
         {},

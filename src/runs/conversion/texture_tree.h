@@ -17,8 +17,9 @@ struct ConvertCounters {
 };
 
 // What the walk carries. `run.sink` receives every message and `run.ini_found` the combined
-// flag. With several workers the textures convert in parallel, while messages, counters and
-// files come out exactly as a one-worker walk's.
+// flag. With several workers the textures convert in parallel, together within the run's
+// memory budget (run_memory_budget), while messages, counters and files come out exactly as a
+// one-worker walk's.
 struct TextureWalk {
     ConversionRun& run;
     ConvertCounters counters;

@@ -8,6 +8,7 @@
 #include "common/atomic_file.h"
 #include "common/message_sink.h"
 #include "common/platform.h"
+#include "common/size_limit.h"
 #include "common/text_format.h"
 #include "common/write_failures.h"
 #include "core/game/game_folder.h"
@@ -203,8 +204,15 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
                      run);
         return;
     }
-    const auto picture = level0_tga(
-        *parse.view, run.palette, run.settings.opaque255 ? CutoutMode::opaque : CutoutMode::alpha);
+    const CutoutMode cutout = run.settings.opaque255 ? CutoutMode::opaque : CutoutMode::alpha;
+    // A TGA the converter would refuse is not written: it could not be made a WAL again.
+    if (const PictureSize size =
+            picture_size(header.width, header.height, level0_pixel_size(*parse.view, cutout));
+        !within_size_limit(size)) {
+        skip_damaged(shown, "too large for a TGA: " + size_limit_reason(size), run);
+        return;
+    }
+    const auto picture = level0_tga(*parse.view, run.palette, cutout);
     const std::string output = run.settings.output + "/" + tga;
     if (!picture) {
         run.sink.err(format_text("Error: not enough memory to export %s\n", shown.c_str()));

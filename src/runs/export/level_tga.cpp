@@ -14,14 +14,21 @@ constexpr uint8_t kAlphaBits = 8;
 
 }  // namespace
 
+unsigned level0_pixel_size(const WalView& wal, CutoutMode cutout) {
+    const auto level = wal.levels[0];
+    return cutout == CutoutMode::alpha &&
+                   std::find(level.begin(), level.end(), kCutoutIndex) != level.end()
+               ? 4
+               : 3;
+}
+
 std::optional<TgaPicture> level0_tga(const WalView& wal, const Palette& palette,
                                      CutoutMode cutout) {
     const uint32_t width = wal_level_width(wal.header, 0);
     const uint32_t height = wal_level_height(wal.header, 0);
     const auto level = wal.levels[0];
-    const bool alpha = cutout == CutoutMode::alpha &&
-                       std::find(level.begin(), level.end(), kCutoutIndex) != level.end();
-    const unsigned pixel_size = alpha ? 4 : 3;
+    const unsigned pixel_size = level0_pixel_size(wal, cutout);
+    const bool alpha = pixel_size == 4;
 
     TgaPicture picture;
     picture.header.image_type = kTgaTrueColor;

@@ -30,6 +30,9 @@ inline bool fits_tga(const WalHeader& header) {
     return header.width <= kTgaMaxSide && header.height <= kTgaMaxSide;
 }
 
+// The bytes of a pixel of level 0's TGA: 4 where a level 0 that uses 255 gets alpha, else 3.
+unsigned level0_pixel_size(const WalView& wal, CutoutMode cutout);
+
 // Level 0 of `wal` drawn with the palette, which the converter turns back into the same
 // indices (the lowest where the palette holds a colour twice). The WAL must fit a TGA.
 // Nothing when the memory for the pixels cannot be had.

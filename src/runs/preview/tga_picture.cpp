@@ -71,15 +71,24 @@ std::string read_problem(const TgaHeader& header, RleFault fault) {
     return "TGA pixel data is cut short";
 }
 
-// Why a loaded file shows no pixels at all, or nothing.
-std::optional<std::string> unshown_reason(const TgaLoad& load, const std::optional<TgaView>& tga) {
+// Why a loaded file shows nothing: it has no header, or its picture is past the size limit
+// (by the rule of the conversion, which reads it by its indices with `mapped` accepted).
+std::optional<std::string> unread_reason(const TgaLoad& load, const std::optional<TgaView>& tga,
+                                         ColourMapped mapped) {
     if (!load.opened) {
         return "cannot open TGA: " + system_error_text(load.error_number);
     }
     if (!tga) {
         return "TGA header is cut short";
     }
-    const TgaHeader& header = tga->header;
+    if (const PictureSize size = tga_picture_size(tga->header, mapped); !within_size_limit(size)) {
+        return "too large: " + size_limit_reason(size);
+    }
+    return std::nullopt;
+}
+
+// Why pixels of this layout are not shown.
+std::optional<std::string> unshown_reason(const TgaHeader& header) {
     if (header.image_type != kTgaTrueColor && header.image_type != kTgaGreyscale &&
         header.image_type != kTgaTrueColorRle) {
         return format_text("TGA image type %d is not shown", header.image_type);
@@ -243,7 +252,12 @@ SourcePicture show_tga(const TgaLoad& load, const std::string& file,
                        PictureFolder& folder, uint64_t largest_full, bool indexed) {
     SourcePicture shown;
     const auto tga = load.opened ? parse_tga(load.bytes) : std::nullopt;
-    if (indexed && tga && tga_is_colour_mapped(tga->header) &&
+    const ColourMapped mapped = indexed ? ColourMapped::accepted : ColourMapped::refused;
+    if (const auto reason = unread_reason(load, tga, mapped)) {
+        shown.notes.push_back("TGA not shown: " + *reason);
+        return shown;
+    }
+    if (indexed && tga_is_colour_mapped(tga->header) &&
         gate_verdict(load, ColourMapped::accepted).check == TgaCheck::accepted) {
         // As the converter reads it: its colour map's colours, index 255 transparent.
         const auto image = indexed_tga_image(*tga);
@@ -255,11 +269,11 @@ SourcePicture show_tga(const TgaLoad& load, const std::string& file,
         show_source_image(*image, "TGA", file, level0, palette, folder, largest_full, shown);
         return shown;
     }
-    if (const auto reason = unshown_reason(load, tga)) {
+    const TgaHeader& header = tga->header;
+    if (const auto reason = unshown_reason(header)) {
         shown.notes.push_back("TGA not shown: " + *reason);
         return shown;
     }
-    const TgaHeader& header = tga->header;
     shown.size = std::array<uint32_t, 2>{header.width, header.height};
     const uint64_t count = tga_pixel_count(header);
     if (count == 0) {

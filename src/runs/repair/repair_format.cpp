@@ -47,6 +47,10 @@ unsigned repaired_pixel_size(const TgaHeader& header) {
     return repair_keeps_alpha(header) ? 4u : 3u;
 }
 
+PictureSize repaired_picture_size(const TgaHeader& header) {
+    return picture_size(header.width, header.height, repaired_pixel_size(header));
+}
+
 TgaHeader repaired_tga_header(const TgaHeader& input) {
     TgaHeader output;
     output.image_type = kTgaTrueColor;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "common/size_limit.h"
 #include "formats/tga/tga_header.h"
 
 namespace walsmith {
@@ -26,6 +27,10 @@ bool repair_keeps_alpha(const TgaHeader& header);
 
 // Bytes of one pixel of the repaired image: 4 where the alpha is kept, else 3.
 unsigned repaired_pixel_size(const TgaHeader& header);
+
+// The picture the rewrite writes of this header (and holds while it does), as the size limit
+// measures it.
+PictureSize repaired_picture_size(const TgaHeader& header);
 
 // The header of a repaired file: uncompressed true colour (32-bit with 8 alpha bits where
 // the alpha is kept, else 24-bit) stored bottom-left and left to right, with no ID field

@@ -2,6 +2,7 @@
 #include "runs/repair/repair_rewrite.h"
 
 #include <optional>
+#include <utility>
 
 #include "common/atomic_file.h"
 #include "common/byte_buffer.h"
@@ -11,6 +12,7 @@
 #include "runs/repair/repair_format.h"
 #include "runs/repair/repair_input.h"
 #include "runs/repair/repair_pixels.h"
+#include "runs/repair/repair_verdict.h"
 
 namespace walsmith {
 
@@ -42,6 +44,9 @@ bool take_source(const TgaLoad& load, const std::string& source, MessageSink& si
     if (!repair_handles(header)) {
         return refuse_corrupt(source, sink);
     }
+    if (refuse_too_large(header, source, sink)) {
+        return false;
+    }
     if (header.image_type == kTgaColorMapped && !colormap_usable(header)) {
         sink.err(format_text("Skipping %s: unsupported colour map (%d entries of %d bits)\n",
                              source.c_str(), header.colormap_length, header.colormap_entry_size));
@@ -56,6 +61,12 @@ bool expand_source(const TgaLoad& load, const std::string& source, MessageSink& 
     RepairInput input;
     if (!take_source(load, source, sink, input, header)) {
         return false;
+    }
+    // Decoded run-length pixels are already the repaired ones (true colour of 24 or 32 bits,
+    // kept as they are): they become the output rather than a copy of it.
+    if (header.image_type == kTgaTrueColorRle) {
+        output = std::move(input.decoded);
+        return true;
     }
     switch (expand_pixels(header, input.colormap, input.pixels, output)) {
         case Expansion::done:

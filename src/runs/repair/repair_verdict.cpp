@@ -22,8 +22,18 @@ bool stored_out_of_order(const TgaHeader& header) {
 
 }  // namespace
 
+bool refuse_too_large(const TgaHeader& header, const std::string& path, MessageSink& sink) {
+    const PictureSize size = repaired_picture_size(header);
+    if (within_size_limit(size)) {
+        return false;
+    }
+    sink.err(
+        format_text("Skipping %s: too large: %s\n", path.c_str(), size_limit_reason(size).c_str()));
+    return true;
+}
+
 bool repair_reads_data(const TgaHeader& header) {
-    return repair_format_supported(header) &&
+    return repair_format_supported(header) && within_size_limit(repaired_picture_size(header)) &&
            (eight_bit_indexed_or_grey(header) || stored_out_of_order(header) ||
             header.image_type == kTgaTrueColorRle);
 }
@@ -41,6 +51,9 @@ RepairVerdict tga_needs_fix(const TgaLoad& load, const std::string& path, Messag
     if (!repair_format_supported(header)) {
         sink.err(format_text("Skipping %s: unsupported format (type %d, depth %d)\n", path.c_str(),
                              header.image_type, header.pixel_depth));
+        return RepairVerdict::unusable;
+    }
+    if (refuse_too_large(header, path, sink)) {
         return RepairVerdict::unusable;
     }
     if (eight_bit_indexed_or_grey(header)) {

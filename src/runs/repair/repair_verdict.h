@@ -18,8 +18,13 @@ enum class RepairVerdict {
 };
 
 // The bytes past the header that the repair reads of a file of this header: none for one
-// it leaves alone by its header, the stream of a run-length image, all of one it rewrites.
+// it leaves alone or refuses by its header, the stream of a run-length image, all of one it
+// rewrites.
 bool repair_reads_data(const TgaHeader& header);
+
+// The refusal of a file whose repaired picture would be past the size limit, which neither the
+// rewrite nor the converter takes: true after its line on standard error.
+bool refuse_too_large(const TgaHeader& header, const std::string& path, MessageSink& sink);
 
 // Decides whether the loaded TGA at `path` is rewritten. Looks only at the header and, for
 // run-length files, the packet bytes.

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/scans/alpha_analysis.h"
 
+#include <array>
+
+#include "common/input_file.h"
 #include "common/message_sink.h"
+#include "common/size_limit.h"
 #include "common/text_format.h"
-#include "core/loading/tga_load.h"
 #include "formats/tga/rle_stream.h"
 #include "formats/tga/tga_file.h"
 #include "formats/tga/tga_header.h"
@@ -31,36 +34,55 @@ constexpr RleFaultTexts kStreamTexts = {
 AlphaUse analyze_alpha(const std::string& tga_path, MessageSink& sink) {
     AlphaUse use;
     const char* p = tga_path.c_str();
-    const TgaLoad load = load_tga(tga_path, analysed);
-    if (!load.opened) {
+    int error_number = 0;
+    auto file = InputFile::open(tga_path, error_number);
+    if (!file) {
         sink.err(format_text("Error: cannot open %s\n", p));
         return use;
     }
-    const auto tga = parse_tga(load.bytes);
-    if (!tga) {
+    std::array<uint8_t, kTgaHeaderSize> head{};
+    if (file->read(head.data(), head.size()) < head.size()) {
         sink.err(format_text("Error: %s truncated (cannot read header)\n", p));
         return use;
     }
-    if (!analysed(tga->header)) {
+    const TgaHeader header = parse_tga_header(head);
+    if (!analysed(header)) {
         use.read = true;
         return use;
     }
-    const TgaPixels read = tga_pixels(*tga);
-    if (read.outcome.fault != RleFault::none) {
+    if (const PictureSize size = picture_size(header.width, header.height, kPixelSize);
+        !within_size_limit(size)) {
+        sink.err(format_text("Skipping %s: too large: %s\n", p, size_limit_reason(size).c_str()));
+        return use;
+    }
+    // The pixels are counted as they stream from the file: neither it nor the picture is
+    // held, so a picture's verdict never depends on the memory there is.
+    bool at_data = file->seek(tga_image_offset(header));
+    const auto read = [&](uint8_t* to, size_t count) {
+        return at_data ? file->read(to, count) : size_t{0};
+    };
+    uint64_t semi = 0;
+    const auto count_alpha = [&](const PixelStretch& stretch) {
+        const uint64_t values = stretch.repeated ? 1 : stretch.count;
+        const uint64_t each = stretch.repeated ? stretch.count : 1;
+        for (uint64_t i = 0; i < values; ++i) {
+            const uint8_t alpha = stretch.values[i * kPixelSize + 3];
+            use.has_alpha = use.has_alpha || alpha != 255;
+            semi += (alpha >= 2 && alpha <= 253) ? each : 0;
+        }
+        return true;
+    };
+    const RleOutcome outcome = visit_tga_pixel_pieces(header, read, count_alpha);
+    if (outcome.fault != RleFault::none) {
         // An uncompressed image can only be cut short.
-        sink.err(tga->header.image_type == kTgaTrueColor
+        use.has_alpha = false;
+        sink.err(header.image_type == kTgaTrueColor
                      ? format_text("Error %s truncated: cannot read pixel data\n", p)
-                     : rle_fault_text(kStreamTexts, read.outcome, tga_path));
+                     : rle_fault_text(kStreamTexts, outcome, tga_path));
         return use;
     }
     use.read = true;
-    const uint64_t count = tga_pixel_count(tga->header);
-    uint64_t semi = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t alpha = read.pixels[i * kPixelSize + 3];
-        use.has_alpha = use.has_alpha || alpha != 255;
-        semi += (alpha >= 2 && alpha <= 253) ? 1 : 0;
-    }
+    const uint64_t count = tga_pixel_count(header);
     if (count > 0) {
         const float percent = static_cast<float>(semi) * 100.0f / static_cast<float>(count);
         use.is_semi = percent >= 10.0f;

@@ -14,7 +14,9 @@ struct AlphaUse {
     bool is_semi = false;    // at least 10 percent of the pixels have an alpha from 2 to 253
 };
 
-// Only 32-bit true-colour images (plain or run-length) are analysed.
+// Only 32-bit true-colour images (plain or run-length) are analysed, as their pixels stream
+// from the file (so a few hundred KiB are held whatever its size); one past the size limit is
+// refused with a line that says so.
 AlphaUse analyze_alpha(const std::string& tga_path, MessageSink& sink);
 
 }  // namespace walsmith

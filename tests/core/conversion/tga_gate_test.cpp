@@ -113,13 +113,22 @@ TEST(ValidateTga, TableOfHeadersAndStreams) {
         {"right-to-left greyscale", plain_file(3, 1, 1, 32, 4, 0, 0x10), false,
          "Error: %s has right-to-left origin. Only left-to-right origin supported.\n"},
         {"other descriptor bits ignored", plain_file(2, 1, 1, 32, 4, 0, 0xCF), true, ""},
-        {"expected size in 64 bits", plain_file(2, 65535, 65535, 32, 0), false,
-         "Error: %s truncated: expected 17179344918 bytes, got 18\n"},
-        {"expected size in 64 bits, 24-bit", plain_file(2, 65535, 65535, 24, 2), false,
-         "Error: %s truncated: expected 12884508693 bytes, got 20\n"},
+        // The size limit: pixels of 2 GiB or more are refused by the header alone, before
+        // the origin, the file's size or the stream; just below it the checks go on.
+        {"the largest picture within the limit", plain_file(2, 23170, 23170, 32, 0), false,
+         "Error: %s truncated: expected 2147395618 bytes, got 18\n"},
+        {"a column more is past the limit", plain_file(2, 23171, 23170, 32, 0), false,
+         "Error: %s is too large: 23171x23170 pixels take 2147488280 bytes, 2 GiB or more\n"},
+        {"past the limit, before the origin", plain_file(2, 65535, 65535, 24, 2, 0, 0x20), false,
+         "Error: %s is too large: 65535x65535 pixels take 12884508675 bytes, 2 GiB or more\n"},
         {"rle huge header, stream ends after one packet",
-         rle_file(65535, 65535, 24, stream_of({0xFF, 1, 2, 3})), false,
+         rle_file(26000, 26000, 24, stream_of({0xFF, 1, 2, 3})), false,
          "Error %s: truncated RLE packet header\n"},
+        {"rle past the limit, before its stream",
+         rle_file(26755, 26755, 24, stream_of({0xFF, 1, 2, 3})), false,
+         "Error: %s is too large: 26755x26755 pixels take 2147490075 bytes, 2 GiB or more\n"},
+        {"rle of 16 bits past the limit", rle_file(40000, 40000, 16, {}, 0, 0x20), false,
+         "Error: %s is too large: 40000x40000 pixels take 3200000000 bytes, 2 GiB or more\n"},
         {"rle run of 128 covers 128 pixels", rle_file(16, 8, 24, stream_of({0xFF, 1, 2, 3})), true,
          ""},
         {"rle raw packet past the end", rle_file(2, 2, 24, stream_of({0x04})), false,
@@ -199,6 +208,10 @@ TEST(ValidateTga, ColourMappedImagesWhenAccepted) {
     no_pixels.header.width = 0;
     std::vector<uint8_t> rle_map_cut = rle(no_pixels, {});
     rle_map_cut.pop_back();
+    // Read by its indices, each pixel is painted as four bytes: the limit counts those.
+    TgaImage huge = mapped(24, {});
+    huge.header.width = 23171;
+    huge.header.height = 23170;
     const std::vector<ValidationCase> cases = {
         {"24-bit entries", file(mapped(24, {0, 1, 2, 0})), true, ""},
         {"32-bit entries", file(mapped(32, {2, 2, 1, 0})), true, ""},
@@ -227,6 +240,8 @@ TEST(ValidateTga, ColourMappedImagesWhenAccepted) {
          "Error %s: truncated RLE packet header\n"},
         {"run-length with its map cut short", rle_map_cut, false,
          "Error: %s truncated: expected 27 bytes, got 26\n"},
+        {"painted past the limit", file(huge), false,
+         "Error: %s is too large: 23171x23170 pixels take 2147488280 bytes, 2 GiB or more\n"},
         {"8-bit greyscale stays refused", plain_file(3, 2, 2, 8, 4), false,
          "Error: %s has unsupported pixel depth (8)\n"},
     };

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 #include "formats/tga/rle_stream.h"
 #include "formats/tga/tga_file.h"
 #include "formats/tga/tga_header.h"
+#include "support/tga_builder.h"
 
 using namespace walsmith;
 
@@ -153,10 +156,11 @@ TEST(DecodeRle, FaultsOfShortStreams) {
 
 namespace {
 
-// The pixels a visit hands over, laid out one after another.
-Decoded visit(const Bytes& stream, uint64_t pixel_count, unsigned pixel_size) {
+// The pixels that `walk(visitor)` hands over, laid out one after another.
+template <typename Walk>
+Decoded collect(unsigned pixel_size, Walk&& walk) {
     Decoded d;
-    d.outcome = visit_rle(stream, pixel_count, pixel_size, [&](const PixelStretch& stretch) {
+    d.outcome = walk([&](const PixelStretch& stretch) {
         EXPECT_EQ(stretch.first * pixel_size, d.pixels.size());
         for (uint64_t i = 0; i < stretch.count; ++i) {
             const uint8_t* value = stretch.values + (stretch.repeated ? 0 : i * pixel_size);
@@ -165,6 +169,22 @@ Decoded visit(const Bytes& stream, uint64_t pixel_count, unsigned pixel_size) {
         return true;
     });
     return d;
+}
+
+Decoded visit(const Bytes& stream, uint64_t pixel_count, unsigned pixel_size) {
+    return collect(pixel_size, [&](const auto& keep) {
+        return visit_rle(stream, pixel_count, pixel_size, keep);
+    });
+}
+
+// A reader of `bytes` as a file gives them: as many as asked for until they end.
+auto reader_of(const Bytes& bytes) {
+    return [&bytes, at = size_t{0}](uint8_t* to, size_t count) mutable {
+        const size_t given = std::min(count, bytes.size() - at);
+        std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), given, to);
+        at += given;
+        return given;
+    };
 }
 
 }  // namespace
@@ -208,4 +228,39 @@ TEST(DecodeRle, VisitingTheStreamGivesWhatDecodingStores) {
     plain.image = std::span<const uint8_t>(pixels).first(5);
     EXPECT_EQ(visit_tga_pixels(plain, keep).fault, RleFault::short_raw_data);
     EXPECT_EQ(stretches.size(), 1u);
+}
+
+// Read a piece at a time, a stream many times longer than what is held of it gives what the
+// whole stream in memory gives, cut anywhere: with pieces of every size from the least, each
+// edge of a piece falls at every place in a packet, or between two.
+TEST(DecodeRle, ReadingPiecesGivesWhatTheWholeStreamGives) {
+    uint64_t pixel_count = 0;
+    const Bytes full = long_stream(4, 6000, pixel_count);
+    for (size_t window = 514; window < 800; ++window) {
+        for (const size_t cut : {full.size(), full.size() - 1, window, window * 3 + 7}) {
+            SCOPED_TRACE(testing::Message() << "pieces of " << window << ", cut at " << cut);
+            const Bytes stream(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
+            expect_same(collect(4,
+                                [&](const auto& keep) {
+                                    return visit_rle_pieces(reader_of(stream), pixel_count, 4, keep,
+                                                            window);
+                                }),
+                        visit(stream, pixel_count, 4));
+        }
+    }
+
+    // An uncompressed image is read in pieces of whole pixels, and cut short is cut short.
+    TgaHeader plain = tga_header(kTgaTrueColor, 300, 300, 24);
+    Bytes pixels(size_t{300} * 300 * 3);
+    std::iota(pixels.begin(), pixels.end(), uint8_t{0});
+    const auto pieces = [&](const Bytes& bytes) {
+        return collect(3, [&](const auto& keep) {
+            return visit_tga_pixel_pieces(plain, reader_of(bytes), keep);
+        });
+    };
+    const Decoded read = pieces(pixels);
+    EXPECT_EQ(read.outcome.fault, RleFault::none);
+    EXPECT_EQ(read.pixels, pixels);
+    const Bytes cut(pixels.begin(), pixels.end() - 1);
+    EXPECT_EQ(pieces(cut).outcome.fault, RleFault::short_raw_data);
 }

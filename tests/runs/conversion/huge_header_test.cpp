@@ -59,8 +59,8 @@ TEST(HugeHeader, ReadersBehindTheGatesStayWithinMemory) {
                  thirty_bytes(kTgaTrueColorRle, 46340, 8, 0,
                               {0xFF, 1, 0x00, 2, 0xFF, 3, 0xFF, 4, 0xFF, 5, 0xFF, 6}));
     folder.write("textures/plain24.tga", thirty_bytes(kTgaTrueColor, 26000, 24, 0, Bytes(12, 7)));
-    // 32-bit run-length, 65535 x 65535, top-left: the last run's value is cut short.
-    folder.write("textures/rle32.tga", thirty_bytes(kTgaTrueColorRle, 65535, 32, 0x20,
+    // 32-bit run-length, 23170 x 23170, top-left: the last run's value is cut short.
+    folder.write("textures/rle32.tga", thirty_bytes(kTgaTrueColorRle, 23170, 32, 0x20,
                                                     {0xFF, 1, 2, 3, 4, 0x00, 5, 6, 7, 8, 0x83, 9}));
 
     struct Case {

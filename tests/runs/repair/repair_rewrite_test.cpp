@@ -38,8 +38,11 @@ TEST(FixTga, StreamFaultsLeaveTheFileUntouched) {
         {"run past the image", rle_file(2, 2, 0x20, {0x80, 1, 2, 3, 0x83, 4, 5, 6}),
          "Error: %s invalid RLE packet run (count=4)\n"},
         // Memory follows the bytes present: this must not try to allocate gigabytes.
-        {"huge header over one packet", rle_file(65535, 65535, 0x20, {0xFF, 1, 2, 3}),
+        {"huge header over one packet", rle_file(26000, 26000, 0x20, {0xFF, 1, 2, 3}),
          "Error: %s truncated (RLE header)\n"},
+        // What it would write back is past the size limit: refused before any is read.
+        {"past the size limit", rle_file(26755, 26755, 0x20, {0xFF, 1, 2, 3}),
+         "Skipping %s: too large: 26755x26755 pixels take 2147490075 bytes, 2 GiB or more\n"},
     };
     TempFolder folder;
     for (const StreamCase& c : cases) {

@@ -56,12 +56,15 @@ TEST(AnalyzeAlpha, SemiTransparencyIsTenPercentOfAlphasFromTwoTo253) {
     }
     Bytes cut_short = with_alphas({0, 0});
     cut_short.pop_back();
+    // The largest pictures within the size limit, over a few bytes; one a column wider.
     TgaImage big_short;
-    big_short.header = tga_header(kTgaTrueColor, 65535, 65535, 32);
+    big_short.header = tga_header(kTgaTrueColor, 23170, 23170, 32);
     big_short.data.assign(8, 0);
     TgaImage big_rle;
-    big_rle.header = tga_header(kTgaTrueColorRle, 65535, 65535, 32);
+    big_rle.header = tga_header(kTgaTrueColorRle, 23170, 23170, 32);
     append_run(big_rle.data, 128, {0, 0, 0, 0});
+    TgaImage past_limit = big_rle;
+    past_limit.header.width = 23171;
 
     const std::vector<AlphaCase> cases = {
         {"one in ten", repeated({{1, 128}, {9, 255}}), true, true, true, ""},
@@ -84,6 +87,8 @@ TEST(AnalyzeAlpha, SemiTransparencyIsTenPercentOfAlphasFromTwoTo253) {
          "Error %s truncated: cannot read pixel data\n"},
         {"huge rle header, short stream", tga_bytes(big_rle), false, false, false,
          "Skipping %s: truncated RLE packet header\n"},
+        {"past the size limit", tga_bytes(past_limit), false, false, false,
+         "Skipping %s: too large: 23171x23170 pixels take 2147488280 bytes, 2 GiB or more\n"},
     };
     TempFolder folder;
     for (const AlphaCase& c : cases) {
