@@ -10,6 +10,7 @@
 #include "common/json_text.h"
 #include "core/findings/file_findings.h"
 #include "core/findings/ini_findings.h"
+#include "dense_png.h"
 #include "formats/jpeg/jpeg_size.h"
 #include "formats/png/png_file.h"
 
@@ -25,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tga.file_size = size;
     check_tga("textures/base/wall.tga", tga, findings);
     check_tga("textures/base/wall.tga", tga, findings, ColourMapped::accepted);
-    check_png("textures/base/wall.png", bytes, false, findings);
-    check_png("textures/base/wall.png", bytes, true, findings);
+    if (!inflates_past(bytes, kFuzzInflateLimit)) {
+        check_png("textures/base/wall.png", bytes, false, findings);
+        check_png("textures/base/wall.png", bytes, true, findings);
+    }
     check_wal("textures/base/wall.wal", bytes, "base/wall", quake2, findings);
     check_ini(
         "no-such-folder", "textures/base/textureinfo.ini", parse_ini(bytes), {"wall"},

@@ -15,6 +15,7 @@
 #include "core/conversion/tga_gate.h"
 #include "core/game/game_folder.h"
 #include "core/palette/nearest_color.h"
+#include "dense_png.h"
 #include "formats/png/png_file.h"
 #include "runs/conversion/texture_writer.h"
 #include "scratch_folder.h"
@@ -82,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ConversionContext context{settings, matcher, game.textures};
     const FolderIni& folder_ini = settings.skip_ini ? FolderIni{folder, std::nullopt} : ini;
     if (is_png(load.bytes)) {
+        if (inflates_past(load.bytes, kFuzzInflateLimit)) {
+            return 0;
+        }
         const std::string png = folder + "/in.png";
         const ConversionPlan plan =
             plan_conversion({png, SourceFormat::png, load.bytes}, wal, folder_ini, context);

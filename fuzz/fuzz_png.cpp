@@ -12,6 +12,7 @@
 
 #include "common/byte_order.h"
 #include "common/size_limit.h"
+#include "dense_png.h"
 #include "formats/png/png_file.h"
 
 using namespace walsmith;
@@ -65,6 +66,9 @@ std::vector<uint8_t> with_right_crcs(std::span<const uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
+    if (inflates_past(bytes, kFuzzInflateLimit)) {
+        return 0;
+    }
     check(bytes);
     check(with_right_crcs(bytes));
     return 0;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The TGA parser and the one run-length decoder on arbitrary bytes: the pixels it hands out
 // lie inside the file or its decoded buffer, and the gate's verdict agrees with the decoder;
-// a colour-mapped image the gate takes for -indexed is one the conversion can read.
+// the stream read in small pieces gives what it gives whole; a colour-mapped image the gate
+// takes for -indexed is one the conversion can read.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -14,6 +17,52 @@
 
 using namespace walsmith;
 
+namespace {
+
+// What a walk hands over, folded into one number, and its outcome.
+struct Visited {
+    RleOutcome outcome;
+    uint64_t digest = 0;
+};
+
+template <typename Walk>
+Visited visited(unsigned pixel_size, Walk&& walk) {
+    Visited v;
+    v.outcome = walk([&](const PixelStretch& stretch) {
+        const uint64_t values = stretch.repeated ? 1 : stretch.count;
+        v.digest = v.digest * 31 + stretch.first * 7 + stretch.count;
+        for (uint64_t i = 0; i < values * pixel_size; ++i) {
+            v.digest = v.digest * 131 + stretch.values[i];
+        }
+        return true;
+    });
+    return v;
+}
+
+// The stream of `tga`, whole and in pieces of the fewest bytes a packet needs and one more.
+void compare_pieces(const TgaView& tga) {
+    const uint64_t count = tga_pixel_count(tga.header);
+    const unsigned size = tga_pixel_size(tga.header);
+    const Visited whole =
+        visited(size, [&](const auto& keep) { return visit_rle(tga.image, count, size, keep); });
+    size_t at = 0;
+    const auto read = [&](uint8_t* to, size_t wanted) {
+        const size_t given = std::min(wanted, tga.image.size() - at);
+        std::copy_n(tga.image.begin() + static_cast<std::ptrdiff_t>(at), given, to);
+        at += given;
+        return given;
+    };
+    const Visited pieces = visited(
+        size, [&](const auto& keep) { return visit_rle_pieces(read, count, size, keep, 0); });
+    if (pieces.outcome.fault != whole.outcome.fault ||
+        pieces.outcome.packet_pixels != whole.outcome.packet_pixels ||
+        pieces.digest != whole.digest) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     const auto tga = parse_tga(bytes);
@@ -23,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
         return 0;
+    }
+    if (tga->header.image_type == kTgaTrueColorRle) {
+        compare_pieces(*tga);
     }
     const TgaPixels read = tga_pixels(*tga);
     if (read.outcome.fault == RleFault::none) {

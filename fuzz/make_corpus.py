@@ -58,6 +58,10 @@ def tga_seeds():
         "rle24-stops": tga(10, 2, 2, 24, run(2, bgr[0])),
         "huge-uncompressed": tga(2, 65535, 65535, 32, bytes(range(12))),
         "huge-rle": tga(10, 65535, 65535, 32, run(128, bgra[0]) + raw([bgra[1]])),
+        # Either side of the size limit (2 GiB of pixels): the most 32-bit pixels below it,
+        # then 24-bit ones just past it, over a few packets each.
+        "limit-rle32": tga(10, 23170, 23170, 32, run(128, bgra[1]) * 3 + raw(bgra)),
+        "past-limit-rle24": tga(10, 26755, 26755, 24, run(128, bgr[2]) * 3, descriptor=0x20),
     }
 
 
@@ -152,6 +156,12 @@ def png_seeds():
         # 65535 x 65535 RGBA over the data of one pixel.
         "huge-claim": png(1, 1, 8, 6)[:8] + png_chunk(b"IHDR", struct.pack(
             ">IIBBBBB", 65535, 65535, 8, 6, 0, 0, 0)) + png(1, 1, 8, 6)[33:],
+        # 23170 x 23170 in two colours, one transparent, over 64,565 bytes of 0xFF that are
+        # no zlib stream: the compressed bytes could hold the image, the data holds nothing.
+        "huge-claim-damaged-data": b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(
+            ">IIBBBBB", 23170, 23170, 1, 3, 0, 0, 0)) + png_chunk(b"PLTE", bytes(3) + b"\xff" * 3)
+        + png_chunk(b"tRNS", b"\x00") + png_chunk(b"IDAT", b"\xff" * 64565)
+        + png_chunk(b"IEND", b""),
     }
 
 

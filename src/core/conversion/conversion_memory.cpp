@@ -28,7 +28,7 @@ uint64_t tga_picture_bytes(const TgaHeader& header, bool indexed) {
 }  // namespace
 
 uint64_t conversion_memory(SourceFormat format, std::span<const uint8_t> head, uint64_t file_bytes,
-                           const ConversionSettings& settings) {
+                           bool indexed) {
     uint64_t count = 0;
     uint64_t picture = 0;
     if (format == SourceFormat::png) {
@@ -47,13 +47,12 @@ uint64_t conversion_memory(SourceFormat format, std::span<const uint8_t> head, u
         if (!tga) {
             return file_bytes;
         }
-        const ColourMapped mapped =
-            settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
+        const ColourMapped mapped = indexed ? ColourMapped::accepted : ColourMapped::refused;
         if (!within_size_limit(tga_picture_size(tga->header, mapped))) {
             return file_bytes;  // refused by its header
         }
         count = tga_pixel_count(tga->header);
-        picture = tga_picture_bytes(tga->header, settings.indexed);
+        picture = tga_picture_bytes(tga->header, indexed);
     }
     return file_bytes + picture + count * kWorkingBytes;
 }

@@ -34,7 +34,7 @@ BeforeRest take_share(SourceFormat format, const ConversionRun& run, MemoryBudge
         return {};
     }
     return [format, &run, &share](std::span<const uint8_t> head, uint64_t total) {
-        share = run.budget->take(conversion_memory(format, head, total, run.settings));
+        share = run.budget->take(conversion_memory(format, head, total, run.settings.indexed));
     };
 }
 

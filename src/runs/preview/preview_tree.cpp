@@ -68,6 +68,7 @@ std::optional<PreviewRows> preview_tree(const std::string& textures,
         return std::nullopt;
     }
     {
+        MemoryBudget budget(run_memory_budget());
         OrderedJobs<TexturePreview> jobs(workers, size_t{workers} * kResultsPerWorker, deliver);
         // Collisions depend on the names before: the names' findings are made here, in walk
         // order.
@@ -80,8 +81,8 @@ std::optional<PreviewRows> preview_tree(const std::string& textures,
             }
             jobs.submit(
                 [texture, number = ++count, findings = texture_name_findings(*texture, &names),
-                 &settings]() mutable {
-                    return preview_texture(number, *texture, std::move(findings), settings);
+                 &settings, &budget]() mutable {
+                    return preview_texture(number, *texture, std::move(findings), settings, budget);
                 },
                 file_weight(*texture));
         }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/text_format.h"
+#include "core/conversion/conversion_memory.h"
 #include "core/loading/png_load.h"
 #include "core/loading/wal_load.h"
 #include "runs/preview/picture_folder.h"
@@ -104,8 +105,8 @@ std::string picture_folder(int number) {
 }
 
 TexturePreview preview_texture(int number, const FoundTexture& texture,
-                               std::vector<Finding> name_findings,
-                               const PreviewSettings& settings) {
+                               std::vector<Finding> name_findings, const PreviewSettings& settings,
+                               MemoryBudget& budget) {
     TexturePreview preview;
     PreviewRow& row = preview.row;
     row.number = number;
@@ -119,12 +120,25 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
         std::optional<PngLoad> png;
         std::optional<WalLoad> wal;
         std::optional<SourceLoad> source;
+        MemoryBudget::Share share;
+        // The WAL's pictures: its levels painted, four bytes for each of its bytes at most.
+        const uint64_t wal_memory = texture.wal ? texture.wal->status.size * 5 : 0;
+        const auto take_share = [&](SourceFormat format) -> BeforeRest {
+            return [&, format](std::span<const uint8_t> head, uint64_t total) {
+                share = budget.take(
+                    conversion_memory(format, head, total, settings.checks.indexed) + wal_memory);
+            };
+        };
         if (texture.tga && texture.png) {
-            source = SourceLoad{nullptr, &png.emplace(load_png(texture.tga->path)),
-                                settings.checks.indexed};
+            source = SourceLoad{
+                nullptr, &png.emplace(load_png(texture.tga->path, take_share(SourceFormat::png))),
+                settings.checks.indexed};
         } else if (texture.tga) {
-            source = SourceLoad{&tga.emplace(load_tga(texture.tga->path)), nullptr,
-                                settings.checks.indexed};
+            source = SourceLoad{
+                &tga.emplace(load_tga(texture.tga->path, nullptr, take_share(SourceFormat::tga))),
+                nullptr, settings.checks.indexed};
+        } else {
+            share = budget.take(wal_memory);
         }
         if (texture.wal) {
             wal = load_wal(texture.wal->path);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_budget.h"
 #include "common/message_sink.h"
 #include "core/findings/file_findings.h"
 #include "core/palette/palette.h"
@@ -37,9 +38,12 @@ struct TexturePreview {
 // as PNG files into the output folder. `name_findings` are the findings of its name, made in
 // walk order; those of its files are added. Nothing that goes wrong with one texture, memory
 // included, ends more than its row: it becomes a note there. The pictures of the modes come
-// last, when the TGA's and the WAL's are written and let go.
+// last, when the TGA's and the WAL's are written and let go. What the texture holds is taken
+// from `budget` (see MemoryBudget) once its source's header is read, or before its WAL is read
+// when it has no source.
 TexturePreview preview_texture(int number, const FoundTexture& texture,
-                               std::vector<Finding> name_findings, const PreviewSettings& settings);
+                               std::vector<Finding> name_findings, const PreviewSettings& settings,
+                               MemoryBudget& budget);
 
 // The pictures lie in this many folders of the output folder, the row's number choosing one:
 // workers that write into one folder at once wait for one another (its every new name is
