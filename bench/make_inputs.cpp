@@ -4,6 +4,7 @@
 //   walsmith_bench_inputs realtree FOLDER  a game folder laid out like a real texture pack
 //   walsmith_bench_inputs initree FOLDER   5,000 small textures beside a 200 KB textureinfo.ini
 //   walsmith_bench_inputs large FOLDER     a game folder with one 4096 x 4096 32-bit texture
+//   walsmith_bench_inputs memory FOLDER    the peak-memory cases (memory_inputs.h)
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,7 +14,7 @@
 #include <string>
 
 #include "bench_images.h"
-
+#include "memory_inputs.h"
 
 namespace {
 
@@ -172,10 +173,11 @@ int main(int argc, char** argv) {
     const bool done = what == "tree"       ? write_tree(argv[2])
                       : what == "realtree" ? write_real_tree(argv[2])
                       : what == "initree"  ? write_ini_tree(argv[2])
+                      : what == "memory"   ? write_memory_inputs(argv[2])
                                            : what == "large" && write_large(argv[2]);
     if (!done) {
         std::fprintf(stderr,
-                     "usage: walsmith_bench_inputs tree|realtree|initree|large FOLDER "
+                     "usage: walsmith_bench_inputs tree|realtree|initree|large|memory FOLDER "
                      "(or a write failed)\n");
         return 1;
     }
