@@ -133,7 +133,7 @@ TEST(BoundedMemory, EveryProgramRefusesAPicturePastTheLimitAlike) {
     // 26755 x 26755 pixels of 4 bytes: 2863320100 bytes, in runs of 128.
     const Bytes picture = huge_image(kTgaTrueColorRle, 32, 0, {0xFF, 1, 2, 3, 4}, 26755);
     const std::string reason = "26755x26755 pixels take 2863320100 bytes, 2 GiB or more";
-    const std::string path = "./textures/huge.tga";
+    const std::string path = "game/textures/huge.tga";
     struct Case {
         const char* program;
         std::vector<std::string> args;
@@ -143,42 +143,52 @@ TEST(BoundedMemory, EveryProgramRefusesAPicturePastTheLimitAlike) {
     };
     const std::vector<Case> cases = {
         {"walsmith",
-         {"-q2palette"},
+         {"-q2palette", "game"},
          0,
-         "Loaded Quake II hardcoded palette\n" + conversion_report(0, 0, 1),
+         "Loaded Quake II hardcoded palette\n" + conversion_report(0, 0, 1, "game"),
          "Error: " + path + " is too large: " + reason + "\n"},
         {"walsmith",
-         {"-scantga"},
+         {"-scantga", "game"},
          0,
          "1 TGAs, 1 corrupt/unsupported\n",
          "Error: " + path + " is too large: " + reason + "\n"},
         {"walsmith",
-         {"-scanalpha"},
+         {"-scanalpha", "game"},
          0,
          "0 TGAs with alpha, 0 with semi-transparent alpha\n",
          "Skipping " + path + ": too large: " + reason + "\n"},
         {"walsmith",
-         {"-fixtga"},
+         {"-fixtga", "game"},
          0,
          "0 TGAs fixed, 1 failed\n",
          "Skipping " + path + ": too large: " + reason + "\n"},
         {"walsmith-check",
-         {"-only", "tga-refused"},
+         {"-only", "tga-refused", "game"},
          1,
-         "./textures/huge.tga: error: the converter refuses it: " + reason +
+         path + ": error: the converter refuses it: " + reason +
              ", past its size limit for a picture; make it smaller [tga-refused]\n"
              "1 error, 0 warnings\n",
          ""},
+        {"walsmith-preview",
+         {"-q2palette", "game", "-o", "page"},
+         0,
+         "Loaded Quake II hardcoded palette\nWrote page/index.html: 1 textures\n",
+         ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0]);
-        TempFolder game;
-        const fs::path file = game.write("textures/huge.tga", picture);
-        const ToolResult result = run_named_tool(c.program, game.path(), c.args, limit_tool_memory);
+        SCOPED_TRACE(c.program + (" " + c.args[0]));
+        TempFolder temp;
+        const fs::path file = temp.write(path, picture);
+        const ToolResult result = run_named_tool(c.program, temp.path(), c.args, limit_tool_memory);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(read_file(file), picture);
         EXPECT_LT(peak_child_resident(), kResidentCeiling);
+        if (std::string(c.program) == "walsmith-preview") {
+            EXPECT_NE(read_text(temp.path() / "page/index.html")
+                          .find("TGA not shown: too large: " + reason),
+                      std::string::npos);
+        }
     }
 }

@@ -62,6 +62,9 @@ TEST(HugeHeader, ReadersBehindTheGatesStayWithinMemory) {
     // 32-bit run-length, 23170 x 23170, top-left: the last run's value is cut short.
     folder.write("textures/rle32.tga", thirty_bytes(kTgaTrueColorRle, 23170, 32, 0x20,
                                                     {0xFF, 1, 2, 3, 4, 0x00, 5, 6, 7, 8, 0x83, 9}));
+    // A column more than that: past the size limit.
+    folder.write("textures/past.tga", thirty_bytes(kTgaTrueColorRle, 23171, 32, 0,
+                                                   {0xFF, 1, 2, 3, 4, 0xFF, 5, 6, 7, 8, 0x80, 9}));
 
     struct Case {
         const char* what;
@@ -72,6 +75,12 @@ TEST(HugeHeader, ReadersBehindTheGatesStayWithinMemory) {
          [](const fs::path& where) {
              return convert_refuses(where, "rle8.tga",
                                     "Skipping %s: truncated RLE packet header\n");
+         }},
+        {"past the size limit, with the gate's line",
+         [](const fs::path& where) {
+             return convert_refuses(where, "past.tga",
+                                    "Error: %s is too large: 23171x23171 pixels take 2147580964 "
+                                    "bytes, 2 GiB or more\n");
          }},
         {"uncompressed conversion, refused silently",
          [](const fs::path& where) { return convert_refuses(where, "plain24.tga", ""); }},
