@@ -127,9 +127,10 @@ TEST(BoundedMemory, HugeHeadersOverThirtyBytes) {
 }
 
 // One size limit in every mode and program: a picture of 2 GiB or more is refused by its
-// header alone, with a line that names the file and the limit, and nothing of it is read.
+// header alone, with a line that names the file and the limit, and nothing of it is read
+// (where the address space can be limited, a tool that read it would fail or grow).
 TEST(BoundedMemory, EveryProgramRefusesAPicturePastTheLimitAlike) {
-    SKIP_UNLESS_SUPPORTED(Needs::address_space_limit);
+    const bool limited = unsupported_reason(Needs::address_space_limit) == nullptr;
     // 26755 x 26755 pixels of 4 bytes: 2863320100 bytes, in runs of 128.
     const Bytes picture = huge_image(kTgaTrueColorRle, 32, 0, {0xFF, 1, 2, 3, 4}, 26755);
     const std::string reason = "26755x26755 pixels take 2863320100 bytes, 2 GiB or more";
@@ -179,12 +180,15 @@ TEST(BoundedMemory, EveryProgramRefusesAPicturePastTheLimitAlike) {
         SCOPED_TRACE(c.program + (" " + c.args[0]));
         TempFolder temp;
         const fs::path file = temp.write(path, picture);
-        const ToolResult result = run_named_tool(c.program, temp.path(), c.args, limit_tool_memory);
+        const ToolResult result =
+            run_named_tool(c.program, temp.path(), c.args, limited ? limit_tool_memory : nullptr);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(read_file(file), picture);
-        EXPECT_LT(peak_child_resident(), kResidentCeiling);
+        if (limited) {
+            EXPECT_LT(peak_child_resident(), kResidentCeiling);
+        }
         if (std::string(c.program) == "walsmith-preview") {
             EXPECT_NE(read_text(temp.path() / "page/index.html")
                           .find("TGA not shown: too large: " + reason),
