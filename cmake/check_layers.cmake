@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file under src/ includes a header of a higher rank than its own folder's, or of
-# another program, or when a file or an include lies in no folder of the table below.
+# another program, or when a file or an include lies in no folder of the table below, or names
+# its header through a macro.
 # Run by the build (see CMakeLists.txt): cmake -DSOURCE_DIR=<src> -P check_layers.cmake
 #
 # The ranks, bottom up. A folder's rank is that of the longest entry it lies in; arrows point
@@ -56,10 +57,23 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   program_of("${source}" source_program)
-  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^#include \"")
+  # Every include directive, however it is spaced: `#include`, `  #include`, `#  include`.
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include([^_A-Za-z0-9]|$)")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" target "${line}")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
+      # A macro naming the header: no rank can be read from it.
+      string(APPEND violations "\n  src/${source}: ${line} names no header this check can read")
+      continue()
+    endif()
+    set(opening "${CMAKE_MATCH_1}")
+    set(target "${CMAKE_MATCH_2}")
     rank_of("${target}" target_rank target_folder)
+    # The include path is src/, so <runs/...> is as much ours as "runs/..."; other angled
+    # headers are the system's and the libraries'.
+    if(opening STREQUAL "<" AND target_rank STREQUAL ""
+       AND NOT EXISTS "${SOURCE_DIR}/${target}")
+      continue()
+    endif()
     program_of("${target}" target_program)
     if(target_rank STREQUAL "")
       string(APPEND violations "\n  src/${source}: ${line} lies in no folder of the rank table")

@@ -1,0 +1,82 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+cmake_minimum_required(VERSION 3.25)
+# The build's layer check (cmake/check_layers.cmake), in one of two modes:
+#   cmake -DCHECK=<check_layers.cmake> -DWORK=<folder> -P check_layers_test.cmake
+#     writes a source tree into WORK with each form of include that breaks the layers, one
+#     per file, and requires the check to name each of them and no file that keeps them;
+#   cmake -DNINJA=<ninja> -DBUILD_DIR=<build> -DTARGETS=<a;b> -P check_layers_test.cmake
+#     requires the check among the commands that build each target alone.
+
+if(DEFINED NINJA)
+  foreach(target IN LISTS TARGETS)
+    execute_process(COMMAND "${NINJA}" -C "${BUILD_DIR}" -t commands "${target}"
+                    OUTPUT_VARIABLE commands RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT commands MATCHES "check_layers\\.cmake")
+      message(FATAL_ERROR "building ${target} alone does not run the layer check")
+    endif()
+  endforeach()
+  return()
+endif()
+
+set(tree "${WORK}/src")
+file(REMOVE_RECURSE "${WORK}")
+file(WRITE "${tree}/runs/run.h" "#pragma once\n")
+file(WRITE "${tree}/common/plain.h" "#pragma once\n")
+file(WRITE "${tree}/programs/two/two.h" "#pragma once\n")
+# What must be caught: file name, then its include line.
+set(breaking
+  plain.cpp "#include \"runs/run.h\""
+  indented.cpp "    #include \"runs/run.h\""
+  spaced.cpp "#  include \"runs/run.h\""
+  tabbed.cpp "\t#\tinclude \"runs/run.h\""
+  unspaced.cpp "#include\"runs/run.h\""
+  angled.cpp "#include <runs/run.h>"
+  angled_spaced.cpp " # include <runs/run.h> // the run's"
+  unranked.cpp "#include <elsewhere.h>"
+  macro.cpp "#include WALSMITH_HEADER")
+file(WRITE "${tree}/elsewhere.h" "#pragma once\n")
+list(LENGTH breaking count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET breaking ${i} name)
+  list(GET breaking ${j} line)
+  file(WRITE "${tree}/core/${name}" "#include <vector>\n${line}\n")
+endforeach()
+file(WRITE "${tree}/programs/one/one.cpp" "# include <programs/two/two.h>\n")
+# What must pass: headers of the system and of lower layers in either form, and lines that
+# only look like includes.
+file(WRITE "${tree}/core/keeps.cpp"
+  "#include <vector>\n  #  include <common/plain.h>\n#include \"common/plain.h\"\n"
+  "// #include \"runs/run.h\"\n#define RUN_HEADER \"runs/run.h\"\n#include_next <vector>\n")
+
+execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${tree} -P "${CHECK}"
+                ERROR_VARIABLE found RESULT_VARIABLE status)
+if(status EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree that breaks the layers")
+endif()
+foreach(i RANGE 0 ${last} 2)
+  list(GET breaking ${i} name)
+  if(NOT found MATCHES "src/core/${name}: ")
+    message(FATAL_ERROR "the check missed core/${name}:\n${found}")
+  endif()
+endforeach()
+if(NOT found MATCHES "src/programs/one/one.cpp: # include <programs/two/two.h> is another program's")
+  message(FATAL_ERROR "the check missed another program's header:\n${found}")
+endif()
+if(found MATCHES "keeps\\.cpp")
+  message(FATAL_ERROR "the check refused an include that keeps the layers:\n${found}")
+endif()
+
+# Without the breaking files the same tree passes.
+foreach(i RANGE 0 ${last} 2)
+  list(GET breaking ${i} name)
+  file(REMOVE "${tree}/core/${name}")
+endforeach()
+file(REMOVE "${tree}/programs/one/one.cpp" "${tree}/elsewhere.h")
+execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${tree} -P "${CHECK}"
+                ERROR_VARIABLE found RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the check refused a tree that keeps the layers:\n${found}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
