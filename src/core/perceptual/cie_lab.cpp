@@ -11,9 +11,6 @@ namespace walsmith {
 
 namespace {
 
-constexpr const auto& kToXyz = kSrgbToXyz;
-constexpr double kToWhite[3] = {1.0 / kSrgbWhite[0], 1.0 / kSrgbWhite[1], 1.0 / kSrgbWhite[2]};
-
 // Cube roots from a table: t = m 8^k with m in [1/8, 1), cbrt(t) = cbrt(m) 2^k, and cbrt(m)
 // by the cubic through the four nearest of 2048 steps (within 2e-12), which costs a few
 // multiplications where the iterated root costs several divisions; every colour's L*a*b*
@@ -48,23 +45,11 @@ class CubeRoots {
     std::array<double, static_cast<size_t>(kIntervals) + 3> values_{};
 };
 
-// The CIE's f: a cube root above (6/29)^3, a straight line below it.
-double lab_f(double t) {
-    constexpr double kEdge = 216.0 / 24389.0;
-    static const CubeRoots roots;
-    return t > kEdge ? roots.of(t) : t * (841.0 / 108.0) + 4.0 / 29.0;
-}
-
 }  // namespace
 
 LabColour lab_from_linear(double r, double g, double b) {
-    const double fy = lab_f((kToXyz[1][0] * r + kToXyz[1][1] * g + kToXyz[1][2] * b) * kToWhite[1]);
-    if (r == g && g == b) {
-        return {116.0 * fy - 16.0, 0.0, 0.0};
-    }
-    const double fx = lab_f((kToXyz[0][0] * r + kToXyz[0][1] * g + kToXyz[0][2] * b) * kToWhite[0]);
-    const double fz = lab_f((kToXyz[2][0] * r + kToXyz[2][1] * g + kToXyz[2][2] * b) * kToWhite[2]);
-    return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+    static const CubeRoots roots;
+    return lab_through(r, g, b, [](double t) { return roots.of(t); });
 }
 
 }  // namespace walsmith

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/perceptual/portable_math.h"
+
 namespace walsmith {
 
 // A colour in CIE L*a*b* (D65 white), the space in which colour differences are measured.
@@ -32,6 +34,31 @@ LabColour lab_from_linear(double r, double g, double b);
 
 inline LabColour lab_from_srgb(uint8_t r, uint8_t g, uint8_t b) {
     return lab_from_linear(kSrgbLinear[r], kSrgbLinear[g], kSrgbLinear[b]);
+}
+
+// The L*a*b* of lab_from_linear through the cube root `root`, which the CIE's f takes above
+// (6/29)^3, below which it is a straight line.
+template <typename CubeRoot>
+LabColour lab_through(double r, double g, double b, const CubeRoot& root) {
+    constexpr double kEdge = 216.0 / 24389.0;
+    const auto f = [&](double t) { return t > kEdge ? root(t) : t * (841.0 / 108.0) + 4.0 / 29.0; };
+    const auto& m = kSrgbToXyz;
+    const double fy = f((m[1][0] * r + m[1][1] * g + m[1][2] * b) * (1.0 / kSrgbWhite[1]));
+    if (r == g && g == b) {
+        return {116.0 * fy - 16.0, 0.0, 0.0};
+    }
+    const double fx = f((m[0][0] * r + m[0][1] * g + m[0][2] * b) * (1.0 / kSrgbWhite[0]));
+    const double fz = f((m[2][0] * r + m[2][1] * g + m[2][2] * b) * (1.0 / kSrgbWhite[2]));
+    return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
+
+// The same L*a*b* through quick cube roots, inline: within 1e-12 of the exact coordinates,
+// where lab_from_linear's table leaves 1e-9, at a fraction of its work, for the figures of a
+// picture, which take a few colours per pixel. The converter's choice of palette entries keeps
+// lab_from_linear, whose last bits can decide a tie. f takes its root above (6/29)^3 > 2^-7,
+// and no channel of 1 or less takes t to 2.
+inline LabColour quick_lab_from_linear(const QuickCubeRoots& roots, double r, double g, double b) {
+    return lab_through(r, g, b, [&roots](double t) { return roots.of(t); });
 }
 
 }  // namespace walsmith

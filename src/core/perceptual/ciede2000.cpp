@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <type_traits>
 
 #include "core/perceptual/portable_math.h"
 
@@ -13,27 +15,125 @@ namespace {
 
 constexpr double kPow25To7 = 6103515625.0;  // 25^7
 
+// The numbers of several pairs side by side, each operation lane by lane. The formula below
+// is written once for one pair (double) and for lanes of them: one pair is a chain of roots
+// and divisions, each waiting on the one before, which leaves the processor idle that the
+// lanes' independent chains fill.
+template <size_t kCount>
+struct Lanes {
+    std::array<double, kCount> at{};
+};
+
+template <typename T>
+constexpr bool kIsLanes = false;
+template <size_t kCount>
+constexpr bool kIsLanes<Lanes<kCount>> = true;
+
+template <size_t kCount>
+double lane(const Lanes<kCount>& x, size_t i) {
+    return x.at[i];
+}
+double lane(double x, size_t) {
+    return x;
+}
+
+// op of a and b lane by lane, either of them one double for every lane.
+template <typename A, typename B, typename Op>
+auto lane_by_lane(const A& a, const B& b, Op op) {
+    using Result = std::conditional_t<kIsLanes<A>, A, B>;
+    Result result;
+    for (size_t i = 0; i < result.at.size(); ++i) {
+        result.at[i] = op(lane(a, i), lane(b, i));
+    }
+    return result;
+}
+
+template <typename A, typename B>
+concept LaneOperands = kIsLanes<A> || kIsLanes<B>;
+
+template <typename A, typename B>
+requires LaneOperands<A, B>
+auto operator+(const A& a, const B& b) {
+    return lane_by_lane(a, b, [](double x, double y) { return x + y; });
+}
+template <typename A, typename B>
+requires LaneOperands<A, B>
+auto operator-(const A& a, const B& b) {
+    return lane_by_lane(a, b, [](double x, double y) { return x - y; });
+}
+template <typename A, typename B>
+requires LaneOperands<A, B>
+auto operator*(const A& a, const B& b) {
+    return lane_by_lane(a, b, [](double x, double y) { return x * y; });
+}
+template <typename A, typename B>
+requires LaneOperands<A, B>
+auto operator/(const A& a, const B& b) {
+    return lane_by_lane(a, b, [](double x, double y) { return x / y; });
+}
+template <size_t kCount>
+Lanes<kCount> operator-(const Lanes<kCount>& a) {
+    return lane_by_lane(a, 0.0, [](double x, double) { return -x; });
+}
+
+double root(double x) {
+    return std::sqrt(x);
+}
+template <size_t kCount>
+Lanes<kCount> root(const Lanes<kCount>& x) {
+    return lane_by_lane(x, 0.0, [](double v, double) { return std::sqrt(v); });
+}
+
+// `size` with the sign of `cross`, below 0 or not.
+double signed_by(double cross, double size) {
+    return cross < 0.0 ? -size : size;
+}
+template <size_t kCount>
+Lanes<kCount> signed_by(const Lanes<kCount>& cross, const Lanes<kCount>& size) {
+    return lane_by_lane(cross, size, [](double c, double s) { return signed_by(c, s); });
+}
+
 // The share c^7 / (c^7 + 25^7) of the chroma terms, rooted.
-double chroma_weight(double c) {
-    const double c2 = c * c;
-    const double c7 = c2 * c2 * c2 * c;
-    return std::sqrt(c7 / (c7 + kPow25To7));
+template <typename Real>
+Real chroma_weight(const Real& c) {
+    const Real c2 = c * c;
+    const Real c7 = c2 * c2 * c2 * c;
+    return root(c7 / (c7 + kPow25To7));
 }
 
 // The mean hue's cosine and sine, and the signed hue difference, of two a'b' vectors of
 // chroma c1 and c2.
+template <typename Real>
 struct HueTerms {
-    double cos_mean = 1.0;
-    double sin_mean = 0.0;
-    double difference = 0.0;  // delta H'
+    Real cos_mean{};
+    Real sin_mean{};
+    Real difference{};  // delta H'
 };
+
+// The terms of two hues neither of which is missing (no chroma) nor opposite the other.
+template <typename Real>
+HueTerms<Real> hue_terms_between(const Real& a1, const Real& b1, const Real& c1, const Real& a2,
+                                 const Real& b2, const Real& c2, const Real& cross) {
+    const Real inverse1 = 1.0 / c1;
+    const Real inverse2 = 1.0 / c2;
+    // The mean hue halves the shorter arc: it points along the sum of the unit vectors.
+    const Real sx = a1 * inverse1 + a2 * inverse2;
+    const Real sy = b1 * inverse1 + b2 * inverse2;
+    const Real inverse_length = 1.0 / root(sx * sx + sy * sy);
+    // delta H' = 2 sqrt(c1 c2) sin(dh / 2), and 2 sin(dh / 2) is the length of the
+    // difference of the unit vectors; its sign is that of dh.
+    const Real dx = a1 * inverse1 - a2 * inverse2;
+    const Real dy = b1 * inverse1 - b2 * inverse2;
+    return {sx * inverse_length, sy * inverse_length,
+            signed_by(cross, root(c1 * c2 * (dx * dx + dy * dy)))};
+}
 
 double to_turn(double degrees) {
     return degrees < 0.0 ? degrees + 360.0 : degrees;
 }
 
-HueTerms hue_terms(double a1, double b1, double c1, double a2, double b2, double c2) {
-    HueTerms hue;
+HueTerms<double> hue_terms(double a1, double b1, double c1, double a2, double b2, double c2) {
+    HueTerms<double> hue{1.0, 0.0, 0.0};
     // A colour without chroma has hue 0 by convention, and the mean hue is then the sum:
     // the other colour's hue.
     if (c1 == 0.0 || c2 == 0.0) {
@@ -47,10 +147,7 @@ HueTerms hue_terms(double a1, double b1, double c1, double a2, double b2, double
         return hue;
     }
     const double cross = a1 * b2 - b1 * a2;
-    const double dot = a1 * a2 + b1 * b2;
-    const double inverse1 = 1.0 / c1;
-    const double inverse2 = 1.0 / c2;
-    if (cross == 0.0 && dot < 0.0) {
+    if (cross == 0.0 && a1 * a2 + b1 * b2 < 0.0) {
         // Opposite hues: the angle form's own rule, the mean of the two angles in [0, 360)
         // and the difference of 180 degrees signed by their order.
         const double h1 = to_turn(portable_atan2_degrees(b1, a1));
@@ -61,19 +158,7 @@ HueTerms hue_terms(double a1, double b1, double c1, double a2, double b2, double
         hue.difference = (h2 >= h1 ? 2.0 : -2.0) * std::sqrt(c1 * c2);
         return hue;
     }
-    // The mean hue halves the shorter arc: it points along the sum of the unit vectors.
-    const double sx = a1 * inverse1 + a2 * inverse2;
-    const double sy = b1 * inverse1 + b2 * inverse2;
-    const double inverse_length = 1.0 / std::sqrt(sx * sx + sy * sy);
-    hue.cos_mean = sx * inverse_length;
-    hue.sin_mean = sy * inverse_length;
-    // delta H' = 2 sqrt(c1 c2) sin(dh / 2), and 2 sin(dh / 2) is the length of the
-    // difference of the unit vectors; its sign is that of dh.
-    const double dx = a1 * inverse1 - a2 * inverse2;
-    const double dy = b1 * inverse1 - b2 * inverse2;
-    const double size = std::sqrt(c1 * c2 * (dx * dx + dy * dy));
-    hue.difference = cross < 0.0 ? -size : size;
-    return hue;
+    return hue_terms_between(a1, b1, c1, a2, b2, c2, cross);
 }
 
 // sin(2 delta theta) of the blue region's rotation term, delta theta = 30 exp(-(d / 25)^2)
@@ -133,20 +218,105 @@ double rotation_sine(double cos_mean, double sin_mean) {
 
 // T of the hue weighting, from the cosine and sine of the mean hue by the multiple-angle
 // identities: 1 - 0.17 cos(h - 30) + 0.24 cos 2h + 0.32 cos(3h + 6) - 0.20 cos(4h - 63).
-double hue_weighting(double c, double s) {
+template <typename Real>
+Real hue_weighting(const Real& c, const Real& s) {
     constexpr double kCos30 = 0.8660254037844387;
     constexpr double kCos6 = 0.9945218953682733;
     constexpr double kSin6 = 0.10452846326765347;
     constexpr double kCos63 = 0.45399049973954675;
     constexpr double kSin63 = 0.8910065241883679;
-    const double cos2 = c * c - s * s;
-    const double sin2 = 2.0 * s * c;
-    const double cos3 = c * (4.0 * c * c - 3.0);
-    const double sin3 = s * (3.0 - 4.0 * s * s);
-    const double cos4 = cos2 * cos2 - sin2 * sin2;
-    const double sin4 = 2.0 * sin2 * cos2;
+    const Real cos2 = c * c - s * s;
+    const Real sin2 = 2.0 * s * c;
+    const Real cos3 = c * (4.0 * c * c - 3.0);
+    const Real sin3 = s * (3.0 - 4.0 * s * s);
+    const Real cos4 = cos2 * cos2 - sin2 * sin2;
+    const Real sin4 = 2.0 * sin2 * cos2;
     return 1.0 - 0.17 * (c * kCos30 + s * 0.5) + 0.24 * cos2 +
            0.32 * (cos3 * kCos6 - sin3 * kSin6) - 0.20 * (cos4 * kCos63 + sin4 * kSin63);
+}
+
+// A colour as the formula takes it, of one pair or of lanes of them.
+template <typename Real>
+struct PointOf {
+    Real l, a, b, chroma;
+};
+
+// The formula, with the hue terms of the primed a'b' vectors from hue_of(a1, b1, c1, a2, b2,
+// c2, cross) and the blue region's rotation from rotation_of(cos, sin) of the mean hue.
+template <typename Real, typename HueOf, typename RotationOf>
+Real difference_squared(const PointOf<Real>& x, const PointOf<Real>& y, HueOf hue_of,
+                        RotationOf rotation_of) {
+    const Real g = 0.5 * (1.0 - chroma_weight((x.chroma + y.chroma) / 2.0));
+    const Real a1 = (1.0 + g) * x.a;
+    const Real a2 = (1.0 + g) * y.a;
+    const Real& b1 = x.b;
+    const Real& b2 = y.b;
+    const Real c1 = root(a1 * a1 + b1 * b1);
+    const Real c2 = root(a2 * a2 + b2 * b2);
+    const HueTerms<Real> hue = hue_of(a1, b1, c1, a2, b2, c2, a1 * b2 - b1 * a2);
+
+    const Real l_offset = (x.l + y.l) / 2.0 - 50.0;
+    const Real l_offset2 = l_offset * l_offset;
+    const Real sl = 1.0 + 0.015 * l_offset2 / root(20.0 + l_offset2);
+    const Real c_mean = (c1 + c2) / 2.0;
+    const Real sc = 1.0 + 0.045 * c_mean;
+    const Real sh = 1.0 + 0.015 * c_mean * hue_weighting(hue.cos_mean, hue.sin_mean);
+    const Real rt = -rotation_of(hue.cos_mean, hue.sin_mean) * 2.0 * chroma_weight(c_mean);
+
+    const Real dl = (y.l - x.l) / sl;
+    const Real dc = (c2 - c1) / sc;
+    const Real dh = hue.difference / sh;
+    return dl * dl + dc * dc + dh * dh + rt * dc * dh;
+}
+
+PointOf<double> point_of(const LabPoint& p) {
+    return {p.lab.l, p.lab.a, p.lab.b, p.chroma};
+}
+
+double difference_of(double squared) {
+    return std::sqrt(std::max(0.0, squared));
+}
+
+constexpr size_t kLaneCount = 4;
+using PairLanes = Lanes<kLaneCount>;
+
+// Pairs `first` to `first + kLaneCount` side by side. A pair whose primed hues are missing or
+// opposite (the formula's own rules, rare) goes through ciede2000 alone; its lane of the
+// common terms holds an infinity or a NaN that nothing reads.
+void difference_of_lanes(std::span<const LabColour> x, std::span<const LabColour> y, size_t first,
+                         std::span<double> out) {
+    PointOf<PairLanes> px;
+    PointOf<PairLanes> py;
+    for (size_t i = 0; i < kLaneCount; ++i) {
+        const LabPoint p = lab_point(x[first + i]);
+        const LabPoint q = lab_point(y[first + i]);
+        px.l.at[i] = p.lab.l;
+        px.a.at[i] = p.lab.a;
+        px.b.at[i] = p.lab.b;
+        px.chroma.at[i] = p.chroma;
+        py.l.at[i] = q.lab.l;
+        py.a.at[i] = q.lab.a;
+        py.b.at[i] = q.lab.b;
+        py.chroma.at[i] = q.chroma;
+    }
+    std::array<bool, kLaneCount> alone{};
+    const auto hue_of = [&alone](const PairLanes& a1, const PairLanes& b1, const PairLanes& c1,
+                                 const PairLanes& a2, const PairLanes& b2, const PairLanes& c2,
+                                 const PairLanes& cross) {
+        for (size_t i = 0; i < kLaneCount; ++i) {
+            alone[i] = c1.at[i] == 0.0 || c2.at[i] == 0.0 ||
+                       (cross.at[i] == 0.0 && a1.at[i] * a2.at[i] + b1.at[i] * b2.at[i] < 0.0);
+        }
+        return hue_terms_between(a1, b1, c1, a2, b2, c2, cross);
+    };
+    const auto rotation_of = [](const PairLanes& cos_mean, const PairLanes& sin_mean) {
+        return lane_by_lane(cos_mean, sin_mean, rotation_sine);
+    };
+    const PairLanes squared = difference_squared(px, py, hue_of, rotation_of);
+    for (size_t i = 0; i < kLaneCount; ++i) {
+        out[first + i] =
+            alone[i] ? ciede2000(x[first + i], y[first + i]) : difference_of(squared.at[i]);
+    }
 }
 
 }  // namespace
@@ -156,31 +326,28 @@ LabPoint lab_point(const LabColour& lab) {
 }
 
 double ciede2000_squared(const LabPoint& x, const LabPoint& y) {
-    const double g = 0.5 * (1.0 - chroma_weight((x.chroma + y.chroma) / 2.0));
-    const double a1 = (1.0 + g) * x.lab.a;
-    const double a2 = (1.0 + g) * y.lab.a;
-    const double b1 = x.lab.b;
-    const double b2 = y.lab.b;
-    const double c1 = std::sqrt(a1 * a1 + b1 * b1);
-    const double c2 = std::sqrt(a2 * a2 + b2 * b2);
-    const HueTerms hue = hue_terms(a1, b1, c1, a2, b2, c2);
-
-    const double l_offset = (x.lab.l + y.lab.l) / 2.0 - 50.0;
-    const double l_offset2 = l_offset * l_offset;
-    const double sl = 1.0 + 0.015 * l_offset2 / std::sqrt(20.0 + l_offset2);
-    const double c_mean = (c1 + c2) / 2.0;
-    const double sc = 1.0 + 0.045 * c_mean;
-    const double sh = 1.0 + 0.015 * c_mean * hue_weighting(hue.cos_mean, hue.sin_mean);
-    const double rt = -rotation_sine(hue.cos_mean, hue.sin_mean) * 2.0 * chroma_weight(c_mean);
-
-    const double dl = (y.lab.l - x.lab.l) / sl;
-    const double dc = (c2 - c1) / sc;
-    const double dh = hue.difference / sh;
-    return dl * dl + dc * dc + dh * dh + rt * dc * dh;
+    return difference_squared(
+        point_of(x), point_of(y),
+        [](double a1, double b1, double c1, double a2, double b2, double c2, double) {
+            return hue_terms(a1, b1, c1, a2, b2, c2);
+        },
+        rotation_sine);
 }
 
 double ciede2000(const LabColour& x, const LabColour& y) {
-    return std::sqrt(std::max(0.0, ciede2000_squared(lab_point(x), lab_point(y))));
+    return difference_of(ciede2000_squared(lab_point(x), lab_point(y)));
+}
+
+void ciede2000_of_pairs(std::span<const LabColour> x, std::span<const LabColour> y,
+                        std::span<double> out) {
+    const size_t count = std::min({x.size(), y.size(), out.size()});
+    size_t i = 0;
+    for (; i + kLaneCount <= count; i += kLaneCount) {
+        difference_of_lanes(x, y, i, out);
+    }
+    for (; i < count; ++i) {
+        out[i] = ciede2000(x[i], y[i]);
+    }
 }
 
 }  // namespace walsmith

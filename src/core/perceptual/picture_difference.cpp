@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/perceptual/cie_lab.h"
@@ -22,13 +24,14 @@ bool holds_picture(std::span<const uint8_t> source, std::span<const uint8_t> res
            compared.size() >= pixels;
 }
 
-// exp(-k^2 / (2 sigma^2)) for k from -radius to radius, from the project's own exp so that
+// exp(-k^2 / (2 sigma^2)) for k from -kRadius to kRadius, from the project's own exp so that
 // every platform gives the same figures. Not normalised: each window's sum is divided by the
 // weight of its compared pixels anyway.
-std::vector<double> gaussian_weights(int radius, double sigma) {
-    std::vector<double> weights;
-    for (int k = -radius; k <= radius; ++k) {
-        weights.push_back(portable_exp(-(k * k) / (2.0 * sigma * sigma)));
+template <int kRadius>
+std::array<double, 2 * kRadius + 1> gaussian_weights(double sigma) {
+    std::array<double, 2 * kRadius + 1> weights{};
+    for (int k = -kRadius; k <= kRadius; ++k) {
+        weights[static_cast<size_t>(k + kRadius)] = portable_exp(-(k * k) / (2.0 * sigma * sigma));
     }
     return weights;
 }
@@ -38,110 +41,251 @@ uint32_t wrapped(int64_t i, uint32_t size) {
     return static_cast<uint32_t>(((i % n) + n) % n);
 }
 
-// For every compared pixel, row by row, the weighted means of kChannels values over the
-// compared pixels of a separable window that wraps around the edges. fill(y, values) writes
-// row y's values, kChannels per pixel, and gives row y's compared bytes; start_row(y) gives
-// them again before visit(x, y, means) is called with the means of each compared pixel of row
-// y. Holds the window's rows summed across, not the picture: (window height) x width x
-// (kChannels + 1).
-template <size_t kChannels, typename Fill, typename StartRow, typename Visit>
-void visit_window_means(const std::vector<double>& weights, uint32_t width, uint32_t height,
-                        Fill fill, StartRow start_row, Visit visit) {
-    constexpr size_t kSums = kChannels + 1;  // the channels, and the compared pixels' weight
-    const size_t taps = weights.size();
-    const int64_t radius = static_cast<int64_t>(taps / 2);
-    std::vector<uint32_t> columns(size_t{width} * taps);
-    for (uint32_t x = 0; x < width; ++x) {
-        for (size_t k = 0; k < taps; ++k) {
-            columns[x * taps + k] = wrapped(int64_t{x} + static_cast<int64_t>(k) - radius, width);
-        }
+// weights[0] at(0) + weights[1] at(1) + ..., added in that order, the loop written out: left
+// a loop of seven or eleven, it costs as much again as its sums.
+template <size_t kTaps, typename At>
+double weighted_taps(const std::array<double, kTaps>& weights, At at) {
+    return [&]<size_t... k>(std::index_sequence<k...>) {
+        double sum = 0.0;
+        ((sum += weights[k] * at(k)), ...);
+        return sum;
     }
-    std::vector<double> values(size_t{width} * kChannels);
-    // Row u of the window (from -radius above the first row to radius below the last, before
-    // wrapping) summed across, in slot (u + radius) % taps: any taps rows in a row are apart.
-    std::vector<double> ring(taps * width * kSums);
+    (std::make_index_sequence<kTaps>{});
+}
+
+// out[x] = weights[0] rows[0][x] + weights[1] rows[1][x] + ..., added in that order, for x
+// below `count` rounded up to even (the buffers here have room): two pixels a step, which the
+// compiler takes as the two lanes of one register.
+template <size_t kTaps>
+void weighted_rows(const std::array<double, kTaps>& weights,
+                   const std::array<const double*, kTaps>& rows, double* out, size_t count) {
+    for (size_t x = 0; x < count; x += 2) {
+        const double first = weighted_taps(weights, [&](size_t k) { return rows[k][x]; });
+        const double second = weighted_taps(weights, [&](size_t k) { return rows[k][x + 1]; });
+        out[x] = first;
+        out[x + 1] = second;
+    }
+}
+
+// For every compared pixel, row by row, the weighted means of kChannels values over the
+// compared pixels of a separable window of 2 kRadius + 1 taps that wraps around the edges.
+// fill(y, values, stride) writes row y's values, value c of pixel x at values[c * stride + x],
+// and gives row y's compared bytes (a left-out pixel's values are not read); it is called for
+// the rows of the window's reach, -kRadius to height + kRadius - 1, wrapped. Then
+// visit(y, means, compared) is called for each row y, means[x] the means of its pixel x where
+// compared[x] is not 0. Holds the window's rows summed across and their compared bytes, not
+// the picture: (window height) x width x (kChannels + 1) doubles.
+template <size_t kChannels, int kRadius, typename Fill, typename Visit>
+void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint32_t width,
+                        uint32_t height, Fill fill, Visit visit) {
+    constexpr size_t kTaps = 2 * kRadius + 1;
+    constexpr size_t kSums = kChannels + 1;  // the channels, and the compared pixels' weight
+    const size_t even = (size_t{width} + 1) & ~size_t{1};
+    // Row u's values plane by plane, each with kRadius wrapped values either side, so that a
+    // pixel's window is a run of the plane; a left-out pixel's values and weight are 0, which
+    // leaves every sum as if it were skipped.
+    const size_t stride = even + 2 * kRadius;
+    std::vector<double> values(kSums * stride);
+    // Row u of the window (from -kRadius above the first row to kRadius below the last,
+    // before wrapping) summed across, plane by plane, in slot (u + kRadius) % kTaps: any
+    // kTaps rows in a row are apart.
+    std::vector<double> ring(kTaps * kSums * even);
+    std::vector<uint8_t> ring_compared(kTaps * width);
+    std::array<const double*, kTaps> taps{};
     const auto sum_across = [&](int64_t u) {
-        const uint32_t y = wrapped(u, height);
-        const uint8_t* row_compared = fill(y, std::span<double>(values));
-        double* sums = ring.data() + static_cast<size_t>(u + radius) % taps * width * kSums;
+        const size_t slot = static_cast<size_t>(u + kRadius) % kTaps;
+        const uint8_t* row_compared = fill(wrapped(u, height), values.data() + kRadius, stride);
+        std::copy_n(row_compared, width, ring_compared.begin() + slot * width);
+        double* weight = values.data() + kChannels * stride + kRadius;
         for (uint32_t x = 0; x < width; ++x) {
-            std::array<double, kSums> sum{};
-            for (size_t k = 0; k < taps; ++k) {
-                const uint32_t from = columns[x * taps + k];
-                if (row_compared[from] == 0) {
-                    continue;
-                }
-                const double weight = weights[k];
+            weight[x] = row_compared[x] == 0 ? 0.0 : 1.0;
+            if (row_compared[x] == 0) {
                 for (size_t c = 0; c < kChannels; ++c) {
-                    sum[c] += weight * values[from * kChannels + c];
+                    values[c * stride + kRadius + x] = 0.0;
                 }
-                sum[kChannels] += weight;
             }
-            std::copy(sum.begin(), sum.end(), sums + x * kSums);
+        }
+        for (size_t c = 0; c < kSums; ++c) {
+            double* plane = values.data() + c * stride;
+            for (int i = 0; i < kRadius; ++i) {
+                plane[i] = plane[kRadius + wrapped(i - kRadius, width)];
+                plane[kRadius + width + i] = plane[kRadius + wrapped(i, width)];
+            }
+            for (size_t k = 0; k < kTaps; ++k) {
+                taps[k] = plane + k;
+            }
+            weighted_rows(weights, taps, ring.data() + (slot * kSums + c) * even, width);
         }
     };
-    for (int64_t u = -radius; u < radius; ++u) {
+    for (int64_t u = -kRadius; u < kRadius; ++u) {
         sum_across(u);
     }
-    std::vector<double> column(size_t{width} * kSums);
-    std::array<double, kChannels> means{};
+    std::vector<double> column(kSums * even);
+    std::vector<std::array<double, kChannels>> means(width);
     for (uint32_t y = 0; y < height; ++y) {
-        sum_across(int64_t{y} + radius);
-        std::fill(column.begin(), column.end(), 0.0);
-        for (size_t k = 0; k < taps; ++k) {
-            const double weight = weights[k];
-            const double* sums = ring.data() + (y + k) % taps * width * kSums;
-            for (size_t i = 0; i < column.size(); ++i) {
-                column[i] += weight * sums[i];
+        sum_across(int64_t{y} + kRadius);
+        // Rows y - kRadius to y + kRadius are in slots y % kTaps onwards.
+        for (size_t c = 0; c < kSums; ++c) {
+            for (size_t k = 0; k < kTaps; ++k) {
+                taps[k] = ring.data() + ((y + k) % kTaps * kSums + c) * even;
             }
+            weighted_rows(weights, taps, column.data() + c * even, width);
         }
-        const uint8_t* row_compared = start_row(y);
+        const uint8_t* row_compared = ring_compared.data() + (y + kRadius) % kTaps * width;
+        const double* weight = column.data() + kChannels * even;
         for (uint32_t x = 0; x < width; ++x) {
             if (row_compared[x] == 0) {
                 continue;
             }
-            const double* sum = column.data() + x * kSums;
             for (size_t c = 0; c < kChannels; ++c) {
-                means[c] = sum[c] / sum[kChannels];
+                means[x][c] = column[c * even + x] / weight[x];
             }
-            visit(x, y, means);
         }
+        visit(y, std::span<const std::array<double, kChannels>>(means), row_compared);
     }
 }
 
+// The rows a wrapping window meets twice, those within the radius of the top or the bottom
+// (every row of a picture no taller than two radii), kept as first read, so that each row is
+// asked of the caller once.
+class EdgeRows {
+  public:
+    EdgeRows(uint32_t width, uint32_t height, uint32_t radius)
+        : width_(width), height_(height), radius_(radius) {
+        const size_t slots = height <= 2 * radius ? height : 2 * radius;
+        bytes_.resize(slots * width * kBytesPerPixel);
+        kept_.resize(slots);
+    }
+
+    const DifferenceRow* find(uint32_t y) const {
+        const std::optional<size_t> at = slot(y);
+        return at && kept_[*at].compared != nullptr ? &kept_[*at] : nullptr;
+    }
+
+    // `row` itself, or its copy when it is one to keep.
+    DifferenceRow keep(uint32_t y, const DifferenceRow& row) {
+        const std::optional<size_t> at = slot(y);
+        if (!at) {
+            return row;
+        }
+        uint8_t* source = bytes_.data() + *at * width_ * kBytesPerPixel;
+        uint8_t* result = source + size_t{width_} * kRgb;
+        uint8_t* compared = result + size_t{width_} * kRgb;
+        std::copy_n(row.source, size_t{width_} * kRgb, source);
+        std::copy_n(row.result, size_t{width_} * kRgb, result);
+        std::copy_n(row.compared, width_, compared);
+        kept_[*at] = DifferenceRow{source, result, compared};
+        return kept_[*at];
+    }
+
+  private:
+    static constexpr size_t kBytesPerPixel = 2 * kRgb + 1;
+
+    std::optional<size_t> slot(uint32_t y) const {
+        if (height_ <= 2 * radius_ || y < radius_) {
+            return y;
+        }
+        if (y >= height_ - radius_) {
+            return radius_ + (y - (height_ - radius_));
+        }
+        return std::nullopt;
+    }
+
+    uint32_t width_;
+    uint32_t height_;
+    uint32_t radius_;
+    std::vector<uint8_t> bytes_;
+    std::vector<DifferenceRow> kept_;  // a row not yet read has no compared bytes
+};
+
 // The differences of pairs of colours met before, in a table of recent pairs: a picture of
 // palette art meets a few pairs over and over, and a difference costs far more than a lookup.
+// The pairs of a row not met before are taken together (ciede2000_of_pairs).
 class PairDifferences {
   public:
     // From 256 slots up to 16384, about one slot per pixel.
-    explicit PairDifferences(uint64_t pixels) {
+    PairDifferences(uint64_t pixels, uint32_t width, const QuickCubeRoots& roots)
+        : roots_(roots), pending_of_(width), value_of_(width) {
         unsigned bits = 8;
         while (bits < 14 && (uint64_t{1} << bits) < pixels) {
             ++bits;
         }
         shift_ = 64 - bits;
-        // Key 0 is black against black, never asked for: equal colours differ by 0.
-        keys_.assign(size_t{1} << bits, 0);
-        values_.assign(size_t{1} << bits, 0.0);
+        slots_.resize(size_t{1} << bits);
     }
 
-    // Of two colours that are not equal.
-    double of(const uint8_t* s, const uint8_t* r) {
-        const uint64_t key = uint64_t{s[0]} << 40 | uint64_t{s[1]} << 32 | uint64_t{s[2]} << 24 |
-                             uint64_t{r[0]} << 16 | uint64_t{r[1]} << 8 | r[2];
-        const size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
-        if (keys_[slot] != key) {
-            keys_[slot] = key;
-            values_[slot] =
-                ciede2000(lab_from_srgb(s[0], s[1], s[2]), lab_from_srgb(r[0], r[1], r[2]));
+    // The sum of the differences of the row's compared pixels, in their order; `compared`
+    // counts them.
+    double row_sum(const DifferenceRow& row, uint64_t& compared) {
+        sources_.clear();
+        results_.clear();
+        written_.clear();
+        const auto width = static_cast<uint32_t>(value_of_.size());
+        for (uint32_t x = 0; x < width; ++x) {
+            pending_of_[x] = kKnown;
+            value_of_[x] = 0.0;
+            const uint8_t* s = row.source + size_t{x} * kRgb;
+            const uint8_t* r = row.result + size_t{x} * kRgb;
+            if (row.compared[x] == 0 || std::equal(s, s + kRgb, r)) {
+                continue;
+            }
+            const uint64_t key = uint64_t{s[0]} << 40 | uint64_t{s[1]} << 32 |
+                                 uint64_t{s[2]} << 24 | uint64_t{r[0]} << 16 | uint64_t{r[1]} << 8 |
+                                 r[2];
+            Slot& slot = slots_[static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift_)];
+            if (slot.key != key) {
+                slot = {key, 0.0, static_cast<int32_t>(sources_.size())};
+                written_.push_back(&slot);
+                sources_.push_back(lab_of(s));
+                results_.push_back(lab_of(r));
+            }
+            pending_of_[x] = slot.pending;
+            value_of_[x] = slot.value;
         }
-        return values_[slot];
+        differences_.resize(sources_.size());
+        ciede2000_of_pairs(sources_, results_, differences_);
+        double sum = 0.0;
+        for (uint32_t x = 0; x < width; ++x) {
+            if (row.compared[x] == 0) {
+                continue;
+            }
+            ++compared;
+            sum += pending_of_[x] == kKnown ? value_of_[x] : differences_[pending_of_[x]];
+        }
+        // A slot still holding a pair of this row keeps its difference.
+        for (Slot* slot : written_) {
+            if (slot->pending != kKnown) {
+                slot->value = differences_[slot->pending];
+                slot->pending = kKnown;
+            }
+        }
+        return sum;
     }
 
   private:
+    static constexpr int32_t kKnown = -1;
+
+    // Key 0 is black against black, never asked for: equal colours differ by 0.
+    struct Slot {
+        uint64_t key = 0;
+        double value = 0.0;
+        int32_t pending = kKnown;  // the number of this row's new pair, until it is taken
+    };
+
+    LabColour lab_of(const uint8_t* c) const {
+        return quick_lab_from_linear(roots_, kSrgbLinear[c[0]], kSrgbLinear[c[1]],
+                                     kSrgbLinear[c[2]]);
+    }
+
+    const QuickCubeRoots& roots_;
     unsigned shift_ = 0;
-    std::vector<uint64_t> keys_;
-    std::vector<double> values_;
+    std::vector<Slot> slots_;
+    std::vector<LabColour> sources_;  // this row's new pairs, and the slots they took
+    std::vector<LabColour> results_;
+    std::vector<Slot*> written_;
+    std::vector<double> differences_;
+    std::vector<int32_t> pending_of_;  // each pixel's new pair, or kKnown
+    std::vector<double> value_of_;     // each pixel's difference, when known
 };
 
 }  // namespace
@@ -167,47 +311,78 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
     if (width == 0 || height == 0) {
         return figures;
     }
-    const uint64_t pixels = uint64_t{width} * height;
+    constexpr int kRadius = 3;
     double sum = 0.0;
     double blurred_sum = 0.0;
-    // Per pixel: the source's linear light, then the result's.
-    const auto fill = [&](uint32_t y, std::span<double> values) {
+    const QuickCubeRoots& roots = quick_cube_roots();
+    PairDifferences pairs(uint64_t{width} * height, width, roots);
+    EdgeRows edges(width, height, kRadius);
+    // Each row as the caller gives it once, its pixels' own differences taken then.
+    const auto row_of = [&](uint32_t y) {
+        if (const DifferenceRow* kept = edges.find(y)) {
+            return *kept;
+        }
         const DifferenceRow row = rows(y);
-        for (uint32_t x = 0; x < width; ++x) {
-            const size_t at = size_t{x} * kRgb;
-            for (size_t c = 0; c < kRgb; ++c) {
-                values[x * 2 * kRgb + c] = kSrgbLinear[row.source[at + c]];
-                values[x * 2 * kRgb + kRgb + c] = kSrgbLinear[row.result[at + c]];
+        sum += pairs.row_sum(row, figures.compared);
+        return edges.keep(y, row);
+    };
+    // Per pixel: the source's linear light, then the result's.
+    const auto fill = [&](uint32_t y, double* values, size_t stride) {
+        const DifferenceRow row = row_of(y);
+        for (size_t c = 0; c < kRgb; ++c) {
+            double* source = values + c * stride;
+            double* result = values + (kRgb + c) * stride;
+            for (uint32_t x = 0; x < width; ++x) {
+                source[x] = kSrgbLinear[row.source[x * kRgb + c]];
+                result[x] = kSrgbLinear[row.result[x * kRgb + c]];
             }
         }
         return row.compared;
     };
-    DifferenceRow current;
-    const auto start_row = [&](uint32_t y) {
-        current = rows(y);
-        return current.compared;
-    };
-    PairDifferences pairs(pixels);
-    // The blurred colours of the pixel before: alike across a flat area.
+    // Each row's blurred colours in L*a*b*, a pair for each pixel unless it is the pixel
+    // before's (alike across a flat area) or the two are equal, whose difference is 0; their
+    // differences taken together, and added up in the pixels' order.
+    constexpr int32_t kNone = -1;
+    constexpr int32_t kAsBefore = -2;
     std::array<double, 2 * kRgb> last_means{-1.0};
     double last_blurred = 0.0;
-    const auto visit = [&](uint32_t x, uint32_t, const std::array<double, 2 * kRgb>& means) {
-        ++figures.compared;
-        const uint8_t* s = current.source + size_t{x} * kRgb;
-        const uint8_t* r = current.result + size_t{x} * kRgb;
-        if (!std::equal(s, s + kRgb, r)) {
-            sum += pairs.of(s, r);
+    std::vector<int32_t> pair_of(width);
+    std::vector<LabColour> blurred_sources;
+    std::vector<LabColour> blurred_results;
+    std::vector<double> differences;
+    const auto visit = [&](uint32_t, std::span<const std::array<double, 2 * kRgb>> means,
+                           const uint8_t* compared) {
+        blurred_sources.clear();
+        blurred_results.clear();
+        for (uint32_t x = 0; x < width; ++x) {
+            const std::array<double, 2 * kRgb>& m = means[x];
+            if (compared[x] == 0 || m == last_means) {
+                pair_of[x] = kAsBefore;
+                continue;
+            }
+            last_means = m;
+            if (std::equal(m.begin(), m.begin() + kRgb, m.begin() + kRgb)) {
+                pair_of[x] = kNone;
+                continue;
+            }
+            pair_of[x] = static_cast<int32_t>(blurred_sources.size());
+            blurred_sources.push_back(quick_lab_from_linear(roots, m[0], m[1], m[2]));
+            blurred_results.push_back(quick_lab_from_linear(roots, m[3], m[4], m[5]));
         }
-        if (means != last_means) {
-            last_means = means;
-            last_blurred = std::equal(means.begin(), means.begin() + kRgb, means.begin() + kRgb)
-                               ? 0.0
-                               : ciede2000(lab_from_linear(means[0], means[1], means[2]),
-                                           lab_from_linear(means[3], means[4], means[5]));
+        differences.resize(blurred_sources.size());
+        ciede2000_of_pairs(blurred_sources, blurred_results, differences);
+        for (uint32_t x = 0; x < width; ++x) {
+            if (compared[x] == 0) {
+                continue;
+            }
+            if (pair_of[x] != kAsBefore) {
+                last_blurred = pair_of[x] == kNone ? 0.0 : differences[pair_of[x]];
+            }
+            blurred_sum += last_blurred;
         }
-        blurred_sum += last_blurred;
     };
-    visit_window_means<2 * kRgb>(gaussian_weights(3, 1.0), width, height, fill, start_row, visit);
+    visit_window_means<2 * kRgb, kRadius>(gaussian_weights<kRadius>(1.0), width, height, fill,
+                                          visit);
     if (figures.compared != 0) {
         figures.delta_e = sum / static_cast<double>(figures.compared);
         figures.blurred_delta_e = blurred_sum / static_cast<double>(figures.compared);
@@ -224,32 +399,37 @@ double luminance_ssim(std::span<const uint8_t> source, std::span<const uint8_t> 
     constexpr double kC2 = (0.03 * 255.0) * (0.03 * 255.0);
     const auto luma = [](const uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
     // Per pixel: x, y, x^2, y^2 and xy, whose window means give the local statistics.
-    const auto fill = [&](uint32_t y, std::span<double> values) {
+    const auto fill = [&](uint32_t y, double* values, size_t stride) {
         for (uint32_t x = 0; x < width; ++x) {
             const size_t at = (size_t{y} * width + x) * kRgb;
             const double a = luma(source.data() + at);
             const double b = luma(result.data() + at);
-            double* v = values.data() + size_t{x} * 5;
-            v[0] = a;
-            v[1] = b;
-            v[2] = a * a;
-            v[3] = b * b;
-            v[4] = a * b;
+            values[x] = a;
+            values[stride + x] = b;
+            values[2 * stride + x] = a * a;
+            values[3 * stride + x] = b * b;
+            values[4 * stride + x] = a * b;
         }
         return compared.data() + size_t{y} * width;
     };
     double sum = 0.0;
     uint64_t count = 0;
-    const auto visit = [&](uint32_t, uint32_t, const std::array<double, 5>& m) {
-        const double variance_a = m[2] - m[0] * m[0];
-        const double variance_b = m[3] - m[1] * m[1];
-        const double covariance = m[4] - m[0] * m[1];
-        sum += (2.0 * m[0] * m[1] + kC1) * (2.0 * covariance + kC2) /
-               ((m[0] * m[0] + m[1] * m[1] + kC1) * (variance_a + variance_b + kC2));
-        ++count;
+    const auto visit = [&](uint32_t, std::span<const std::array<double, 5>> means,
+                           const uint8_t* row_compared) {
+        for (uint32_t x = 0; x < width; ++x) {
+            if (row_compared[x] == 0) {
+                continue;
+            }
+            const std::array<double, 5>& m = means[x];
+            const double variance_a = m[2] - m[0] * m[0];
+            const double variance_b = m[3] - m[1] * m[1];
+            const double covariance = m[4] - m[0] * m[1];
+            sum += (2.0 * m[0] * m[1] + kC1) * (2.0 * covariance + kC2) /
+                   ((m[0] * m[0] + m[1] * m[1] + kC1) * (variance_a + variance_b + kC2));
+            ++count;
+        }
     };
-    const auto start_row = [&](uint32_t y) { return compared.data() + size_t{y} * width; };
-    visit_window_means<5>(gaussian_weights(5, 1.5), width, height, fill, start_row, visit);
+    visit_window_means<5, 5>(gaussian_weights<5>(1.5), width, height, fill, visit);
     return count == 0 ? 1.0 : sum / static_cast<double>(count);
 }
 

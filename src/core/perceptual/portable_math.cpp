@@ -100,6 +100,17 @@ ReducedAngle reduce_degrees(double degrees) {
 
 }  // namespace
 
+QuickCubeRoots::QuickCubeRoots() {
+    for (size_t j = 0; j <= kSteps; ++j) {
+        inverse_[j] = 1.0 / portable_cbrt(std::bit_cast<double>((kFirst + j) << kShift));
+    }
+}
+
+const QuickCubeRoots& quick_cube_roots() {
+    static const QuickCubeRoots roots;
+    return roots;
+}
+
 double portable_exp(double x) {
     // x = k ln 2 + r; ln 2 in two parts so that k ln2_high is exact.
     constexpr double kLog2E = 1.4426950408889634;

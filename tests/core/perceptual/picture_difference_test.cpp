@@ -209,7 +209,7 @@ TEST(PictureDifference, FlatPicturesGiveTheirColoursDifference) {
     const double difference = ciede2000(lab_from_srgb(100, 100, 100), lab_from_srgb(50, 50, 50));
     // L* 42.3746 and 20.7878; S_L = 1 + 0.015 (L - 50)^2 / sqrt(20 + (L - 50)^2) at their mean.
     EXPECT_NEAR(difference, 17.0178, 0.0001);
-    EXPECT_NEAR(f.delta_e, difference, 1e-12);
+    EXPECT_NEAR(f.delta_e, difference, 1e-9);
     EXPECT_NEAR(f.blurred_delta_e, difference, 1e-9);
     EXPECT_NEAR(f.ssim, 10006.5025 / 12506.5025, 1e-12);
 }
@@ -291,8 +291,8 @@ TEST(PictureDifference, RowsGivenOneAtATimeGiveTheSameBits) {
         EXPECT_EQ(by_rows.compared, whole.compared);
         EXPECT_EQ(by_rows.delta_e, whole.delta_e);
         EXPECT_EQ(by_rows.blurred_delta_e, whole.blurred_delta_e);
-        // Each row twice, and those of the window's edge once more: no picture is held.
-        EXPECT_EQ(calls, 2 * p.height + 6);
+        // Each row once, though the window meets those of its edges twice: no picture is held.
+        EXPECT_EQ(calls, p.height);
         expect_figures_near(whole, straightforward_figures(p), 1e-9);
     }
 }

@@ -158,7 +158,7 @@ TEST(PreviewTree, PairsTgaAndWalFilesInWalkOrderWithTheirFindings) {
     // (255, 0, 0) against (250, 0, 0) at every pixel, blurred or not.
     const double red = ciede2000(lab_from_srgb(255, 0, 0), lab_from_srgb(250, 0, 0));
     EXPECT_EQ(a->difference->compared, 16u);
-    EXPECT_DOUBLE_EQ(a->difference->delta_e, red);
+    EXPECT_NEAR(a->difference->delta_e, red, 1e-9);
     EXPECT_NEAR(a->difference->blurred_delta_e, red, 1e-9);
     EXPECT_EQ(a->cutout, 0u);
     // The source and level 0 as the page shows them.

@@ -211,8 +211,8 @@ TEST(PngSourcePicture, MeasuresTheColourDifferenceFromLevelZero) {
     };
     const double between = ciede2000(lab(41), lab(40));
     ASSERT_GT(between, 0.0);
-    EXPECT_NEAR(other.picture.difference->delta_e, between, 1e-12);
-    EXPECT_NEAR(other.picture.difference->blurred_delta_e, between, 1e-12);
+    EXPECT_NEAR(other.picture.difference->delta_e, between, 1e-9);
+    EXPECT_NEAR(other.picture.difference->blurred_delta_e, between, 1e-9);
     // By its indices the pixel of index 255 is the hole, left out where level 0 has it.
     const Bytes holed = {1, 255, 2, 1};
     const Shown indexed = show_file(Kind::png, palette_png(), Level0{holed, 2, 2}, true);

@@ -90,8 +90,8 @@ TEST(LevelDifference, IsThePictureDifferenceWithTheRequestedHolesLeftOut) {
     // An opaque 255 counts.
     const Texture opaque{1, 1, {255, 0, 245, 255}, {255}};
     EXPECT_EQ(measured(opaque, palette).compared, 1u);
-    EXPECT_EQ(measured(opaque, palette).delta_e,
-              ciede2000(lab_from_srgb(255, 0, 245), lab_from_srgb(255, 0, 255)));
+    EXPECT_NEAR(measured(opaque, palette).delta_e,
+                ciede2000(lab_from_srgb(255, 0, 245), lab_from_srgb(255, 0, 255)), 1e-9);
     EXPECT_EQ(cutout_pixels(std::vector<uint8_t>{255, 1, 255}), 2u);
 }
 
