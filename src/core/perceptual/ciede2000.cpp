@@ -280,43 +280,45 @@ double difference_of(double squared) {
 constexpr size_t kLaneCount = 4;
 using PairLanes = Lanes<kLaneCount>;
 
-// Pairs `first` to `first + kLaneCount` side by side. A pair whose primed hues are missing or
-// opposite (the formula's own rules, rare) goes through ciede2000 alone; its lane of the
-// common terms holds an infinity or a NaN that nothing reads.
+// Pairs `first` to `first + kLaneCount` side by side.
 void difference_of_lanes(std::span<const LabColour> x, std::span<const LabColour> y, size_t first,
                          std::span<double> out) {
     PointOf<PairLanes> px;
     PointOf<PairLanes> py;
     for (size_t i = 0; i < kLaneCount; ++i) {
-        const LabPoint p = lab_point(x[first + i]);
-        const LabPoint q = lab_point(y[first + i]);
-        px.l.at[i] = p.lab.l;
-        px.a.at[i] = p.lab.a;
-        px.b.at[i] = p.lab.b;
-        px.chroma.at[i] = p.chroma;
-        py.l.at[i] = q.lab.l;
-        py.a.at[i] = q.lab.a;
-        py.b.at[i] = q.lab.b;
-        py.chroma.at[i] = q.chroma;
+        px.l.at[i] = x[first + i].l;
+        px.a.at[i] = x[first + i].a;
+        px.b.at[i] = x[first + i].b;
+        py.l.at[i] = y[first + i].l;
+        py.a.at[i] = y[first + i].a;
+        py.b.at[i] = y[first + i].b;
     }
-    std::array<bool, kLaneCount> alone{};
-    const auto hue_of = [&alone](const PairLanes& a1, const PairLanes& b1, const PairLanes& c1,
-                                 const PairLanes& a2, const PairLanes& b2, const PairLanes& c2,
-                                 const PairLanes& cross) {
+    // lab_point's chroma.
+    px.chroma = root(px.a * px.a + px.b * px.b);
+    py.chroma = root(py.a * py.a + py.b * py.b);
+    // A lane whose primed hues are missing or opposite takes the formula's own rules for them.
+    const auto hue_of = [](const PairLanes& a1, const PairLanes& b1, const PairLanes& c1,
+                           const PairLanes& a2, const PairLanes& b2, const PairLanes& c2,
+                           const PairLanes& cross) {
+        HueTerms<PairLanes> hue = hue_terms_between(a1, b1, c1, a2, b2, c2, cross);
         for (size_t i = 0; i < kLaneCount; ++i) {
-            alone[i] = c1.at[i] == 0.0 || c2.at[i] == 0.0 ||
-                       (cross.at[i] == 0.0 && a1.at[i] * a2.at[i] + b1.at[i] * b2.at[i] < 0.0);
+            if (c1.at[i] == 0.0 || c2.at[i] == 0.0 || cross.at[i] == 0.0) {
+                const HueTerms<double> one =
+                    hue_terms(a1.at[i], b1.at[i], c1.at[i], a2.at[i], b2.at[i], c2.at[i]);
+                hue.cos_mean.at[i] = one.cos_mean;
+                hue.sin_mean.at[i] = one.sin_mean;
+                hue.difference.at[i] = one.difference;
+            }
         }
-        return hue_terms_between(a1, b1, c1, a2, b2, c2, cross);
+        return hue;
     };
     const auto rotation_of = [](const PairLanes& cos_mean, const PairLanes& sin_mean) {
         return lane_by_lane(cos_mean, sin_mean, rotation_sine);
     };
-    const PairLanes squared = difference_squared(px, py, hue_of, rotation_of);
-    for (size_t i = 0; i < kLaneCount; ++i) {
-        out[first + i] =
-            alone[i] ? ciede2000(x[first + i], y[first + i]) : difference_of(squared.at[i]);
-    }
+    const PairLanes difference =
+        root(lane_by_lane(difference_squared(px, py, hue_of, rotation_of), 0.0,
+                          [](double v, double zero) { return std::max(zero, v); }));
+    std::copy(difference.at.begin(), difference.at.end(), out.begin() + first);
 }
 
 }  // namespace

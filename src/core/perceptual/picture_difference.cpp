@@ -198,6 +198,35 @@ class EdgeRows {
     std::vector<DifferenceRow> kept_;  // a row not yet read has no compared bytes
 };
 
+// Pairs of colours in L*a*b*, at most one for each pixel of a row, whose differences are taken
+// together: ciede2000_of_pairs, several at a time.
+class PairBatch {
+  public:
+    explicit PairBatch(uint32_t width) : sources_(width), results_(width), differences_(width) {}
+
+    void clear() { count_ = 0; }
+
+    // The pair's number.
+    int32_t add(const LabColour& source, const LabColour& result) {
+        sources_[count_] = source;
+        results_[count_] = result;
+        return static_cast<int32_t>(count_++);
+    }
+
+    void take_differences() {
+        ciede2000_of_pairs(std::span(sources_).first(count_), std::span(results_).first(count_),
+                           differences_);
+    }
+
+    double difference(int32_t pair) const { return differences_[static_cast<size_t>(pair)]; }
+
+  private:
+    size_t count_ = 0;
+    std::vector<LabColour> sources_;
+    std::vector<LabColour> results_;
+    std::vector<double> differences_;
+};
+
 // The differences of pairs of colours met before, in a table of recent pairs: a picture of
 // palette art meets a few pairs over and over, and a difference costs far more than a lookup.
 // The pairs of a row not met before are taken together (ciede2000_of_pairs).
@@ -205,7 +234,7 @@ class PairDifferences {
   public:
     // From 256 slots up to 16384, about one slot per pixel.
     PairDifferences(uint64_t pixels, uint32_t width, const QuickCubeRoots& roots)
-        : roots_(roots), pending_of_(width), value_of_(width) {
+        : roots_(roots), batch_(width), pending_of_(width), value_of_(width) {
         unsigned bits = 8;
         while (bits < 14 && (uint64_t{1} << bits) < pixels) {
             ++bits;
@@ -217,8 +246,7 @@ class PairDifferences {
     // The sum of the differences of the row's compared pixels, in their order; `compared`
     // counts them.
     double row_sum(const DifferenceRow& row, uint64_t& compared) {
-        sources_.clear();
-        results_.clear();
+        batch_.clear();
         written_.clear();
         const auto width = static_cast<uint32_t>(value_of_.size());
         for (uint32_t x = 0; x < width; ++x) {
@@ -234,28 +262,25 @@ class PairDifferences {
                                  r[2];
             Slot& slot = slots_[static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift_)];
             if (slot.key != key) {
-                slot = {key, 0.0, static_cast<int32_t>(sources_.size())};
+                slot = {key, 0.0, batch_.add(lab_of(s), lab_of(r))};
                 written_.push_back(&slot);
-                sources_.push_back(lab_of(s));
-                results_.push_back(lab_of(r));
             }
             pending_of_[x] = slot.pending;
             value_of_[x] = slot.value;
         }
-        differences_.resize(sources_.size());
-        ciede2000_of_pairs(sources_, results_, differences_);
+        batch_.take_differences();
         double sum = 0.0;
         for (uint32_t x = 0; x < width; ++x) {
             if (row.compared[x] == 0) {
                 continue;
             }
             ++compared;
-            sum += pending_of_[x] == kKnown ? value_of_[x] : differences_[pending_of_[x]];
+            sum += pending_of_[x] == kKnown ? value_of_[x] : batch_.difference(pending_of_[x]);
         }
         // A slot still holding a pair of this row keeps its difference.
         for (Slot* slot : written_) {
             if (slot->pending != kKnown) {
-                slot->value = differences_[slot->pending];
+                slot->value = batch_.difference(slot->pending);
                 slot->pending = kKnown;
             }
         }
@@ -280,10 +305,8 @@ class PairDifferences {
     const QuickCubeRoots& roots_;
     unsigned shift_ = 0;
     std::vector<Slot> slots_;
-    std::vector<LabColour> sources_;  // this row's new pairs, and the slots they took
-    std::vector<LabColour> results_;
+    PairBatch batch_;  // this row's new pairs, and the slots they took
     std::vector<Slot*> written_;
-    std::vector<double> differences_;
     std::vector<int32_t> pending_of_;  // each pixel's new pair, or kKnown
     std::vector<double> value_of_;     // each pixel's difference, when known
 };
@@ -347,13 +370,10 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
     std::array<double, 2 * kRgb> last_means{-1.0};
     double last_blurred = 0.0;
     std::vector<int32_t> pair_of(width);
-    std::vector<LabColour> blurred_sources;
-    std::vector<LabColour> blurred_results;
-    std::vector<double> differences;
+    PairBatch blurred(width);
     const auto visit = [&](uint32_t, std::span<const std::array<double, 2 * kRgb>> means,
                            const uint8_t* compared) {
-        blurred_sources.clear();
-        blurred_results.clear();
+        blurred.clear();
         for (uint32_t x = 0; x < width; ++x) {
             const std::array<double, 2 * kRgb>& m = means[x];
             if (compared[x] == 0 || m == last_means) {
@@ -365,18 +385,16 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
                 pair_of[x] = kNone;
                 continue;
             }
-            pair_of[x] = static_cast<int32_t>(blurred_sources.size());
-            blurred_sources.push_back(quick_lab_from_linear(roots, m[0], m[1], m[2]));
-            blurred_results.push_back(quick_lab_from_linear(roots, m[3], m[4], m[5]));
+            pair_of[x] = blurred.add(quick_lab_from_linear(roots, m[0], m[1], m[2]),
+                                     quick_lab_from_linear(roots, m[3], m[4], m[5]));
         }
-        differences.resize(blurred_sources.size());
-        ciede2000_of_pairs(blurred_sources, blurred_results, differences);
+        blurred.take_differences();
         for (uint32_t x = 0; x < width; ++x) {
             if (compared[x] == 0) {
                 continue;
             }
             if (pair_of[x] != kAsBefore) {
-                last_blurred = pair_of[x] == kNone ? 0.0 : differences[pair_of[x]];
+                last_blurred = pair_of[x] == kNone ? 0.0 : blurred.difference(pair_of[x]);
             }
             blurred_sum += last_blurred;
         }
