@@ -52,9 +52,9 @@ LabColour lab_through(double r, double g, double b, const CubeRoot& root) {
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
-// The same L*a*b* through quick cube roots, inline: within 1e-12 of the exact coordinates,
-// where lab_from_linear's table leaves 1e-9, at a fraction of its work, for the figures of a
-// picture, which take a few colours per pixel. The converter's choice of palette entries keeps
+// The same L*a*b* through quick cube roots: within 1e-12 of the exact coordinates, where
+// lab_from_linear's table leaves 1e-9, at a third of its work, for the figures of a picture,
+// which take a few colours per pixel. The converter's choice of palette entries keeps
 // lab_from_linear, whose last bits can decide a tie. f takes its root above (6/29)^3 > 2^-7,
 // and no channel of 1 or less takes t to 2.
 inline LabColour quick_lab_from_linear(const QuickCubeRoots& roots, double r, double g, double b) {

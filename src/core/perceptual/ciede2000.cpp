@@ -296,7 +296,8 @@ void difference_of_lanes(std::span<const LabColour> x, std::span<const LabColour
     // lab_point's chroma.
     px.chroma = root(px.a * px.a + px.b * px.b);
     py.chroma = root(py.a * py.a + py.b * py.b);
-    // A lane whose primed hues are missing or opposite takes the formula's own rules for them.
+    // A lane whose primed hues are missing (no chroma) or opposite takes the formula's own rules
+    // for them, as do the others whose cross product is 0.
     const auto hue_of = [](const PairLanes& a1, const PairLanes& b1, const PairLanes& c1,
                            const PairLanes& a2, const PairLanes& b2, const PairLanes& c2,
                            const PairLanes& cross) {

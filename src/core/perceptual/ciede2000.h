@@ -26,7 +26,8 @@ double ciede2000_squared(const LabPoint& x, const LabPoint& y);
 double ciede2000(const LabColour& x, const LabColour& y);
 
 // ciede2000 of x[i] against y[i] into out[i], for i below the shortest span's size: the same
-// bits, at about a third of the time a pair (hmm) for figures that take one or two per pixel.
+// bits in about half the time, several pairs side by side, for figures that take one or two
+// per pixel.
 void ciede2000_of_pairs(std::span<const LabColour> x, std::span<const LabColour> y,
                         std::span<double> out);
 

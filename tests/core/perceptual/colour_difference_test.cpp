@@ -5,6 +5,9 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "core/perceptual/cie_lab.h"
 #include "core/perceptual/ciede2000.h"
@@ -77,6 +80,69 @@ TEST(PortableMath, ExactWhereExactnessMatters) {
     EXPECT_EQ(portable_cbrt(27.0), 3.0);
     EXPECT_EQ(portable_cbrt(-0.125), -0.5);
     EXPECT_EQ(portable_cbrt(5e-320), std::cbrt(5e-320));
+}
+
+// The bound the header derives: linear steps of 2^-7 of their start or less leave 3.40e-6 of
+// the inverse root, and one correction 2e-16 of that, within a few roundings. Checked where
+// each step is worst (its middle, where the line strays furthest), at its ends, either side
+// of the octaves and the CIE's edge, and at random.
+TEST(PortableMath, QuickCubeRootsStayWithinTheirBound) {
+    const QuickCubeRoots& roots = quick_cube_roots();
+    std::vector<double> points = {0x1p-7, 216.0 / 24389.0, 0.5, 1.0, std::nextafter(2.0, 0.0)};
+    for (int octave = -7; octave < 1; ++octave) {
+        for (int step = 0; step < 128; ++step) {
+            const double start = std::ldexp(1.0 + step / 128.0, octave);
+            const double next = std::ldexp(1.0 + (step + 1) / 128.0, octave);
+            points.insert(points.end(), {start, std::nextafter(start, 0.0),
+                                         std::nextafter(start, 4.0), (start + next) / 2.0});
+        }
+    }
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> t(0x1p-7, 2.0);
+    for (int i = 0; i < 200000; ++i) {
+        points.push_back(t(random));
+    }
+    double worst = 0.0;
+    for (const double p : points) {
+        if (p >= 0x1p-7 && p < 2.0) {
+            worst = std::max(worst, std::fabs(roots.of(p) / call(std::cbrt, p) - 1.0));
+        }
+    }
+    EXPECT_LT(worst, 1e-15);
+}
+
+// The figures' L*a*b* against lab_from_linear, whose table leaves 2e-12 in a cube root, and
+// against the same formula with the C library's cube root.
+TEST(CieLab, QuickLabIsTheExactLabToItsLastDigits) {
+    const QuickCubeRoots& roots = quick_cube_roots();
+    const auto by_library = [](double r, double g, double b) {
+        return lab_through(r, g, b, [](double t) { return call(std::cbrt, t); });
+    };
+    std::mt19937_64 random(9);
+    std::uniform_real_distribution<double> channel(0.0, 1.0);
+    double from_exact = 0.0;
+    double from_library = 0.0;
+    for (int i = 0; i < 200000; ++i) {
+        // Dark colours, whose X, Y or Z fall either side of the CIE's edge, a fifth of them.
+        const double scale = i % 5 == 0 ? 0.02 : 1.0;
+        const double r = channel(random) * scale;
+        const double g = channel(random) * scale;
+        const double b = channel(random) * scale;
+        const LabColour quick = quick_lab_from_linear(roots, r, g, b);
+        for (const auto& [other, worst] : {std::pair{lab_from_linear(r, g, b), &from_exact},
+                                           std::pair{by_library(r, g, b), &from_library}}) {
+            *worst = std::max({*worst, std::fabs(quick.l - other.l), std::fabs(quick.a - other.a),
+                               std::fabs(quick.b - other.b)});
+        }
+    }
+    EXPECT_LT(from_exact, 1e-9);
+    EXPECT_LT(from_library, 1e-12);
+    for (int v = 0; v < 256; ++v) {
+        const LabColour grey =
+            quick_lab_from_linear(roots, kSrgbLinear[v], kSrgbLinear[v], kSrgbLinear[v]);
+        EXPECT_EQ(grey.a, 0.0);
+        EXPECT_EQ(grey.b, 0.0);
+    }
 }
 
 // The committed table is glibc's pow, as tools/make_srgb_table.py writes it.
@@ -244,6 +310,43 @@ TEST(Ciede2000, EqualsTheAngleFormOnRandomColours) {
     // The rotation term comes from a table within 2e-10 of its formula, and both forms lose
     // digits on nearly opposite hues, where the mean hue is ill-conditioned.
     EXPECT_LT(worst, 1e-9);
+}
+
+// Several pairs at a time give each pair's bits: every rule of the formula in any lane
+// (missing hues, one or both; opposite hues, exactly; the blue region; the published pairs),
+// and counts that leave pairs over after the lanes.
+TEST(Ciede2000, PairsTakenTogetherGiveEachPairsBits) {
+    std::vector<LabColour> x = {{50.0, 0.0, 0.0},   {50.0, 2.5, 0.0},     {50.0, 2.49, -0.001},
+                                {50.0, 0.0, 0.0},   {30.0, 10.0, -40.0},  {50.0, -0.001, 2.49},
+                                {60.0, 20.0, 30.0}, {22.7, 20.09, -46.69}};
+    std::vector<LabColour> y = {{50.0, -1.0, 2.0}, {50.0, -2.5, 0.0},     {50.0, -2.49, 0.0009},
+                                {70.0, 0.0, 0.0},  {30.0, -10.0, 40.0},   {50.0, 0.0009, -2.49},
+                                {60.0, 0.0, 0.0},  {23.03, 14.97, -42.56}};
+    std::mt19937_64 random(3);
+    std::uniform_int_distribution<int> channel(0, 255);
+    const auto colour = [&] {
+        return lab_from_srgb(static_cast<uint8_t>(channel(random)),
+                             static_cast<uint8_t>(channel(random)),
+                             static_cast<uint8_t>(channel(random)));
+    };
+    for (int i = 0; i < 1000; ++i) {
+        x.push_back(colour());
+        // Some against a grey, some against a colour of nearly the same hue.
+        const LabColour other = colour();
+        y.push_back(i % 7 == 0   ? LabColour{other.l, 0.0, 0.0}
+                    : i % 7 == 1 ? LabColour{x.back().l, x.back().a * 1.01, x.back().b}
+                                 : other);
+    }
+    for (const size_t count : {size_t{0}, size_t{3}, size_t{8}, x.size() - 1, x.size()}) {
+        SCOPED_TRACE(count);
+        std::vector<double> out(count, -1.0);
+        ciede2000_of_pairs(std::span(x).first(count), y, out);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(out[i]),
+                      std::bit_cast<uint64_t>(ciede2000(x[i], y[i])))
+                << i;
+        }
+    }
 }
 
 }  // namespace

@@ -199,6 +199,105 @@ TEST(PictureDifference, AgreesWithTheDefinitionsComputedStraight) {
     }
 }
 
+// A picture of `width` x `height` whose pixel i is source(i) against result(i), compared
+// unless left_out(i).
+template <typename Source, typename Result, typename LeftOut>
+Pictures pictures_of(uint32_t width, uint32_t height, Source source, Result result,
+                     LeftOut left_out) {
+    Pictures p{width, height, {}, {}, {}};
+    for (uint32_t i = 0; i < width * height; ++i) {
+        const std::array<uint8_t, 3> s = source(i);
+        const std::array<uint8_t, 3> r = result(i);
+        p.source.insert(p.source.end(), s.begin(), s.end());
+        p.result.insert(p.result.end(), r.begin(), r.end());
+        p.compared.push_back(left_out(i) ? 0 : 1);
+    }
+    return p;
+}
+
+std::array<uint8_t, 3> rgb(int r, int g, int b) {
+    return {static_cast<uint8_t>(std::clamp(r, 0, 255)),
+            static_cast<uint8_t>(std::clamp(g, 0, 255)),
+            static_cast<uint8_t>(std::clamp(b, 0, 255))};
+}
+
+// The figures are taken fast (cube roots from a table, corrected; differences several at a
+// time; rows read once) and must be the figures of the definitions with the exact colour
+// functions to a tolerance far below the 0.005 of their printed digits: 1e-9, within which a
+// figure can print either way only when it lies that close to a rounding boundary. The hard
+// cases: colours on every path of the L*a*b* and of the difference, pictures lower or
+// narrower than the window, holes, and more pairs than the table of pairs holds.
+TEST(PictureDifference, FastFiguresAreTheExactOnesOnHardPictures) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> nudge(-2, 2);
+    const auto none = [](uint32_t) { return false; };
+    const auto grey = [](int v) { return rgb(v, v, v); };
+    const struct {
+        const char* name;
+        Pictures pictures;
+    } cases[] = {
+        {"greys against greys a step off, and against near greys",
+         pictures_of(
+             32, 8, [&](uint32_t i) { return grey(static_cast<int>(i)); },
+             [&](uint32_t i) {
+                 const int v = static_cast<int>(i);
+                 return i % 3 == 0 ? grey(v + 1) : rgb(v, v + (i % 3 == 1 ? 1 : 0), v);
+             },
+             none)},
+        {"dark colours, either side of the CIE's edge",
+         pictures_of(
+             16, 16,
+             [&](uint32_t) { return rgb(byte(random) % 40, byte(random) % 40, byte(random) % 40); },
+             [&](uint32_t i) { return rgb(static_cast<int>(i % 37), 2, static_cast<int>(i % 29)); },
+             none)},
+        {"near white",
+         pictures_of(
+             9, 7,
+             [&](uint32_t) { return rgb(250 + byte(random) % 6, 255, 248 + byte(random) % 8); },
+             [&](uint32_t) { return rgb(255, 250 + byte(random) % 6, 255); }, none)},
+        {"saturated colours, the blue region among them",
+         pictures_of(
+             12, 10,
+             [&](uint32_t i) {
+                 const std::array<uint8_t, 3> corners[] = {
+                     rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(0, 0, 255),  rgb(255, 255, 0),
+                     rgb(0, 255, 255), rgb(255, 0, 255), rgb(60, 40, 200)};
+                 return corners[i % 7];
+             },
+             [&](uint32_t i) {
+                 return rgb(i % 2 == 0 ? 10 : 240, static_cast<int>(i * 7 % 256),
+                            200 + nudge(random));
+             },
+             none)},
+        {"hues nearly opposite, near grey",
+         pictures_of(
+             10, 10, [&](uint32_t) { return rgb(130 + nudge(random), 120, 130 + nudge(random)); },
+             [&](uint32_t) { return rgb(120, 130 + nudge(random), 120); }, none)},
+        {"a two-pixel-high strip with holes",
+         pictures_of(
+             21, 2, [&](uint32_t) { return rgb(byte(random), byte(random), byte(random)); },
+             [&](uint32_t) { return rgb(byte(random), byte(random), byte(random)); },
+             [](uint32_t i) { return i % 4 == 1; })},
+        {"one column",
+         pictures_of(
+             1, 8, [&](uint32_t i) { return rgb(static_cast<int>(i) * 30, 90, 200); },
+             [&](uint32_t i) { return rgb(static_cast<int>(i) * 30 + 4, 80, 210); }, none)},
+        {"heights about the window's", random_pictures(5, 6, 0.1, 23)},
+        {"", random_pictures(6, 7, 0.1, 24)},
+        {"", random_pictures(7, 4, 0.0, 25)},
+        {"more pairs than the table holds, few results",
+         pictures_of(
+             160, 120, [&](uint32_t) { return rgb(byte(random), byte(random), byte(random)); },
+             [&](uint32_t i) { return rgb(static_cast<int>(i * 37 % 8) * 32, 64, 128); },
+             [](uint32_t i) { return i % 97 == 0; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_figures_near(figures_of(c.pictures), straightforward_figures(c.pictures), 1e-9);
+    }
+}
+
 TEST(PictureDifference, FlatPicturesGiveTheirColoursDifference) {
     // Grey 100 against grey 50: the blur leaves flat pictures as they are, and their SSIM is
     // the luminance term alone, (2 * 100 * 50 + C1) / (100^2 + 50^2 + C1).
