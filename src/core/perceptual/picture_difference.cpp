@@ -72,9 +72,9 @@ void weighted_rows(const std::array<double, kTaps>& weights,
 // fill(y, values, stride) writes row y's values, value c of pixel x at values[c * stride + x],
 // and gives row y's compared bytes (a left-out pixel's values are not read); it is called for
 // the rows of the window's reach, -kRadius to height + kRadius - 1, wrapped. Then
-// visit(y, means, compared) is called for each row y, means[x] the means of its pixel x where
-// compared[x] is not 0. Holds the window's rows summed across and their compared bytes, not
-// the picture: (window height) x width x (kChannels + 1) doubles.
+// visit(y, means, stride, compared) is called for each row y, means[c * stride + x] the mean c
+// of its pixel x where compared[x] is not 0. Holds the window's rows summed across and their
+// compared bytes, not the picture: (window height) x width x (kChannels + 1) doubles.
 template <size_t kChannels, int kRadius, typename Fill, typename Visit>
 void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint32_t width,
                         uint32_t height, Fill fill, Visit visit) {
@@ -121,7 +121,6 @@ void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint
         sum_across(u);
     }
     std::vector<double> column(kSums * even);
-    std::vector<std::array<double, kChannels>> means(width);
     for (uint32_t y = 0; y < height; ++y) {
         sum_across(int64_t{y} + kRadius);
         // Rows y - kRadius to y + kRadius are in slots y % kTaps onwards.
@@ -131,17 +130,18 @@ void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint
             }
             weighted_rows(weights, taps, column.data() + c * even, width);
         }
-        const uint8_t* row_compared = ring_compared.data() + (y + kRadius) % kTaps * width;
+        // The sums over their weights, in place; a left-out pixel's are not read.
         const double* weight = column.data() + kChannels * even;
-        for (uint32_t x = 0; x < width; ++x) {
-            if (row_compared[x] == 0) {
-                continue;
-            }
-            for (size_t c = 0; c < kChannels; ++c) {
-                means[x][c] = column[c * even + x] / weight[x];
+        for (size_t c = 0; c < kChannels; ++c) {
+            double* sums = column.data() + c * even;
+            for (size_t x = 0; x < width; x += 2) {
+                const double first = sums[x] / weight[x];
+                const double second = sums[x + 1] / weight[x + 1];
+                sums[x] = first;
+                sums[x + 1] = second;
             }
         }
-        visit(y, std::span<const std::array<double, kChannels>>(means), row_compared);
+        visit(y, column.data(), even, ring_compared.data() + (y + kRadius) % kTaps * width);
     }
 }
 
@@ -229,12 +229,12 @@ class PairBatch {
 
 // The differences of pairs of colours met before, in a table of recent pairs: a picture of
 // palette art meets a few pairs over and over, and a difference costs far more than a lookup.
-// The pairs of a row not met before are taken together (ciede2000_of_pairs).
+// The pairs of a row not met before are taken together, in `batch`.
 class PairDifferences {
   public:
     // From 256 slots up to 16384, about one slot per pixel.
-    PairDifferences(uint64_t pixels, uint32_t width, const QuickCubeRoots& roots)
-        : roots_(roots), batch_(width), pending_of_(width), value_of_(width) {
+    PairDifferences(uint64_t pixels, uint32_t width, const QuickCubeRoots& roots, PairBatch& batch)
+        : roots_(roots), batch_(batch), value_of_(width) {
         unsigned bits = 8;
         while (bits < 14 && (uint64_t{1} << bits) < pixels) {
             ++bits;
@@ -250,7 +250,6 @@ class PairDifferences {
         written_.clear();
         const auto width = static_cast<uint32_t>(value_of_.size());
         for (uint32_t x = 0; x < width; ++x) {
-            pending_of_[x] = kKnown;
             value_of_[x] = 0.0;
             const uint8_t* s = row.source + size_t{x} * kRgb;
             const uint8_t* r = row.result + size_t{x} * kRgb;
@@ -262,40 +261,38 @@ class PairDifferences {
                                  r[2];
             Slot& slot = slots_[static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift_)];
             if (slot.key != key) {
-                slot = {key, 0.0, batch_.add(lab_of(s), lab_of(r))};
+                slot = {key, pending(batch_.add(lab_of(s), lab_of(r)))};
                 written_.push_back(&slot);
             }
-            pending_of_[x] = slot.pending;
             value_of_[x] = slot.value;
         }
         batch_.take_differences();
         double sum = 0.0;
         for (uint32_t x = 0; x < width; ++x) {
-            if (row.compared[x] == 0) {
-                continue;
+            if (row.compared[x] != 0) {
+                ++compared;
+                sum += known(value_of_[x]);
             }
-            ++compared;
-            sum += pending_of_[x] == kKnown ? value_of_[x] : batch_.difference(pending_of_[x]);
         }
         // A slot still holding a pair of this row keeps its difference.
         for (Slot* slot : written_) {
-            if (slot->pending != kKnown) {
-                slot->value = batch_.difference(slot->pending);
-                slot->pending = kKnown;
-            }
+            slot->value = known(slot->value);
         }
         return sum;
     }
 
   private:
-    static constexpr int32_t kKnown = -1;
-
     // Key 0 is black against black, never asked for: equal colours differ by 0.
     struct Slot {
         uint64_t key = 0;
-        double value = 0.0;
-        int32_t pending = kKnown;  // the number of this row's new pair, until it is taken
+        double value = 0.0;  // below 0 while it is this row's pending pair
     };
+
+    // A difference is never below 0: a value below it is a pending pair's number.
+    static double pending(int32_t pair) { return -1.0 - pair; }
+    double known(double value) const {
+        return value < 0.0 ? batch_.difference(static_cast<int32_t>(-1.0 - value)) : value;
+    }
 
     LabColour lab_of(const uint8_t* c) const {
         return quick_lab_from_linear(roots_, kSrgbLinear[c[0]], kSrgbLinear[c[1]],
@@ -303,12 +300,11 @@ class PairDifferences {
     }
 
     const QuickCubeRoots& roots_;
+    PairBatch& batch_;
     unsigned shift_ = 0;
     std::vector<Slot> slots_;
-    PairBatch batch_;  // this row's new pairs, and the slots they took
-    std::vector<Slot*> written_;
-    std::vector<int32_t> pending_of_;  // each pixel's new pair, or kKnown
-    std::vector<double> value_of_;     // each pixel's difference, when known
+    std::vector<Slot*> written_;    // the slots of this row's pending pairs
+    std::vector<double> value_of_;  // each pixel's difference, or its pending pair
 };
 
 }  // namespace
@@ -338,7 +334,9 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
     double sum = 0.0;
     double blurred_sum = 0.0;
     const QuickCubeRoots& roots = quick_cube_roots();
-    PairDifferences pairs(uint64_t{width} * height, width, roots);
+    // The pairs of a row taken together: its new pairs as it is read, then its blurred ones.
+    PairBatch batch(width);
+    PairDifferences pairs(uint64_t{width} * height, width, roots, batch);
     EdgeRows edges(width, height, kRadius);
     // Each row as the caller gives it once, its pixels' own differences taken then.
     const auto row_of = [&](uint32_t y) {
@@ -370,13 +368,18 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
     std::array<double, 2 * kRgb> last_means{-1.0};
     double last_blurred = 0.0;
     std::vector<int32_t> pair_of(width);
-    PairBatch blurred(width);
-    const auto visit = [&](uint32_t, std::span<const std::array<double, 2 * kRgb>> means,
-                           const uint8_t* compared) {
-        blurred.clear();
+    const auto visit = [&](uint32_t, const double* means, size_t stride, const uint8_t* compared) {
+        batch.clear();
         for (uint32_t x = 0; x < width; ++x) {
-            const std::array<double, 2 * kRgb>& m = means[x];
-            if (compared[x] == 0 || m == last_means) {
+            if (compared[x] == 0) {
+                pair_of[x] = kAsBefore;
+                continue;
+            }
+            std::array<double, 2 * kRgb> m{};
+            for (size_t c = 0; c < m.size(); ++c) {
+                m[c] = means[c * stride + x];
+            }
+            if (m == last_means) {
                 pair_of[x] = kAsBefore;
                 continue;
             }
@@ -385,16 +388,16 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
                 pair_of[x] = kNone;
                 continue;
             }
-            pair_of[x] = blurred.add(quick_lab_from_linear(roots, m[0], m[1], m[2]),
-                                     quick_lab_from_linear(roots, m[3], m[4], m[5]));
+            pair_of[x] = batch.add(quick_lab_from_linear(roots, m[0], m[1], m[2]),
+                                   quick_lab_from_linear(roots, m[3], m[4], m[5]));
         }
-        blurred.take_differences();
+        batch.take_differences();
         for (uint32_t x = 0; x < width; ++x) {
             if (compared[x] == 0) {
                 continue;
             }
             if (pair_of[x] != kAsBefore) {
-                last_blurred = pair_of[x] == kNone ? 0.0 : blurred.difference(pair_of[x]);
+                last_blurred = pair_of[x] == kNone ? 0.0 : batch.difference(pair_of[x]);
             }
             blurred_sum += last_blurred;
         }
@@ -432,13 +435,16 @@ double luminance_ssim(std::span<const uint8_t> source, std::span<const uint8_t> 
     };
     double sum = 0.0;
     uint64_t count = 0;
-    const auto visit = [&](uint32_t, std::span<const std::array<double, 5>> means,
+    const auto visit = [&](uint32_t, const double* means, size_t stride,
                            const uint8_t* row_compared) {
         for (uint32_t x = 0; x < width; ++x) {
             if (row_compared[x] == 0) {
                 continue;
             }
-            const std::array<double, 5>& m = means[x];
+            std::array<double, 5> m{};
+            for (size_t c = 0; c < m.size(); ++c) {
+                m[c] = means[c * stride + x];
+            }
             const double variance_a = m[2] - m[0] * m[0];
             const double variance_b = m[3] - m[1] * m[1];
             const double covariance = m[4] - m[0] * m[1];
