@@ -23,26 +23,22 @@ file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${tree}/runs/run.h" "#pragma once\n")
 file(WRITE "${tree}/common/plain.h" "#pragma once\n")
 file(WRITE "${tree}/programs/two/two.h" "#pragma once\n")
-# What must be caught: file name, then its include line.
-set(breaking
-  plain.cpp "#include \"runs/run.h\""
-  indented.cpp "    #include \"runs/run.h\""
-  spaced.cpp "#  include \"runs/run.h\""
-  tabbed.cpp "\t#\tinclude \"runs/run.h\""
-  unspaced.cpp "#include\"runs/run.h\""
-  angled.cpp "#include <runs/run.h>"
-  angled_spaced.cpp " # include <runs/run.h> // the run's"
-  unranked.cpp "#include <elsewhere.h>"
-  macro.cpp "#include WALSMITH_HEADER")
-file(WRITE "${tree}/elsewhere.h" "#pragma once\n")
-list(LENGTH breaking count)
-math(EXPR last "${count} - 1")
-foreach(i RANGE 0 ${last} 2)
-  math(EXPR j "${i} + 1")
-  list(GET breaking ${i} name)
-  list(GET breaking ${j} line)
+# What must be caught, a file of core/ each, below a header of the system's.
+set(breaking "")
+function(write_breaking name line)
   file(WRITE "${tree}/core/${name}" "#include <vector>\n${line}\n")
-endforeach()
+  set(breaking ${breaking} ${name} PARENT_SCOPE)
+endfunction()
+write_breaking(plain.cpp "#include \"runs/run.h\"")
+write_breaking(indented.cpp "    #include \"runs/run.h\"")
+write_breaking(spaced.cpp "#  include \"runs/run.h\"")
+write_breaking(tabbed.cpp "\t#\tinclude \"runs/run.h\"")
+write_breaking(unspaced.cpp "#include\"runs/run.h\"")
+write_breaking(angled.cpp "#include <runs/run.h>")
+write_breaking(angled_spaced.cpp " # include <runs/run.h> // the run's")
+write_breaking(unranked.cpp "#include <elsewhere.h>")
+write_breaking(macro.cpp "#include WALSMITH_HEADER")
+file(WRITE "${tree}/elsewhere.h" "#pragma once\n")
 file(WRITE "${tree}/programs/one/one.cpp" "# include <programs/two/two.h>\n")
 # What must pass: headers of the system and of lower layers in either form, and lines that
 # only look like includes.
@@ -55,8 +51,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${tree} -P "${CHECK}"
 if(status EQUAL 0)
   message(FATAL_ERROR "the check passed a tree that breaks the layers")
 endif()
-foreach(i RANGE 0 ${last} 2)
-  list(GET breaking ${i} name)
+foreach(name IN LISTS breaking)
   if(NOT found MATCHES "src/core/${name}: ")
     message(FATAL_ERROR "the check missed core/${name}:\n${found}")
   endif()
@@ -69,8 +64,7 @@ if(found MATCHES "keeps\\.cpp")
 endif()
 
 # Without the breaking files the same tree passes.
-foreach(i RANGE 0 ${last} 2)
-  list(GET breaking ${i} name)
+foreach(name IN LISTS breaking)
   file(REMOVE "${tree}/core/${name}")
 endforeach()
 file(REMOVE "${tree}/programs/one/one.cpp" "${tree}/elsewhere.h")
