@@ -375,15 +375,19 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
                 pair_of[x] = kAsBefore;
                 continue;
             }
-            std::array<double, 2 * kRgb> m{};
-            for (size_t c = 0; c < m.size(); ++c) {
-                m[c] = means[c * stride + x];
+            // Compared and kept one by one: a copy of the whole array, read back at once
+            // after its parts were written, stalls on the writes.
+            bool same = true;
+            for (size_t c = 0; c < last_means.size(); ++c) {
+                const double mean = means[c * stride + x];
+                same = same && mean == last_means[c];
+                last_means[c] = mean;
             }
-            if (m == last_means) {
+            if (same) {
                 pair_of[x] = kAsBefore;
                 continue;
             }
-            last_means = m;
+            const std::array<double, 2 * kRgb>& m = last_means;
             if (std::equal(m.begin(), m.begin() + kRgb, m.begin() + kRgb)) {
                 pair_of[x] = kNone;
                 continue;
