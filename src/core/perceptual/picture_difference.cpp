@@ -120,20 +120,21 @@ void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint
     for (int64_t u = -kRadius; u < kRadius; ++u) {
         sum_across(u);
     }
-    std::vector<double> column(kSums * even);
     for (uint32_t y = 0; y < height; ++y) {
         sum_across(int64_t{y} + kRadius);
-        // Rows y - kRadius to y + kRadius are in slots y % kTaps onwards.
+        // The window's sums down each column, where row u's values were: they are in the ring
+        // now. Rows y - kRadius to y + kRadius are in slots y % kTaps onwards.
+        double* column = values.data();
         for (size_t c = 0; c < kSums; ++c) {
             for (size_t k = 0; k < kTaps; ++k) {
                 taps[k] = ring.data() + ((y + k) % kTaps * kSums + c) * even;
             }
-            weighted_rows(weights, taps, column.data() + c * even, width);
+            weighted_rows(weights, taps, column + c * stride, width);
         }
         // The sums over their weights, in place; a left-out pixel's are not read.
-        const double* weight = column.data() + kChannels * even;
+        const double* weight = column + kChannels * stride;
         for (size_t c = 0; c < kChannels; ++c) {
-            double* sums = column.data() + c * even;
+            double* sums = column + c * stride;
             for (size_t x = 0; x < width; x += 2) {
                 const double first = sums[x] / weight[x];
                 const double second = sums[x + 1] / weight[x + 1];
@@ -141,7 +142,7 @@ void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint
                 sums[x + 1] = second;
             }
         }
-        visit(y, column.data(), even, ring_compared.data() + (y + kRadius) % kTaps * width);
+        visit(y, column, stride, ring_compared.data() + (y + kRadius) % kTaps * width);
     }
 }
 
@@ -198,15 +199,15 @@ class EdgeRows {
     std::vector<DifferenceRow> kept_;  // a row not yet read has no compared bytes
 };
 
-// Pairs of colours in L*a*b*, at most one for each pixel of a row, whose differences are taken
-// together: ciede2000_of_pairs, several at a time.
+// Pairs of colours in L*a*b* whose differences are taken together: ciede2000_of_pairs, several
+// at a time. A few hundred at once are enough, whatever the picture's width.
 class PairBatch {
   public:
-    explicit PairBatch(uint32_t width) : sources_(width), results_(width), differences_(width) {}
+    static constexpr size_t kCapacity = 256;
 
-    void clear() { count_ = 0; }
+    bool full() const { return count_ == kCapacity; }
 
-    // The pair's number.
+    // The pair's number, until the next clear().
     int32_t add(const LabColour& source, const LabColour& result) {
         sources_[count_] = source;
         results_[count_] = result;
@@ -220,16 +221,18 @@ class PairBatch {
 
     double difference(int32_t pair) const { return differences_[static_cast<size_t>(pair)]; }
 
+    void clear() { count_ = 0; }
+
   private:
     size_t count_ = 0;
-    std::vector<LabColour> sources_;
-    std::vector<LabColour> results_;
-    std::vector<double> differences_;
+    std::array<LabColour, kCapacity> sources_{};
+    std::array<LabColour, kCapacity> results_{};
+    std::array<double, kCapacity> differences_{};
 };
 
 // The differences of pairs of colours met before, in a table of recent pairs: a picture of
 // palette art meets a few pairs over and over, and a difference costs far more than a lookup.
-// The pairs of a row not met before are taken together, in `batch`.
+// Pairs not met before are taken together, in `batch`.
 class PairDifferences {
   public:
     // From 256 slots up to 16384, about one slot per pixel.
@@ -246,9 +249,24 @@ class PairDifferences {
     // The sum of the differences of the row's compared pixels, in their order; `compared`
     // counts them.
     double row_sum(const DifferenceRow& row, uint64_t& compared) {
-        batch_.clear();
-        written_.clear();
         const auto width = static_cast<uint32_t>(value_of_.size());
+        double sum = 0.0;
+        uint32_t from = 0;  // the first pixel not yet added
+        // The pending pairs' differences, then the pixels before `to` added.
+        const auto take = [&](uint32_t to) {
+            batch_.take_differences();
+            for (Slot* slot : written_) {
+                slot->value = known(slot->value);
+            }
+            for (; from < to; ++from) {
+                if (row.compared[from] != 0) {
+                    ++compared;
+                    sum += known(value_of_[from]);
+                }
+            }
+            batch_.clear();
+            written_.clear();
+        };
         for (uint32_t x = 0; x < width; ++x) {
             value_of_[x] = 0.0;
             const uint8_t* s = row.source + size_t{x} * kRgb;
@@ -261,23 +279,15 @@ class PairDifferences {
                                  r[2];
             Slot& slot = slots_[static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift_)];
             if (slot.key != key) {
+                if (batch_.full()) {
+                    take(x);
+                }
                 slot = {key, pending(batch_.add(lab_of(s), lab_of(r)))};
                 written_.push_back(&slot);
             }
             value_of_[x] = slot.value;
         }
-        batch_.take_differences();
-        double sum = 0.0;
-        for (uint32_t x = 0; x < width; ++x) {
-            if (row.compared[x] != 0) {
-                ++compared;
-                sum += known(value_of_[x]);
-            }
-        }
-        // A slot still holding a pair of this row keeps its difference.
-        for (Slot* slot : written_) {
-            slot->value = known(slot->value);
-        }
+        take(width);
         return sum;
     }
 
@@ -285,10 +295,10 @@ class PairDifferences {
     // Key 0 is black against black, never asked for: equal colours differ by 0.
     struct Slot {
         uint64_t key = 0;
-        double value = 0.0;  // below 0 while it is this row's pending pair
+        double value = 0.0;  // below 0 while its pair is in the batch
     };
 
-    // A difference is never below 0: a value below it is a pending pair's number.
+    // A difference is never below 0: a value below it is the number of a pair in the batch.
     static double pending(int32_t pair) { return -1.0 - pair; }
     double known(double value) const {
         return value < 0.0 ? batch_.difference(static_cast<int32_t>(-1.0 - value)) : value;
@@ -303,7 +313,7 @@ class PairDifferences {
     PairBatch& batch_;
     unsigned shift_ = 0;
     std::vector<Slot> slots_;
-    std::vector<Slot*> written_;    // the slots of this row's pending pairs
+    std::vector<Slot*> written_;    // the slots of the pairs in the batch
     std::vector<double> value_of_;  // each pixel's difference, or its pending pair
 };
 
@@ -334,8 +344,8 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
     double sum = 0.0;
     double blurred_sum = 0.0;
     const QuickCubeRoots& roots = quick_cube_roots();
-    // The pairs of a row taken together: its new pairs as it is read, then its blurred ones.
-    PairBatch batch(width);
+    // Pairs taken together: a row's new pairs as it is read, then its blurred ones.
+    PairBatch batch;
     PairDifferences pairs(uint64_t{width} * height, width, roots, batch);
     EdgeRows edges(width, height, kRadius);
     // Each row as the caller gives it once, its pixels' own differences taken then.
@@ -369,10 +379,23 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
     double last_blurred = 0.0;
     std::vector<int32_t> pair_of(width);
     const auto visit = [&](uint32_t, const double* means, size_t stride, const uint8_t* compared) {
-        batch.clear();
+        uint32_t from = 0;  // the first pixel not yet added
+        const auto take = [&](uint32_t to) {
+            batch.take_differences();
+            for (; from < to; ++from) {
+                if (compared[from] == 0) {
+                    continue;
+                }
+                if (pair_of[from] != kAsBefore) {
+                    last_blurred = pair_of[from] == kNone ? 0.0 : batch.difference(pair_of[from]);
+                }
+                blurred_sum += last_blurred;
+            }
+            batch.clear();
+        };
         for (uint32_t x = 0; x < width; ++x) {
+            pair_of[x] = kAsBefore;
             if (compared[x] == 0) {
-                pair_of[x] = kAsBefore;
                 continue;
             }
             // Compared and kept one by one: a copy of the whole array, read back at once
@@ -384,7 +407,6 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
                 last_means[c] = mean;
             }
             if (same) {
-                pair_of[x] = kAsBefore;
                 continue;
             }
             const std::array<double, 2 * kRgb>& m = last_means;
@@ -392,19 +414,13 @@ PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width,
                 pair_of[x] = kNone;
                 continue;
             }
+            if (batch.full()) {
+                take(x);
+            }
             pair_of[x] = batch.add(quick_lab_from_linear(roots, m[0], m[1], m[2]),
                                    quick_lab_from_linear(roots, m[3], m[4], m[5]));
         }
-        batch.take_differences();
-        for (uint32_t x = 0; x < width; ++x) {
-            if (compared[x] == 0) {
-                continue;
-            }
-            if (pair_of[x] != kAsBefore) {
-                last_blurred = pair_of[x] == kNone ? 0.0 : batch.difference(pair_of[x]);
-            }
-            blurred_sum += last_blurred;
-        }
+        take(width);
     };
     visit_window_means<2 * kRgb, kRadius>(gaussian_weights<kRadius>(1.0), width, height, fill,
                                           visit);

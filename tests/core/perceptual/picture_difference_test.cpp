@@ -286,6 +286,19 @@ TEST(PictureDifference, FastFiguresAreTheExactOnesOnHardPictures) {
         {"heights about the window's", random_pictures(5, 6, 0.1, 23)},
         {"", random_pictures(6, 7, 0.1, 24)},
         {"", random_pictures(7, 4, 0.0, 25)},
+        {"rows of more new pairs than are taken together", random_pictures(600, 5, 0.05, 31)},
+        {"the same 300 pairs over and over, more than are taken together",
+         [&] {
+             std::vector<std::array<uint8_t, 3>> sources;
+             std::vector<std::array<uint8_t, 3>> results;
+             for (int i = 0; i < 300; ++i) {
+                 sources.push_back(rgb(byte(random), byte(random), byte(random)));
+                 results.push_back(rgb(byte(random), byte(random), byte(random)));
+             }
+             return pictures_of(
+                 600, 3, [&](uint32_t i) { return sources[i % 300]; },
+                 [&](uint32_t i) { return results[i % 300]; }, none);
+         }()},
         {"more pairs than the table holds, few results",
          pictures_of(
              160, 120, [&](uint32_t) { return rgb(byte(random), byte(random), byte(random)); },
