@@ -58,6 +58,8 @@ std::string help_block(const std::string& date) {
         "  -indexed              : convert 8-bit indexed TGAs and PNGs, keeping their palette "
         "indices",
         "  -scale <N>            : make each WAL 1/N (2, 4 or 8) of its source's width and height",
+        "  -reserve255           : keep index 255 for transparent pixels (GL engines draw it as a",
+        "                          hole): an opaque pixel takes the nearest of entries 0-254",
         "\nBy default, the tool auto-detects the textures folder:",
         "      Kingpin   main/textures",
         "      Quake II  baseq2/textures",

@@ -242,14 +242,17 @@ TEST(IndexedSources, OtherPixelsAreMatchedAndAlphaGoesByTheRules) {
         EXPECT_EQ(without_name(game.path() / "textures/x/palette.wal"),
                   without_name(game.path() / "textures/x/map.wal"));
     }
-    // Dithering moves the matched pixels alone: a kept index is a palette colour, decided.
+    // Dithering moves the matched pixels alone: a kept index is a palette colour, decided. An
+    // opaque 255 is never kept there: GL engines draw it as a hole.
     const ToolResult dithered =
         run_tool(game.path(), {"-q2palette", "-indexed", "-dither", "100", "-skipalpha"});
     EXPECT_EQ(dithered.status, 0);
     const Bytes level = level0(game.path() / "textures/x/map.wal", 16);
     ASSERT_EQ(level.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i] != 5) {
+        if (values[i] == kCutoutIndex) {
+            EXPECT_NE(level[i], kCutoutIndex) << i;
+        } else if (values[i] != 5) {
             EXPECT_EQ(level[i], values[i]) << i;
         }
     }

@@ -10,6 +10,7 @@
 #include "core/palette/match_cache.h"
 #include "core/quantise/alpha_rule.h"
 #include "core/quantise/colour_choice.h"
+#include "core/quantise/quantise.h"
 #include "core/source/source_image.h"
 #include "core/source/source_reduction.h"
 #include "core/texture/sidecar.h"
@@ -106,17 +107,18 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
     wal = make_wal_header(name, width, height);
     const std::string next_frame = stored_texture_name(info.animation);
     std::copy(next_frame.begin(), next_frame.end(), wal.anim_name.begin());
-    // One cache of matches for the texture: its levels meet many of its colours again.
-    std::optional<MatchCache> matches;
-    if (context.matcher.method() == MatchMethod::fast) {
-        matches.emplace(context.matcher, count);
-    }
-    MatchCache* const shared = matches ? &*matches : nullptr;
-    const MipAlpha alpha = mip_alpha_of(*rule);
-    ColourChoice choice{settings.match, settings.dither.value_or(0)};
+    ColourChoice choice{settings.match, settings.dither.value_or(0), settings.reserve255};
     if (info.dither) {
         choice.dither = static_cast<int>(*info.dither);
     }
+    const ColorMatcher& matcher = opaque_matcher(context.matcher, choice);
+    // One cache of matches for the texture: its levels meet many of its colours again.
+    std::optional<MatchCache> matches;
+    if (matcher.method() == MatchMethod::fast) {
+        matches.emplace(matcher, count);
+    }
+    MatchCache* const shared = matches ? &*matches : nullptr;
+    const MipAlpha alpha = mip_alpha_of(*rule);
     std::optional<PerceptualMatcher> own_perceptual;
     const PerceptualMatcher* perceptual = context.perceptual;
     if (choice.match == MatchRule::perceptual && perceptual == nullptr) {
@@ -129,7 +131,11 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
     std::optional<TextureColours> colours;
     std::vector<uint8_t> indices =
         make_level0(image.pixels, pixel_size, width, height, *rule, settings.alpha.threshold,
-                    choice, context.matcher, perceptual, shared, colours, kept ? &*kept : nullptr);
+                    choice, matcher, perceptual, shared, colours, kept ? &*kept : nullptr);
+    // The mip levels keep holes where the source has transparent pixels: where an opaque pixel
+    // took index 255 as its nearest colour, 255 alone no longer tells them.
+    std::vector<uint8_t> holes =
+        level0_holes(image.pixels, pixel_size, *rule, settings.alpha.threshold, indices);
     kept.reset();
     image = {};
     free_buffer(bytes);
@@ -147,8 +153,8 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
     wal.contents = info.contents;
     wal.value = info.value;
     plan.levels = colours ? build_chosen_mip_chain(std::move(indices), width, height, *colours)
-                          : build_mip_chain(std::move(indices), width, height, context.matcher,
-                                            alpha, shared);
+                          : build_mip_chain(std::move(indices), width, height, matcher, alpha,
+                                            shared, std::move(holes));
 
     BufferSink& done = plan.converted;
     if (stored != name) {

@@ -31,6 +31,7 @@ struct ConversionSettings {
     bool png = false;                  // .png files are textures too (a .tga of a name wins)
     bool indexed = false;              // colour-mapped sources keep their indices
     uint32_t scale = 1;                // each WAL is its source reduced by this: 1, 2, 4 or 8
+    bool reserve255 = false;           // the default's search leaves index 255 to holes
 };
 
 }  // namespace walsmith

@@ -20,19 +20,16 @@ TextureColours::TextureColours(const ColorMatcher& rgb, const PerceptualMatcher*
       pixels_(pixels) {}
 
 void TextureColours::make_perceptual_matches() {
-    perceptual_.emplace(
-        PerceptualSearch{perceptual_matcher_, holes() ? EntryRange::below_cutout : EntryRange::all},
-        pixels_);
+    perceptual_.emplace(PerceptualSearch{perceptual_matcher_, EntryRange::below_cutout}, pixels_);
 }
 
 std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
                                    uint32_t width, uint32_t height, PixelRule rule,
                                    int alpha_threshold, TextureColours& colours,
                                    const KeptIndices* kept) {
-    // Without dithering or holes, the perceptual rule goes through the default's own batches:
-    // a colour of the palette keeps its index by the search itself. Where 255 is a hole, the
-    // search is below it, and entry 255's own colour is kept by the targets' rule below.
-    if (colours.dither() == 0 && !colours.holes()) {
+    // Without dithering the perceptual rule goes through the default's own batches: a colour
+    // of the palette keeps its index by the search itself (below the cutout index).
+    if (colours.dither() == 0) {
         std::vector<uint8_t> indices = quantise_pixels(pixels, pixel_size, rule, alpha_threshold,
                                                        colours.perceptual_matches());
         if (kept != nullptr) {
@@ -71,6 +68,12 @@ std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel
                                  const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
                                  MatchCache* matches, std::optional<TextureColours>& colours,
                                  const KeptIndices* kept) {
+    // Where 255 is withheld, an indexed source's 255 is never kept for an opaque pixel.
+    std::optional<KeptIndices> withheld;
+    if (kept != nullptr && withholds_cutout(choice) && kept->keeps[kCutoutIndex]) {
+        kept = &withheld.emplace(*kept);
+        withheld->keeps[kCutoutIndex] = false;
+    }
     // The reference build, which times the plain default, makes the default only.
     if (is_default(choice) || matches == nullptr) {
         std::vector<uint8_t> indices =

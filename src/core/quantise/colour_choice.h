@@ -19,11 +19,26 @@
 namespace walsmith {
 
 // How one texture's colours become palette indices: the rule that finds a colour's entry,
-// and the share of each pixel's colour error carried on to its neighbours.
+// the share of each pixel's colour error carried on to its neighbours, and whether the
+// default's search leaves index 255 to transparent pixels (-reserve255).
 struct ColourChoice {
     MatchRule match = MatchRule::rgb;
     int dither = 0;  // percent, 0 to 100; 0 is no dithering
+    bool reserve255 = false;
 };
+
+// Whether index 255 is for transparent pixels alone: every engine's GL renderer draws it as a
+// hole. So it is in the modes that are ours (perceptual matching, dithering) and with
+// -reserve255; the default searches all 256 entries, as it always has.
+inline bool withholds_cutout(const ColourChoice& choice) {
+    return choice.reserve255 || choice.match == MatchRule::perceptual || choice.dither > 0;
+}
+
+// The matcher of a texture's opaque pixels by `choice`, from the run's: of the entries below
+// the cutout index where 255 is withheld.
+inline const ColorMatcher& opaque_matcher(const ColorMatcher& run, const ColourChoice& choice) {
+    return withholds_cutout(choice) ? run.below_cutout() : run;
+}
 
 // How the mip levels of a texture read by `rule` treat index 255: as a hole under the cutout
 // and mask rules, as a colour under the colour rule.
@@ -31,15 +46,14 @@ inline MipAlpha mip_alpha_of(PixelRule rule) {
     return rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
 }
 
-// The default: nearest by RGB, no dithering, which the converter does byte for byte as it
-// always has.
+// The default's search, nearest by RGB without dithering (with or without -reserve255).
 inline bool is_default(const ColourChoice& choice) {
     return choice.match == MatchRule::rgb && choice.dither == 0;
 }
 
-// One texture's matches by its choice. The default's own cache serves the pixels the choice
-// leaves as the default has them; in a texture whose index 255 is a hole (cutout and mask
-// rules), the choice never picks 255 for an opaque pixel, where a default match could.
+// One texture's matches by a choice other than the default's, which never gives an opaque
+// pixel index 255. `rgb` is the opaque matcher (opaque_matcher), whose cache `defaults` serves
+// the pixels the choice leaves as an RGB search has them.
 class TextureColours {
   public:
     // `perceptual` is the run's, needed when the choice's rule is perceptual.
@@ -63,8 +77,7 @@ class TextureColours {
         if (choice_.match == MatchRule::perceptual) {
             return perceptual_matches().nearest(r, g, b);
         }
-        const uint8_t index = defaults_.nearest(r, g, b);
-        return index != kCutoutIndex || !holes() ? index : rgb_.below_cutout().nearest(r, g, b);
+        return defaults_.nearest(r, g, b);
     }
 
     // The perceptual rule's matches of the texture, made at the first call.
@@ -75,11 +88,8 @@ class TextureColours {
         return *perceptual_;
     }
     MatchCache& default_matches() { return defaults_; }
-    // The RGB rule's search of an opaque colour for loops whose matches wait on one another:
-    // of the entries below the cutout index where 255 is a hole.
-    const CellSearch& cell_search() const {
-        return holes() ? rgb_.below_cutout().cell_search() : rgb_.cell_search();
-    }
+    // The RGB rule's search of an opaque colour for loops whose matches wait on one another.
+    const CellSearch& cell_search() const { return rgb_.cell_search(); }
 
   private:
     const ColorMatcher& rgb_;
@@ -105,8 +115,9 @@ std::vector<uint8_t> choose_level0(std::span<const uint8_t> pixels, unsigned pix
 
 // Level 0 as a conversion makes it by `choice`: the default by quantise_pixels through the
 // texture's `matches` (null for the reference method, which makes the default alone), any
-// other choice by choose_level0 through `colours`, made here for its mip levels.
-// `perceptual` is the run's, needed when the choice's rule is perceptual.
+// other choice by choose_level0 through `colours`, made here for its mip levels. `matcher` is
+// opaque_matcher's for the choice, and `matches` its cache. `perceptual` is the run's, needed
+// when the choice's rule is perceptual.
 std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel_size,
                                  uint32_t width, uint32_t height, PixelRule rule,
                                  int alpha_threshold, ColourChoice choice,

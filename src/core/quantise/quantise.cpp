@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "common/byte_buffer.h"
 #include "common/byte_order.h"
 #include "core/palette/match_cache.h"
 
@@ -118,6 +119,27 @@ std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned p
     MatchCache& cache =
         matches != nullptr ? *matches : own.emplace(matcher, pixels.size() / pixel_size);
     return quantise_batched(pixels, pixel_size, rule, alpha_threshold, cache);
+}
+
+std::vector<uint8_t> level0_holes(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                  PixelRule rule, int alpha_threshold,
+                                  std::span<const uint8_t> level0) {
+    std::vector<uint8_t> holes;
+    if (rule != PixelRule::cutout || pixel_size != 4) {
+        return holes;
+    }
+    const size_t count = level0.size();
+    bool opaque255 = false;
+    for (size_t i = 0; i < count && !opaque255; ++i) {
+        opaque255 = level0[i] == kCutoutIndex && pixels[i * 4 + 3] >= alpha_threshold;
+    }
+    if (!opaque255 || !try_resize(holes, count)) {
+        return holes;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        holes[i] = pixels[i * 4 + 3] < alpha_threshold ? 1 : 0;
+    }
+    return holes;
 }
 
 }  // namespace walsmith

@@ -24,4 +24,11 @@ std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned p
 std::vector<uint8_t> quantise_pixels(std::span<const uint8_t> pixels, unsigned pixel_size,
                                      PixelRule rule, int alpha_threshold, PerceptualCache& cache);
 
+// Which pixels of a level 0 made by `rule` are holes, a byte each (1 for a hole), where its
+// index 255 alone does not tell: under the cutout rule, when an opaque pixel took 255 as its
+// nearest colour. Empty otherwise, and when the memory cannot be had (then 255 tells).
+std::vector<uint8_t> level0_holes(std::span<const uint8_t> pixels, unsigned pixel_size,
+                                  PixelRule rule, int alpha_threshold,
+                                  std::span<const uint8_t> level0);
+
 }  // namespace walsmith

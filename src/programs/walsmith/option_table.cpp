@@ -173,6 +173,11 @@ constexpr WalsmithOption kOptions[] = {
                        "colour the palette has there\n"),
     number("-scale", "-scale <N>", "make each WAL 1/N (2, 4 or 8) of its source's width and height",
            "a value 2, 4 or 8", take_scale, [](const R& o) { return o.scale.has_value(); }),
+    field<&R::reserve255>("-reserve255", "-reserve255",
+                          "keep index 255 for transparent pixels (GL engines draw it as a\n"
+                          "hole): an opaque pixel takes the nearest of entries 0-254",
+                          conversion,
+                          "Reserve-255 mode: index 255 is for transparent pixels alone\n"),
     WalsmithOption{"--version", "", "", version},
 };
 

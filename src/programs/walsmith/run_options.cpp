@@ -22,6 +22,7 @@ ConversionSettings conversion_settings(const RunOptions& options) {
     settings.png = options.png;
     settings.indexed = options.indexed;
     settings.scale = static_cast<uint32_t>(options.scale.value_or(1));
+    settings.reserve255 = options.reserve255;
     return settings;
 }
 

@@ -33,6 +33,7 @@ struct RunOptions {
     bool png = false;               // also in deleted mode
     bool indexed = false;
     std::optional<int32_t> scale;  // -scale N: 2, 4 or 8
+    bool reserve255 = false;
     std::optional<ScanMode> scan;  // -scantga, -scanini or -scanalpha
     DeleteTargets deleted;         // -deletedwal, -deletedwal_json
 };

@@ -110,11 +110,21 @@ ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::str
     const uint32_t height = image.height;
     const int threshold = AlphaSettings{}.threshold;
     const Palette& palette = matchers.rgb.palette();
-    // The default's matches serve every mode, as one conversion's serve its levels.
-    std::optional<MatchCache> matches;
-    if (matchers.rgb.method() == MatchMethod::fast) {
-        matches.emplace(matchers.rgb, uint64_t{width} * height);
-    }
+    // The matches of each opaque matcher serve every mode that goes through it, as one
+    // conversion's serve its levels.
+    std::optional<MatchCache> all_matches;
+    std::optional<MatchCache> withheld_matches;
+    const auto matches_of = [&](const ColorMatcher& matcher) -> MatchCache* {
+        if (matcher.method() != MatchMethod::fast) {
+            return nullptr;
+        }
+        std::optional<MatchCache>& matches =
+            &matcher == &matchers.rgb ? all_matches : withheld_matches;
+        if (!matches) {
+            matches.emplace(matcher, uint64_t{width} * height);
+        }
+        return &*matches;
+    };
     std::optional<KeptIndices> kept;
     if (image.indexed) {
         kept = kept_indices(*image.indexed, palette, *rule);
@@ -124,10 +134,11 @@ ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::str
         std::vector<uint8_t> level0;
         {
             std::optional<TextureColours> colours;
+            const ColourChoice choice{mode.match, mode.dither};
+            const ColorMatcher& matcher = opaque_matcher(matchers.rgb, choice);
             level0 = make_level0(image.pixels, image.pixel_size, width, height, *rule, threshold,
-                                 ColourChoice{mode.match, mode.dither}, matchers.rgb,
-                                 &matchers.perceptual, matches ? &*matches : nullptr, colours,
-                                 kept ? &*kept : nullptr);
+                                 choice, matcher, &matchers.perceptual, matches_of(matcher),
+                                 colours, kept ? &*kept : nullptr);
         }
         // In the conversion's row order, bottom row first; a WAL is top row first.
         flip_rows(level0.data(), width, height);

@@ -131,5 +131,22 @@ TEST(FastMipFilter, WholeChainsAgree) {
             ASSERT_TRUE(from_fast && from_reference);
             EXPECT_EQ(*from_fast, *from_reference);
         }
+        // Holes as a mask, where half the pixels of index 255 are opaque, that colour.
+        std::vector<uint8_t> holes(level0.size());
+        for (size_t i = 0; i < holes.size(); ++i) {
+            holes[i] = level0[i] == 255 && i % 2 == 0 ? 1 : 0;
+        }
+        const auto masked_fast =
+            build_mip_chain(level0, w, h, fast, MipAlpha::transparent255, nullptr, holes);
+        const auto masked_reference =
+            build_mip_chain(level0, w, h, reference, MipAlpha::transparent255, nullptr, holes);
+        ASSERT_TRUE(masked_fast && masked_reference);
+        EXPECT_EQ(*masked_fast, *masked_reference);
+        // A mask of no holes is the colour rule.
+        const auto unmasked = build_mip_chain(level0, w, h, fast, MipAlpha::transparent255, nullptr,
+                                              std::vector<uint8_t>(level0.size(), 0));
+        const auto as_colour = build_mip_chain(level0, w, h, fast, MipAlpha::colour);
+        ASSERT_TRUE(unmasked && as_colour);
+        EXPECT_EQ(*unmasked, *as_colour);
     }
 }

@@ -40,17 +40,20 @@ struct Chooser {
     std::vector<uint8_t> level0(const std::vector<uint8_t>& pixels, unsigned pixel_size,
                                 uint32_t width, uint32_t height, PixelRule rule,
                                 ColourChoice choice) {
-        MatchCache defaults(rgb, uint64_t{width} * height);
+        const ColorMatcher& opaque = opaque_matcher(rgb, choice);
+        MatchCache defaults(opaque, uint64_t{width} * height);
         const MipAlpha alpha =
             rule == PixelRule::colour ? MipAlpha::colour : MipAlpha::transparent255;
-        TextureColours colours(rgb, &perceptual, choice, alpha, defaults, uint64_t{width} * height);
+        TextureColours colours(opaque, &perceptual, choice, alpha, defaults,
+                               uint64_t{width} * height);
         return choose_level0(pixels, pixel_size, width, height, rule, 255, colours);
     }
 };
 
 }  // namespace
 
-// Every colour of the palette keeps the default's index in every mode.
+// Every colour of the palette keeps the default's index in every mode, but entry 255's, which
+// takes its nearest entry below it: 255 is for holes alone there.
 TEST(ColourChoice, PaletteColoursKeepTheirIndexInEveryMode) {
     std::vector<uint8_t> pixels;
     for (size_t e = 0; e < kPaletteEntries; ++e) {
@@ -58,7 +61,10 @@ TEST(ColourChoice, PaletteColoursKeepTheirIndexInEveryMode) {
     }
     Chooser chooser;
     const ColorMatcher rgb(palette);
-    const std::vector<uint8_t> expected = quantise_pixels(pixels, 3, PixelRule::colour, 255, rgb);
+    std::vector<uint8_t> expected = quantise_pixels(pixels, 3, PixelRule::colour, 255, rgb);
+    ASSERT_EQ(expected.back(), kCutoutIndex);
+    expected.back() = rgb.below_cutout().nearest(palette[765], palette[766], palette[767]);
+    ASSERT_NE(expected.back(), kCutoutIndex);
     for (const Mode& mode : kModes) {
         SCOPED_TRACE(mode.name);
         EXPECT_EQ(chooser.level0(pixels, 3, 16, 16, PixelRule::colour, mode.choice), expected);
