@@ -332,7 +332,7 @@ TEST(PreviewBrowser, TheWidestRowsFitAWindowOf1366Pixels) {
                tga_bytes(solid_tga(512, 256, {90, 90, 100})));
     fs::last_write_time(grate.string() + ".wal",
                         fs::last_write_time(grate.string() + ".tga") - std::chrono::hours(2));
-    // The page alone, and with each TGA's level 0 in the three modes on a line below its row.
+    // The page alone, and with each TGA's level 0 in every mode on a line below its row.
     for (const bool compare : {false, true}) {
         SCOPED_TRACE(compare ? "-compare" : "plain");
         const std::string folder = compare ? "page-compare" : "page";
@@ -364,10 +364,10 @@ TEST(PreviewBrowser, TheWidestRowsFitAWindowOf1366Pixels) {
         // Room for two more narrow columns of figures.
         EXPECT_LE(number("data-least-width") + 2 * 80, view - 2 * 8);
         EXPECT_EQ(matches(dom, "data-squeezed=\"([^\"]*)\""), std::vector<std::string>{""});
-        // Every TGA's three modes, each picture at its own size as checked above.
+        // Every TGA's nine modes, each picture at its own size as checked above.
         EXPECT_EQ(matches(dom, "(<tr class=\"modes\">)").size(), compare ? 4u : 0u);
         EXPECT_EQ(matches(dom, "<img [^>]*alt=\"(level 0, [^\"]*)\"").size(),
-                  compare ? 4u * 3 : 0u);
+                  compare ? 4u * 9 : 0u);
 
         const auto rows = matches(dom, "(<tr data-walk=[^]*?</tr>)");
         ASSERT_EQ(rows.size(), 4u);
@@ -504,8 +504,9 @@ TEST(PreviewBrowser, SortingByEitherDifferenceOrFindingsReordersTheRows) {
 
 namespace {
 
-// The pictures of -compare's textures: one of palette colours alone, a gradient, and a cutout
-// of one whose holes are what it asks for.
+// The pictures of -compare's textures: one of palette colours alone, a gradient, a cutout of
+// one whose holes are what it asks for, and a wall of the colour of entry 255, which the
+// default alone gives index 255.
 std::map<std::string, ShownPicture> compared_pictures() {
     const Palette& palette = builtin_q2_palette;
     std::map<std::string, ShownPicture> pictures;
@@ -514,6 +515,7 @@ std::map<std::string, ShownPicture> compared_pictures() {
         const uint8_t* c = &palette[(i * 29 + 3) % 255 * 3];
         own.rgba.insert(own.rgba.end(), {c[0], c[1], c[2], 255});
     }
+    pictures["wall"] = solid_picture(8, 8, {palette[765], palette[766], palette[767]});
     ShownPicture& sky = pictures["sky"] = {32, 16, {}};
     ShownPicture& grate = pictures["grate"] = {16, 16, {}};
     for (ShownPicture* p : {&sky, &grate}) {
@@ -530,111 +532,142 @@ std::map<std::string, ShownPicture> compared_pictures() {
     return pictures;
 }
 
+// Each mode of -compare in the order of the page: its word, its name on the page and the
+// converter's options that make it (a section's Dither= not read).
+struct ComparedMode {
+    std::string word;
+    std::string name;
+    std::vector<std::string> options;
+};
+const std::vector<ComparedMode>& compared_modes() {
+    static const std::vector<ComparedMode> modes = {
+        {"default", "default", {}},
+        {"reserve255", "-reserve255", {"-reserve255"}},
+        {"perceptual", "-perceptual", {"-perceptual"}},
+        {"dither25", "-dither 25", {"-dither", "25", "-skipini"}},
+        {"dither50", "-dither 50", {"-dither", "50", "-skipini"}},
+        {"dither100", "-dither 100", {"-dither", "100", "-skipini"}},
+        {"perceptual-dither25",
+         "-perceptual -dither 25",
+         {"-perceptual", "-dither", "25", "-skipini"}},
+        {"perceptual-dither50",
+         "-perceptual -dither 50",
+         {"-perceptual", "-dither", "50", "-skipini"}},
+        {"perceptual-dither100",
+         "-perceptual -dither 100",
+         {"-perceptual", "-dither", "100", "-skipini"}},
+    };
+    return modes;
+}
+
+// The page's picture file of a row whose name ends so, or "".
+std::string written_file(const std::set<std::string>& written, const std::string& suffix) {
+    const auto file = std::find_if(written.begin(), written.end(),
+                                   [&](const std::string& name) { return name.ends_with(suffix); });
+    return file == written.end() ? "" : *file;
+}
+
 }  // namespace
 
-// Each TGA's level 0 as the converter makes it by default, with -perceptual and with
-// -dither 50 (its section's Dither= not applied), each PNG holding the converter's very
-// indices and each with its figures, which are picture_difference's; the totals give each
-// mode's mean. A texture of palette colours differs by nothing in any mode.
+// Each TGA's level 0 as the converter makes it in every colour mode (a section's Dither= not
+// applied), each PNG holding the converter's very indices and each with its figures, which
+// are picture_difference's; the totals give each mode's mean. A texture of palette colours
+// differs by nothing in any mode. -modes shows the modes it names alone, in the same order.
 TEST(PreviewRun, CompareShowsLevelZeroInEachModeAsTheConverterMakesIt) {
     TempFolder temp;
     const auto pictures = compared_pictures();
-    for (const char* game : {"game", "game-perceptual", "game-dither"}) {
+    for (const ComparedMode& mode : compared_modes()) {
+        const std::string game = "game-" + mode.word;
         for (const auto& [stem, picture] : pictures) {
-            temp.write(std::string(game) + "/textures/art/" + stem + ".tga",
-                       tga_of(picture, stem == "grate"));
+            temp.write(game + "/textures/art/" + stem + ".tga", tga_of(picture, stem == "grate"));
         }
-        temp.write(std::string(game) + "/textures/art/textureinfo.ini",
-                   std::string("[sky]\nDither=0\n"));
+        temp.write(game + "/textures/art/textureinfo.ini", std::string("[sky]\nDither=0\n"));
+        std::vector<std::string> args = {"-q2palette"};
+        args.insert(args.end(), mode.options.begin(), mode.options.end());
+        args.push_back(game);
+        ASSERT_EQ(run_tool(temp.path(), args).status, 0) << mode.word;
     }
     // Top row first: refused by the converter.
     TgaImage upside = solid_tga(4, 4, {1, 2, 3});
     upside.header.descriptor = kTgaTopLeft;
-    temp.write("game/textures/art/upside.tga", tga_bytes(upside));
-    ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "game"}).status, 0);
-    ASSERT_EQ(run_tool(temp.path(), {"-q2palette", "-perceptual", "game-perceptual"}).status, 0);
-    ASSERT_EQ(
-        run_tool(temp.path(), {"-q2palette", "-dither", "50", "-skipini", "game-dither"}).status,
-        0);
-    fs::copy_file(temp.path() / "game/textures/art/palette.wal",
-                  temp.path() / "game/textures/art/lost.wal");
+    temp.write("game-default/textures/art/upside.tga", tga_bytes(upside));
+    fs::copy_file(temp.path() / "game-default/textures/art/palette.wal",
+                  temp.path() / "game-default/textures/art/lost.wal");
 
     const ToolResult result =
-        run_preview(temp.path(), {"-q2palette", "game", "-o", "page", "-compare"});
+        run_preview(temp.path(), {"-q2palette", "game-default", "-o", "page", "-compare"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "Loaded Quake II hardcoded palette\nWrote page/index.html: 5 textures\n");
+    EXPECT_EQ(result.out, "Loaded Quake II hardcoded palette\nWrote page/index.html: 6 textures\n");
     EXPECT_EQ(result.err, "");
     const std::string page = page_text(temp.path() / "page");
     const std::set<std::string> written = files_in(temp.path() / "page");
-    EXPECT_EQ(png_files_in(temp.path() / "page"), 3u * 5 + 2);
+    EXPECT_EQ(png_files_in(temp.path() / "page"), (2 + compared_modes().size()) * 4 + 2);
 
-    const struct {
-        const char* file;
-        const char* game;
-        const char* option;
-    } modes[] = {{"default", "game", "default"},
-                 {"perceptual", "game-perceptual", "-perceptual"},
-                 {"dither50", "game-dither", "-dither 50"}};
     std::map<std::string, std::array<double, 2>> sums;
-    std::map<std::string, std::vector<uint8_t>> sky_levels;
+    std::map<std::string, std::map<std::string, std::vector<uint8_t>>> levels;
     for (const auto& [stem, picture] : pictures) {
         SCOPED_TRACE(stem);
         const std::string row = row_of(page, "art/" + stem + ".tga");
         ASSERT_NE(row.find("<tr class=\"modes\">"), std::string::npos) << row;
         const std::string modes_line = row.substr(row.find("<tr class=\"modes\">"));
-        const auto wal = wal_level0(temp.path() / "game/textures/art" / (stem + ".wal"));
+        const auto wal = wal_level0(temp.path() / "game-default/textures/art" / (stem + ".wal"));
         const PictureDifference own = expected_difference(picture, wal, builtin_q2_palette);
         sums["the WAL"][0] += own.delta_e;
         sums["the WAL"][1] += own.blurred_delta_e;
         EXPECT_NE(row.find("<td class=\"measure\">" + figures_text(own) + "</td>"),
                   std::string::npos);
         size_t at = 0;
-        for (const auto& mode : modes) {
-            SCOPED_TRACE(mode.file);
-            const std::string suffix = "-art_" + stem + "-" + mode.file + ".png";
-            const auto file =
-                std::find_if(written.begin(), written.end(),
-                             [&](const std::string& name) { return name.ends_with(suffix); });
-            ASSERT_NE(file, written.end());
-            const PngDecode png = decode_png(read_file(temp.path() / "page" / *file));
+        for (const ComparedMode& mode : compared_modes()) {
+            SCOPED_TRACE(mode.word);
+            const std::string file =
+                written_file(written, "-art_" + stem + "-" + mode.word + ".png");
+            ASSERT_NE(file, "");
+            const PngDecode png = decode_png(read_file(temp.path() / "page" / file));
             ASSERT_TRUE(png.image.has_value());
             const auto level0 =
-                wal_level0(temp.path() / mode.game / "textures/art" / (stem + ".wal"));
+                wal_level0(temp.path() / ("game-" + mode.word) / "textures/art" / (stem + ".wal"));
             EXPECT_EQ(png.image->indices, level0);
-            if (stem == "sky") {
-                sky_levels[mode.file] = level0;
-            }
+            levels[stem][mode.word] = level0;
             // Its name, its picture and its figures, in the order of the modes.
             const PictureDifference d = expected_difference(picture, level0, builtin_q2_palette);
-            const std::string shown =
-                std::string("<b>") + mode.option + "</b></div><a href=\"" + *file + "\">";
+            const std::string shown = "<b>" + mode.name + "</b></div><a href=\"" + file + "\">";
             at = modes_line.find(shown, at);
             ASSERT_NE(at, std::string::npos) << shown << "\n" << modes_line;
             const std::string figures = "<div class=\"small\">" + figures_text(d);
             EXPECT_EQ(
                 modes_line.substr(modes_line.find("<div class=\"small\">mean", at), figures.size()),
                 figures);
-            sums[mode.option][0] += d.delta_e;
-            sums[mode.option][1] += d.blurred_delta_e;
+            sums[mode.name][0] += d.delta_e;
+            sums[mode.name][1] += d.blurred_delta_e;
             if (stem == "palette") {
                 EXPECT_EQ(figures_text(d), figures_text({}));
                 EXPECT_EQ(d.compared, 32u);
             }
         }
     }
-    // The modes differ where it shows, the section's Dither=0 notwithstanding.
-    EXPECT_NE(sky_levels["default"], sky_levels["perceptual"]);
-    EXPECT_NE(sky_levels["default"], sky_levels["dither50"]);
+    // The modes differ where it shows, the section's Dither=0 notwithstanding; entry 255's
+    // colour keeps its index by default alone.
+    const auto& sky = levels["sky"];
+    for (const char* word : {"perceptual", "dither50", "dither100", "perceptual-dither100"}) {
+        EXPECT_NE(sky.at("default"), sky.at(word)) << word;
+    }
+    EXPECT_EQ(levels["wall"]["default"], std::vector<uint8_t>(64, 255));
+    EXPECT_EQ(
+        std::count(levels["wall"]["reserve255"].begin(), levels["wall"]["reserve255"].end(), 255),
+        0);
 
+    const auto total_line = [](const std::string& label, int textures,
+                               const std::array<double, 2>& sum) {
+        const std::string named = label == "the WAL" ? label : "<code>walsmith</code> " + label;
+        return "<tr><td>" + named +
+               format_text(
+                   "</td><td class=\"count\">%d</td><td class=\"count\">%.2f</td><td "
+                   "class=\"count\">%.2f</td></tr>",
+                   textures, sum[0] / textures, sum[1] / textures);
+    };
     for (const auto& [label, sum] : sums) {
         SCOPED_TRACE(label);
-        const std::string named = label == "the WAL" ? label : "<code>walsmith</code> " + label;
-        const std::string line =
-            "<tr><td>" + named +
-            format_text(
-                "</td><td class=\"count\">3</td><td class=\"count\">%.2f</td><td "
-                "class=\"count\">%.2f</td></tr>",
-                sum[0] / 3, sum[1] / 3);
+        const std::string line = total_line(label, 4, sum);
         EXPECT_NE(page.find(line), std::string::npos) << line;
     }
     EXPECT_NE(row_of(page, "art/upside.tga")
@@ -643,6 +676,23 @@ TEST(PreviewRun, CompareShowsLevelZeroInEachModeAsTheConverterMakesIt) {
               std::string::npos);
     EXPECT_NE(row_of(page, "art/lost.wal").find("not compared: no TGA"), std::string::npos);
     EXPECT_NE(page.find("<td class=\"num\" rowspan=\"2\">1</td>"), std::string::npos);
+
+    // The modes named, in the order of the page, whatever the list's; the others are neither
+    // made nor totalled.
+    const ToolResult some = run_preview(temp.path(), {"-q2palette", "game-default", "-o", "some",
+                                                      "-modes", "perceptual-dither100,reserve255"});
+    EXPECT_EQ(some.status, 0) << some.err;
+    const std::string some_page = page_text(temp.path() / "some");
+    EXPECT_EQ(png_files_in(temp.path() / "some"), (2u + 2) * 4 + 2);
+    const std::string sky_row = row_of(some_page, "art/sky.tga");
+    const size_t reserve255 = sky_row.find("<b>-reserve255</b>");
+    EXPECT_NE(reserve255, std::string::npos);
+    EXPECT_GT(sky_row.find("<b>-perceptual -dither 100</b>"), reserve255);
+    EXPECT_EQ(sky_row.find("<b>default</b>"), std::string::npos);
+    for (const char* name : {"-reserve255", "-perceptual -dither 100"}) {
+        EXPECT_NE(some_page.find(total_line(name, 4, sums[name])), std::string::npos) << name;
+    }
+    EXPECT_EQ(some_page.find("<code>walsmith</code> -perceptual</td>"), std::string::npos);
 }
 
 TEST(PreviewRun, CommandLineOutcomes) {
@@ -996,13 +1046,6 @@ std::vector<uint8_t> png_of(const ShownPicture& p) {
         }
     }
     return png_bytes(png);
-}
-
-// The page's picture file of a row whose name ends so.
-std::string written_file(const std::set<std::string>& written, const std::string& suffix) {
-    const auto file = std::find_if(written.begin(), written.end(),
-                                   [&](const std::string& name) { return name.ends_with(suffix); });
-    return file == written.end() ? "" : *file;
 }
 
 }  // namespace

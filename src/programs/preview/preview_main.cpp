@@ -20,7 +20,7 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
     const PreviewRunSettings settings{
         palette_source(options.program.q2palette, options.program.kppalette),
         options.program.output,
-        options.compare,
+        compared_modes(options),
         options.png,
         options.indexed,
         progress,

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "programs/command_line/program_options.h"
+#include "runs/preview/level_modes.h"
 
 namespace walsmith {
 
@@ -15,11 +16,16 @@ struct PreviewOptions {
     bool compare = false;    // level 0 in the converter's modes beside each WAL
     bool png = false;        // PNG sources too, as for a conversion with -png
     bool indexed = false;    // indexed sources by their indices, as with -indexed
+    LevelModes modes = {};   // those of -modes, in the order of kLevelModes
 };
 
 // Fills `options`. Gives an exit status when the run ends here (0 after help, 1 after an
 // error, with its message printed).
 std::optional<int> parse_preview_options(int argc, const char* const* argv, PreviewOptions& options,
                                          MessageSink& sink);
+
+// The modes the page shows beside each WAL: those -modes names, else with -compare every mode,
+// else none.
+LevelModes compared_modes(const PreviewOptions& options);
 
 }  // namespace walsmith

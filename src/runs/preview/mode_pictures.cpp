@@ -130,11 +130,11 @@ ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::str
         kept = kept_indices(*image.indexed, palette, *rule);
     }
     const ShownRows rows = image_rows(image);
-    for (const LevelMode& mode : kLevelModes) {
+    for (const LevelMode* mode : matchers.modes) {
         std::vector<uint8_t> level0;
         {
             std::optional<TextureColours> colours;
-            const ColourChoice choice{mode.match, mode.dither};
+            const ColourChoice choice{mode->match, mode->dither, mode->reserve255};
             const ColorMatcher& matcher = opaque_matcher(matchers.rgb, choice);
             level0 = make_level0(image.pixels, image.pixel_size, width, height, *rule, threshold,
                                  choice, matcher, &matchers.perceptual, matches_of(matcher),
@@ -142,8 +142,8 @@ ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::str
         }
         // In the conversion's row order, bottom row first; a WAL is top row first.
         flip_rows(level0.data(), width, height);
-        ModeLevel level{&mode, std::nullopt, {}};
-        const std::string file = stem + "-" + mode.file + ".png";
+        ModeLevel level{mode, std::nullopt, {}};
+        const std::string file = stem + "-" + mode->word + ".png";
         const PngLayout layout{width, height, PngColour::indexed, palette, index_255_clear()};
         if (folder.write(file, layout, [&](uint32_t y) { return &level0[uint64_t{y} * width]; })) {
             level.picture = PictureLink{file, width, height, 0, 0, width, height};

@@ -454,7 +454,8 @@ std::string total_line(const std::string& label, const FigureTotal& total) {
 }
 
 // The run's total of the colour differences: the WAL's, and on a page of -compare each mode's.
-std::string totals_html(const std::vector<PreviewRow>& rows, PageKind kind) {
+std::string totals_html(const std::vector<PreviewRow>& rows, PageKind kind,
+                        const LevelModes& shown) {
     FigureTotal wal;
     std::vector<FigureTotal> modes(std::size(kLevelModes));
     for (const PreviewRow& row : rows) {
@@ -476,9 +477,9 @@ std::string totals_html(const std::vector<PreviewRow>& rows, PageKind kind) {
         "<th>&Delta;E2000</th><th>Blurred</th></tr></thead>\n<tbody>\n" +
         total_line("the WAL", wal);
     if (kind == PageKind::compare) {
-        for (size_t i = 0; i < modes.size(); ++i) {
-            html +=
-                total_line(std::string("<code>walsmith</code> ") + kLevelModes[i].name, modes[i]);
+        for (const LevelMode* mode : shown) {
+            html += total_line(std::string("<code>walsmith</code> ") + mode->name,
+                               modes[static_cast<size_t>(mode - std::begin(kLevelModes))]);
         }
     }
     return html + "</tbody>\n</table>\n";
@@ -590,12 +591,13 @@ std::string render_row(const PreviewRow& row, const std::string& game_folder, Pa
 }
 
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
-                        const std::vector<std::string>& rendered, PageKind kind) {
+                        const std::vector<std::string>& rendered, PageKind kind,
+                        const LevelModes& modes) {
     const std::string folder = escape_html(game_folder);
     std::string page =
         format_text(kHead, folder.c_str(), folder.c_str(), static_cast<int>(rows.size()));
-    page += "<div id=\"summary\">\n" + totals_html(rows, kind) + findings_html(rows) + "</div>\n" +
-            table_head(rows);
+    page += "<div id=\"summary\">\n" + totals_html(rows, kind, modes) + findings_html(rows) +
+            "</div>\n" + table_head(rows);
     for (const std::string& row : rendered) {
         page += row;
     }
@@ -603,12 +605,12 @@ std::string render_page(const std::string& game_folder, const std::vector<Previe
 }
 
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
-                        PageKind kind) {
+                        PageKind kind, const LevelModes& modes) {
     std::vector<std::string> rendered;
     for (const PreviewRow& row : rows) {
         rendered.push_back(render_row(row, game_folder, kind));
     }
-    return render_page(game_folder, rows, rendered, kind);
+    return render_page(game_folder, rows, rendered, kind, modes);
 }
 
 }  // namespace walsmith

@@ -28,7 +28,7 @@ uint32_t shown_offset(uint32_t distance, const RowScale& scale);
 enum class PageKind { plain, compare };
 
 // The whole self-contained page: the run's total of the colour differences (the mean of the
-// rows' figures, and of each mode's on a page of -compare), a summary of the rows' findings
+// rows' figures, and on a page of -compare of each of `modes`), a summary of the rows' findings
 // counted by kind, then a table of the rows in walk order, each with its findings (level,
 // code, file below the textures folder, text) and notes, and a few lines of script that sort
 // the rows by walk order, name, either figure of the colour difference (worst first) or
@@ -36,7 +36,7 @@ enum class PageKind { plain, compare };
 // sorts on load; a row's line of modes goes with it) and note each picture's natural width in
 // a data-natural-width attribute once the page has loaded.
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
-                        PageKind kind = PageKind::plain);
+                        PageKind kind = PageKind::plain, const LevelModes& modes = {});
 
 // The same in two steps, so that the rows can be rendered in parallel: one row of the table
 // (with its line of modes), then the page of rows rendered so (`rendered`, in the order of
@@ -44,6 +44,7 @@ std::string render_page(const std::string& game_folder, const std::vector<Previe
 std::string render_row(const PreviewRow& row, const std::string& game_folder,
                        PageKind kind = PageKind::plain);
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,
-                        const std::vector<std::string>& rendered, PageKind kind = PageKind::plain);
+                        const std::vector<std::string>& rendered, PageKind kind = PageKind::plain,
+                        const LevelModes& modes = {});
 
 }  // namespace walsmith

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/findings/finding.h"
-#include "core/palette/colour_rule.h"
 #include "core/perceptual/picture_difference.h"
 #include "formats/wal/wal_header.h"
+#include "runs/preview/level_modes.h"
 
 namespace walsmith {
 
@@ -26,20 +26,6 @@ struct PictureLink {
     uint32_t y = 0;
     uint32_t file_width = 0;  // the file's sides at the picture's scale
     uint32_t file_height = 0;
-};
-
-// A way the converter makes level 0 that -compare shows beside the WAL: its options as the
-// page names them, the end of its picture's file name, and its choice of colours.
-struct LevelMode {
-    const char* name;
-    const char* file;
-    MatchRule match;
-    int dither;
-};
-inline constexpr LevelMode kLevelModes[] = {
-    {"default", "default", MatchRule::rgb, 0},
-    {"-perceptual", "perceptual", MatchRule::perceptual, 0},
-    {"-dither 50", "dither50", MatchRule::rgb, 50},
 };
 
 // Level 0 as one of those modes makes it from the source, and how far it lies from it.

@@ -71,8 +71,9 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     std::optional<ColorMatcher> rgb;
     std::optional<PerceptualMatcher> perceptual;
     std::optional<ModeMatchers> modes;
-    if (options.compare) {
-        modes.emplace(ModeMatchers{rgb.emplace(palette), perceptual.emplace(palette)});
+    if (!options.compare.empty()) {
+        modes.emplace(
+            ModeMatchers{rgb.emplace(palette), perceptual.emplace(palette), options.compare});
     }
     const PreviewSettings settings{
         rootpath,    options.output,
@@ -86,8 +87,9 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     PreviewRows& done = *rows;
 
     const std::string page_path = options.output + "/" + kPageName;
-    const PageKind kind = options.compare ? PageKind::compare : PageKind::plain;
-    if (!write_page(page_path, render_page(rootpath, done.rows, done.html, kind), sink)) {
+    const PageKind kind = modes ? PageKind::compare : PageKind::plain;
+    if (!write_page(page_path, render_page(rootpath, done.rows, done.html, kind, options.compare),
+                    sink)) {
         return kFilesNotWritten;
     }
     done.written.push_back(kPageName);

@@ -5,6 +5,7 @@
 
 #include "common/job_count.h"
 #include "core/palette/palette_choice.h"
+#include "runs/preview/level_modes.h"
 
 namespace walsmith {
 
@@ -14,7 +15,7 @@ class MessageSink;
 struct PreviewRunSettings {
     PaletteSource palette = PaletteSource::game_colormap;
     std::string output;     // the output folder
-    bool compare = false;   // level 0 in the converter's modes beside each WAL
+    LevelModes compare;     // level 0 in these of the converter's modes beside each WAL
     bool png = false;       // PNG files are textures too, as for a conversion with -png
     bool indexed = false;   // indexed sources are read by their indices, as with -indexed
     bool progress = false;  // a line on standard error as each texture is done

@@ -33,6 +33,41 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
          "",
          {{true, false, "walsmith-preview", std::nullopt}, false, true, true}},
         {{"-h"}, 0, "Usage: walsmith-preview [options] [directory]\n", "", {}},
+        // The modes named, each once, in the order of the page whatever the list's, with or
+        // without -compare.
+        {{"-modes", "perceptual-dither100,default,dither50,default", "-compare"},
+         std::nullopt,
+         "",
+         "",
+         {{false, false, "walsmith-preview", std::nullopt},
+          true,
+          false,
+          false,
+          {&kLevelModes[0], &kLevelModes[4], &kLevelModes[8]}}},
+        {{"-modes", "reserve255", "-modes", "perceptual"},
+         std::nullopt,
+         "",
+         "",
+         {{false, false, "walsmith-preview", std::nullopt},
+          false,
+          false,
+          false,
+          {&kLevelModes[1], &kLevelModes[2]}}},
+        {{"-modes", "perceptual,dither75"},
+         1,
+         "",
+         "Error: -modes: unknown mode \"dither75\"; the modes are default, reserve255, "
+         "perceptual, dither25, dither50, dither100, perceptual-dither25, perceptual-dither50, "
+         "perceptual-dither100.\n",
+         {}},
+        {{"-modes", "perceptual,"},
+         1,
+         "",
+         "Error: -modes: unknown mode \"\"; the modes are default, reserve255, perceptual, "
+         "dither25, dither50, dither100, perceptual-dither25, perceptual-dither50, "
+         "perceptual-dither100.\n",
+         {}},
+        {{"-modes"}, 1, "", "Error: -modes requires a comma-separated list of modes.\n", {}},
         {{"-bogus", "--help"},
          1,
          "",
@@ -67,6 +102,7 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
             EXPECT_EQ(options.compare, c.expected.compare);
             EXPECT_EQ(options.png, c.expected.png);
             EXPECT_EQ(options.indexed, c.expected.indexed);
+            EXPECT_EQ(options.modes, c.expected.modes);
         }
     }
 }

@@ -164,20 +164,21 @@ TEST(PreviewPage, ShowsEachRowsFindingsAndCountsThemByKind) {
 }
 
 // The run's total is the mean of the rows' figures over the rows that have them (a row of
-// nothing compared has none); a page of -compare gives each mode's too, and each row a line
-// of its modes below it, or why it has none.
+// nothing compared has none); a page of -compare gives each of its modes' too, and each row a
+// line of its modes below it, or why it has none.
 TEST(PreviewPage, TotalsTheRowsFiguresAndLinesUpTheModes) {
+    const LevelModes shown = {&kLevelModes[0], &kLevelModes[2], &kLevelModes[4]};
     PreviewRow first;
     first.number = 1;
     first.name = "a.tga";
     first.tga_size = std::array<uint32_t, 2>{4, 4};
     first.difference = PictureDifference{16, 2.0, 1.0};
-    for (size_t i = 0; i < std::size(kLevelModes); ++i) {
+    for (size_t i = 0; i < shown.size(); ++i) {
         const double figure = static_cast<double>(i + 1);
-        first.modes.push_back({&kLevelModes[i],
-                               PictureLink{"01/0001-a-" + std::string(kLevelModes[i].file) + ".png",
-                                           4, 4, 0, 0, 4, 4},
-                               PictureDifference{16, figure, figure / 4}});
+        first.modes.push_back(
+            {shown[i],
+             PictureLink{"01/0001-a-" + std::string(shown[i]->word) + ".png", 4, 4, 0, 0, 4, 4},
+             PictureDifference{16, figure, figure / 4}});
     }
     PreviewRow second;
     second.number = 2;
@@ -192,7 +193,7 @@ TEST(PreviewPage, TotalsTheRowsFiguresAndLinesUpTheModes) {
     cut.modes = {{&kLevelModes[0], std::nullopt, {}}};
 
     const std::string plain = render_page("q2", {first, second, cut});
-    const std::string compare = render_page("q2", {first, second, cut}, PageKind::compare);
+    const std::string compare = render_page("q2", {first, second, cut}, PageKind::compare, shown);
     const auto line = [](const std::string& label, int textures, const char* figures) {
         return "<tr><td>" + label + "</td><td class=\"count\">" + std::to_string(textures) +
                "</td>" + figures + "</tr>\n";
@@ -218,13 +219,15 @@ TEST(PreviewPage, TotalsTheRowsFiguresAndLinesUpTheModes) {
         "<td class=\"count\">3.00</td><td class=\"count\">0.75</td>",
     };
     size_t at = compare.find(wal);
-    for (size_t i = 0; i < std::size(kLevelModes); ++i) {
-        SCOPED_TRACE(kLevelModes[i].name);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i]->name);
         const size_t next = compare.find(
-            line(std::string("<code>walsmith</code> ") + kLevelModes[i].name, 1, mode_totals[i]));
+            line(std::string("<code>walsmith</code> ") + shown[i]->name, 1, mode_totals[i]));
         EXPECT_GT(next, at);
         at = next;
     }
+    // A mode the page does not show has no line.
+    EXPECT_EQ(compare.find("<code>walsmith</code> -reserve255"), std::string::npos);
     EXPECT_NE(compare.find("<td class=\"num\" rowspan=\"2\">1</td>"), std::string::npos);
     EXPECT_NE(compare.find("<tr class=\"modes\"><td colspan=\"2\" class=\"small\">"),
               std::string::npos);

@@ -344,8 +344,9 @@ TEST(ScaledSourcePicture, ModesAreMadeFromTheSourceReduced) {
     PngCompressor compressor;
     const std::string output = folder.path().string();
     PictureFolder pictures(output, sink, compressor);
+    const LevelModes every = every_level_mode();
     const ModePictures modes = show_modes(SourceLoad{nullptr, &load, false}, 4, "level",
-                                          ModeMatchers{rgb, perceptual}, pictures);
+                                          ModeMatchers{rgb, perceptual, every}, pictures);
     EXPECT_FALSE(modes.note.has_value());
     ASSERT_EQ(modes.levels.size(), std::size(kLevelModes));
     for (const ModeLevel& level : modes.levels) {
