@@ -19,8 +19,8 @@ struct LevelMode {
     int dither;
     bool reserve255;
 };
-// Every colour mode of the converter: -reserve255 changes the default's search alone, so it
-// is no mode beside the others'.
+// Every colour mode of the converter. -reserve255 changes the default's search alone (the
+// other modes leave index 255 to holes anyway), so it pairs with no other option.
 inline constexpr LevelMode kLevelModes[] = {
     {"default", "default", MatchRule::rgb, 0, false},
     {"-reserve255", "reserve255", MatchRule::rgb, 0, true},
