@@ -129,9 +129,9 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
         kept = kept_indices(*image.indexed, context.matcher.palette(), *rule);
     }
     std::optional<TextureColours> colours;
-    std::vector<uint8_t> indices =
-        make_level0(image.pixels, pixel_size, width, height, *rule, settings.alpha.threshold,
-                    choice, matcher, perceptual, shared, colours, kept ? &*kept : nullptr);
+    std::vector<uint8_t> indices = make_level0(
+        image.pixels, pixel_size, width, height, *rule, settings.alpha.threshold, choice, matcher,
+        perceptual, shared, colours, kept ? &*kept : nullptr, context.dither_plans);
     // The mip levels keep holes where the source has transparent pixels: where an opaque pixel
     // took index 255 as its nearest colour, 255 alone no longer tells them.
     std::vector<uint8_t> holes =

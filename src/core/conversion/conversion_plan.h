@@ -11,6 +11,7 @@
 #include "core/mips/mip_chain.h"
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
+#include "core/quantise/dither_plans.h"
 #include "core/source/source_image.h"
 #include "formats/ini/ini_file.h"
 #include "formats/wal/wal_header.h"
@@ -48,6 +49,9 @@ struct ConversionContext {
     // The matcher of a run that may match by perceived difference (-perceptual), made once;
     // a plan that needs one and is given none makes its own.
     const PerceptualMatcher* perceptual = nullptr;
+    // The run's mix plans for dithering; a plan that needs them and is given none makes its
+    // own.
+    const RunDitherPlans* dither_plans = nullptr;
 };
 
 // A file the plan writes whole.

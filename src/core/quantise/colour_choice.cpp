@@ -3,6 +3,7 @@
 
 #include "common/byte_buffer.h"
 #include "core/mips/mip_filter.h"
+#include "core/perceptual/cie_lab.h"
 #include "core/quantise/error_diffusion.h"
 #include "core/quantise/quantise.h"
 
@@ -10,14 +11,48 @@ namespace walsmith {
 
 TextureColours::TextureColours(const ColorMatcher& rgb, const PerceptualMatcher* perceptual,
                                ColourChoice choice, MipAlpha alpha, MatchCache& defaults,
-                               uint64_t pixels)
+                               uint64_t pixels, const RunDitherPlans* plans)
     : rgb_(rgb),
       perceptual_matcher_(perceptual),
       own_colours_(rgb.palette()),
       choice_(choice),
       alpha_(alpha),
       defaults_(defaults),
-      pixels_(pixels) {}
+      pixels_(pixels),
+      run_plans_(plans) {}
+
+const DitherPlans& TextureColours::dither_plans() {
+    if (run_plans_ == nullptr) {
+        run_plans_ = &own_plans_.emplace(rgb_.palette());
+    }
+    return run_plans_->get();
+}
+
+const TextureColours::Facts& TextureColours::facts(uint8_t r, uint8_t g, uint8_t b) {
+    if (facts_.empty()) {
+        // From 256 slots up to 16384, about one per pixel, as the matches' caches.
+        unsigned bits = 8;
+        while (bits < 14 && (uint64_t{1} << bits) < pixels_) {
+            ++bits;
+        }
+        facts_shift_ = 32 - bits;
+        facts_.resize(size_t{1} << bits);
+    }
+    const uint32_t colour = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+    const uint32_t key = colour | 1u << 24;
+    FactSlot& slot = facts_[(colour * 0x9E3779B1u) >> facts_shift_];
+    if (slot.key != key) {
+        slot.key = key;
+        const uint8_t own = chosen(r, g, b);
+        const MixPalette& palette = dither_plans().palette();
+        slot.facts.own = own;
+        slot.facts.own_distance =
+            static_cast<float>(rule_distance(palette, mix_rule(), r, g, b, own));
+        slot.facts.difference =
+            static_cast<float>(ciede2000(lab_from_srgb(r, g, b), palette.lab[own].lab));
+    }
+    return slot.facts;
+}
 
 void TextureColours::make_perceptual_matches() {
     perceptual_.emplace(PerceptualSearch{perceptual_matcher_, EntryRange::below_cutout}, pixels_);
@@ -67,7 +102,7 @@ std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel
                                  int alpha_threshold, ColourChoice choice,
                                  const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
                                  MatchCache* matches, std::optional<TextureColours>& colours,
-                                 const KeptIndices* kept) {
+                                 const KeptIndices* kept, const RunDitherPlans* plans) {
     // Where 255 is withheld, an indexed source's 255 is never kept for an opaque pixel.
     std::optional<KeptIndices> withheld;
     if (kept != nullptr && withholds_cutout(choice) && kept->keeps[kCutoutIndex]) {
@@ -84,7 +119,8 @@ std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel
         return indices;
     }
     const MipAlpha alpha = mip_alpha_of(rule);
-    colours.emplace(matcher, perceptual, choice, alpha, *matches, pixels.size() / pixel_size);
+    colours.emplace(matcher, perceptual, choice, alpha, *matches, pixels.size() / pixel_size,
+                    plans);
     return choose_level0(pixels, pixel_size, width, height, rule, alpha_threshold, *colours, kept);
 }
 

@@ -14,6 +14,7 @@
 #include "core/palette/palette_colours.h"
 #include "core/perceptual/perceptual_matcher.h"
 #include "core/quantise/alpha_rule.h"
+#include "core/quantise/dither_plans.h"
 #include "core/source/indexed_source.h"
 
 namespace walsmith {
@@ -56,9 +57,11 @@ inline bool is_default(const ColourChoice& choice) {
 // the pixels the choice leaves as an RGB search has them.
 class TextureColours {
   public:
-    // `perceptual` is the run's, needed when the choice's rule is perceptual.
+    // `perceptual` is the run's, needed when the choice's rule is perceptual; `plans` the
+    // run's, needed to dither (without them the texture makes its own).
     TextureColours(const ColorMatcher& rgb, const PerceptualMatcher* perceptual,
-                   ColourChoice choice, MipAlpha alpha, MatchCache& defaults, uint64_t pixels);
+                   ColourChoice choice, MipAlpha alpha, MatchCache& defaults, uint64_t pixels,
+                   const RunDitherPlans* plans = nullptr);
 
     const Palette& palette() const { return rgb_.palette(); }
     int dither() const { return choice_.dither; }
@@ -88,8 +91,17 @@ class TextureColours {
         return *perceptual_;
     }
     MatchCache& default_matches() { return defaults_; }
-    // The RGB rule's search of an opaque colour for loops whose matches wait on one another.
-    const CellSearch& cell_search() const { return rgb_.cell_search(); }
+
+    // What dithering needs to know of an opaque colour: its own entry by the rule, its squared
+    // distance from it by the rule, and how far it looks from it (CIEDE2000).
+    struct Facts {
+        uint8_t own = 0;
+        float own_distance = 0.0f;
+        float difference = 0.0f;
+    };
+    const Facts& facts(uint8_t r, uint8_t g, uint8_t b);
+    MixRule mix_rule() const { return perceptual() ? MixRule::perceptual : MixRule::rgb; }
+    const DitherPlans& dither_plans();
 
   private:
     const ColorMatcher& rgb_;
@@ -103,6 +115,16 @@ class TextureColours {
     // The perceptual rule's search, made at the first colour that needs it.
     std::optional<PerceptualCache> perceptual_;
     uint64_t pixels_;
+
+    const RunDitherPlans* run_plans_;
+    std::optional<RunDitherPlans> own_plans_;
+    // Facts of recent colours, keyed by the colour with a mark that the slot is filled.
+    struct FactSlot {
+        uint32_t key = 0;
+        Facts facts;
+    };
+    std::vector<FactSlot> facts_;
+    unsigned facts_shift_ = 0;
 };
 
 // Level 0 by the choice (see quantise_pixels for the default): `pixels` as quantise_pixels
@@ -123,7 +145,8 @@ std::vector<uint8_t> make_level0(std::span<const uint8_t> pixels, unsigned pixel
                                  int alpha_threshold, ColourChoice choice,
                                  const ColorMatcher& matcher, const PerceptualMatcher* perceptual,
                                  MatchCache* matches, std::optional<TextureColours>& colours,
-                                 const KeptIndices* kept = nullptr);
+                                 const KeptIndices* kept = nullptr,
+                                 const RunDitherPlans* plans = nullptr);
 
 // The mip levels by the choice, as build_mip_chain builds them for the default.
 std::optional<MipChain> build_chosen_mip_chain(std::vector<uint8_t> level0, uint32_t width,

@@ -10,8 +10,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/palette/cell_search.h"
+#include <unordered_map>
+
 #include "core/perceptual/cie_lab.h"
+#include "core/quantise/mix_plan.h"
 
 namespace walsmith {
 
@@ -24,83 +26,21 @@ namespace {
 constexpr int kEdgeStart = 8;
 constexpr int kEdgeEnd = 48;
 
-// Linear light in fixed point, 0 to kOne: integer steps keep the walk's chain of dependent
-// operations short, each pixel waiting on the error the one before it passed on.
-constexpr int32_t kOne = 65535;
-
 // Set in the top byte of a hole's colour while its level is walked, so that any neighbour's
 // difference to it is 255 (see contrasts).
 constexpr uint32_t kHoleMark = 0xFF000000u;
 
-// The 8-bit code whose linear light is nearest to a wanted value, clamped to 0..kOne, in one
-// table load. The walk gives the value in sixteenths and unclamped, so that neither the
-// shift nor the clamp waits in its chain: a colour's light plus at most sixteen sixteenths of
-// errors each less than kOne in size, so from -kOne to 2 kOne.
-//
-// By the value's sixteenth (a bucket) the table holds 16 times the code at the bucket's
-// start, plus 16 less the offset in the bucket of the next midpoint (codes lie more than a
-// bucket apart, so a bucket holds at most one): adding the value's own offset carries into
-// the code exactly from that midpoint on.
-class LinearCodes {
-  public:
-    explicit LinearCodes(const std::array<int32_t, 256>& linear) {
-        std::array<int32_t, 256> midpoints{};
-        for (size_t code = 0; code + 1 < 256; ++code) {
-            midpoints[code] = (linear[code] + linear[code + 1] + 1) / 2;
-        }
-        midpoints[255] = kOne + 16;  // past every bucket
-        int32_t code = 0;
-        for (size_t bucket = 0; bucket < buckets_.size(); ++bucket) {
-            const int32_t start = static_cast<int32_t>(bucket) * 16 - kBelow;
-            if (start < 0 || start > kOne) {
-                buckets_[bucket] = start < 0 ? 0 : 255 * 16;  // no midpoint
-                continue;
-            }
-            while (start >= midpoints[static_cast<size_t>(code)]) {
-                ++code;
-            }
-            const int32_t offset = std::min(midpoints[static_cast<size_t>(code)] - start, 16);
-            buckets_[bucket] = static_cast<uint16_t>(code * 16 + 16 - offset);
-        }
+// The share of error that passes on across each contrast, 0 to 1.
+std::array<double, 256> edge_shares() {
+    std::array<double, 256> shares{};
+    for (int contrast = 0; contrast < 256; ++contrast) {
+        shares[static_cast<size_t>(contrast)] =
+            contrast <= kEdgeStart ? 1.0
+            : contrast >= kEdgeEnd
+                ? 0.0
+                : static_cast<double>(kEdgeEnd - contrast) / (kEdgeEnd - kEdgeStart);
     }
-    // The code of the value `sixteenths` / 16, rounded down.
-    uint8_t code_of(int32_t sixteenths) const {
-        const auto bucket = static_cast<size_t>((sixteenths >> 8) + kBelow / 16);
-        return static_cast<uint8_t>((buckets_[bucket] + ((sixteenths >> 4) & 15)) >> 4);
-    }
-
-  private:
-    static constexpr int32_t kBelow = kOne + 1;  // the buckets below 0, in linear light
-    std::array<uint16_t, (kBelow + 2 * kOne + 16) / 16> buckets_{};
-};
-
-// The linear light of every 8-bit code, the codes of linear values, and the share of error
-// that passes on across each contrast, in 4096ths.
-struct DiffusionTables {
-    std::array<int32_t, 256> linear{};
-    LinearCodes codes;
-    std::array<int32_t, 256> edge_share{};
-
-    DiffusionTables() : linear(fixed_linear()), codes(linear) {
-        for (int contrast = 0; contrast < 256; ++contrast) {
-            edge_share[static_cast<size_t>(contrast)] =
-                contrast <= kEdgeStart ? 4096
-                : contrast >= kEdgeEnd ? 0
-                                       : (kEdgeEnd - contrast) * 4096 / (kEdgeEnd - kEdgeStart);
-        }
-    }
-    static std::array<int32_t, 256> fixed_linear() {
-        std::array<int32_t, 256> values{};
-        for (size_t code = 0; code < 256; ++code) {
-            values[code] = static_cast<int32_t>(kSrgbLinear[code] * kOne + 0.5);
-        }
-        return values;
-    }
-};
-
-const DiffusionTables& diffusion_tables() {
-    static const DiffusionTables tables;
-    return tables;
+    return shares;
 }
 
 // The largest difference of the four bytes of two colours: their channels' and, where one
@@ -167,85 +107,215 @@ std::vector<uint8_t> contrasts(const LevelTargets& t) {
     return result;
 }
 
-// The wanted linear value of a channel, from its colour's light and the error carried to it
-// in sixteenths.
-int32_t wanted(int32_t sixteenths) {
-    return std::clamp(sixteenths >> 4, 0, kOne);
-}
+using Vector = std::array<double, 3>;
 
-// Walks the level (see choose_level), `match(r, g, b)` giving a colour's index.
-template <typename Match>
-void diffuse(LevelTargets& targets, const TextureColours& colours, Match&& match) {
-    const DiffusionTables& tables = diffusion_tables();
-    const uint32_t width = targets.width;
-    std::array<int32_t, kPaletteEntries * 3> palette_linear;
-    for (size_t i = 0; i < palette_linear.size(); ++i) {
-        palette_linear[i] = tables.linear[colours.palette()[i]];
+// The colours of a level that cover enough of it to have plans of their own: an area of one
+// colour shows every flaw of a plan made for its cell's centre. Found with a count per hash
+// bucket first, so that a level of many colours, none of them frequent, costs one pass.
+class FrequentColours {
+  public:
+    FrequentColours(const LevelTargets& targets) {
+        size_t free = 0;
+        std::vector<uint32_t> buckets(kBuckets, 0);
+        for (size_t i = 0; i < targets.colours.size(); ++i) {
+            if (targets.free[i] != 0) {
+                ++free;
+                ++buckets[bucket_of(targets.colours[i])];
+            }
+        }
+        threshold_ = std::max<size_t>(kLeast, free / kShare);
+        for (size_t b = 0; b < kBuckets; ++b) {
+            if (buckets[b] >= threshold_) {
+                heavy_[b / 64] |= uint64_t{1} << (b % 64);
+            }
+        }
+        if (std::none_of(heavy_.begin(), heavy_.end(), [](uint64_t bits) { return bits != 0; })) {
+            return;
+        }
+        std::unordered_map<uint32_t, size_t> counts;
+        for (size_t i = 0; i < targets.colours.size(); ++i) {
+            if (targets.free[i] != 0 && is_heavy(targets.colours[i])) {
+                ++counts[targets.colours[i]];
+            }
+        }
+        for (const auto& [colour, count] : counts) {
+            if (count >= threshold_) {
+                index_.emplace(colour, index_.size());
+            }
+        }
     }
-    // The texture's strength times the edge's share, in 4096ths.
-    std::array<int32_t, 256> shares;
+    size_t size() const { return index_.size(); }
+    // The colour's place among the frequent ones, or -1.
+    int place(uint32_t colour) const {
+        if (index_.empty() || !is_heavy(colour)) {
+            return -1;
+        }
+        const auto found = index_.find(colour);
+        return found == index_.end() ? -1 : static_cast<int>(found->second);
+    }
+    // Each frequent colour with its place.
+    template <typename Visit>
+    void each(Visit&& visit) const {
+        for (const auto& [colour, place] : index_) {
+            visit(colour, place);
+        }
+    }
+
+  private:
+    static constexpr size_t kBuckets = 4096;
+    static constexpr size_t kLeast = 64;   // pixels
+    static constexpr size_t kShare = 200;  // half a percent of the level's free pixels
+    static size_t bucket_of(uint32_t colour) { return (colour * 0x9E3779B1u) >> 20; }
+    bool is_heavy(uint32_t colour) const {
+        const size_t b = bucket_of(colour);
+        return ((heavy_[b / 64] >> (b % 64)) & 1) != 0;
+    }
+    size_t threshold_ = kLeast;
+    std::array<uint64_t, kBuckets / 64> heavy_{};
+    std::unordered_map<uint32_t, size_t> index_;
+};
+
+// What a level's pixels of one colour do: keep their own entry, or dither by a plan.
+struct ColourWay {
+    uint32_t key = 0;  // the colour, with bit 24 set once the slot is filled
+    bool mixes = false;
+    const MixPlan* plan = nullptr;
+    OwnScore own;
+};
+
+// The ways of a level's recent colours, about one slot per pixel up to 16384.
+class ColourWays {
+  public:
+    explicit ColourWays(size_t pixels) {
+        unsigned bits = 8;
+        while (bits < 14 && (size_t{1} << bits) < pixels) {
+            ++bits;
+        }
+        shift_ = 32 - bits;
+        slots_.resize(size_t{1} << bits);
+    }
+    template <typename Make>
+    const ColourWay& of(uint32_t colour, Make&& make) {
+        ColourWay& slot = slots_[(colour * 0x9E3779B1u) >> shift_];
+        if (slot.key != (colour | 1u << 24)) {
+            slot = make(colour);
+            slot.key = colour | 1u << 24;
+        }
+        return slot;
+    }
+
+  private:
+    unsigned shift_ = 0;
+    std::vector<ColourWay> slots_;
+};
+
+// Walks the level (see choose_level).
+void diffuse(LevelTargets& targets, TextureColours& colours) {
+    const DitherPlans& plans = colours.dither_plans();
+    const MixPalette& palette = plans.palette();
+    const MixRule rule = colours.mix_rule();
+    const int strength = colours.dither();
+    const double dither = strength / 100.0;
+    static const std::array<double, 256> kEdgeShares = edge_shares();
+    std::array<double, 256> shares;
     for (size_t contrast = 0; contrast < shares.size(); ++contrast) {
-        shares[contrast] = tables.edge_share[contrast] * colours.dither() / 100;
+        shares[contrast] = kEdgeShares[contrast] * dither;
     }
+    // Plans of their own for the level's frequent colours.
+    const FrequentColours frequent(targets);
+    std::vector<MixPlan> own_plans(frequent.size());
+    std::vector<double> own_looks(frequent.size());
+    frequent.each([&](uint32_t colour, size_t place) {
+        const auto r = static_cast<uint8_t>(colour);
+        const auto g = static_cast<uint8_t>(colour >> 8);
+        const auto b = static_cast<uint8_t>(colour >> 16);
+        const uint8_t own = colours.facts(r, g, b).own;
+        own_plans[place] = plan_mix(palette, r, g, b, rule, own, false);
+        own_looks[place] = own_plans[place].mixes ? simulate_mix(palette, own_plans[place], rule, r,
+                                                                 g, b, own, strength)
+                                                  : 1e30;
+    });
+    // A colour dithers where an area of it dithered looks nearer from a distance than its own
+    // entry alone.
+    const auto way_of = [&](uint32_t colour) {
+        const auto r = static_cast<uint8_t>(colour);
+        const auto g = static_cast<uint8_t>(colour >> 8);
+        const auto b = static_cast<uint8_t>(colour >> 16);
+        const TextureColours::Facts facts = colours.facts(r, g, b);
+        ColourWay way;
+        way.own.own = facts.own;
+        const MixPlan* plan = nullptr;
+        double look = 0.0;
+        if (const int place = frequent.place(colour); place >= 0) {
+            plan = &own_plans[static_cast<size_t>(place)];
+            look = own_looks[static_cast<size_t>(place)];
+        } else {
+            const size_t cell = DitherPlans::cell_of(r, g, b);
+            const auto centre = DitherPlans::centre_of(cell);
+            const uint8_t centre_own = colours.facts(centre[0], centre[1], centre[2]).own;
+            plan = &plans.plan(rule, cell, centre_own);
+            if (plan->mixes) {
+                look = plans.look(rule, cell, centre_own, strength);
+            }
+        }
+        way.mixes = plan->mixes && look <= facts.difference;
+        if (way.mixes) {
+            way.plan = plan;
+            way.own = own_score(palette, *plan, {kSrgbLinear[r], kSrgbLinear[g], kSrgbLinear[b]},
+                                facts.own, facts.own_distance);
+        }
+        return way;
+    };
+    ColourWays ways(targets.colours.size());
+    const uint32_t width = targets.width;
     const std::vector<uint8_t> contrast = contrasts(targets);
-    // The error carried to this row and to the next, in sixteenths of the fixed point, three
-    // channels a pixel, with a pixel of margin at either end. Decided pixels may be given
-    // error too; they never read it, so they neither take nor pass it on.
-    std::vector<int32_t> here((size_t{width} + 2) * 3, 0);
-    std::vector<int32_t> below((size_t{width} + 2) * 3, 0);
+    // The error carried to this row and to the next, three channels a pixel, with a pixel of
+    // margin at either end. Pixels that do not dither may be given error too; they never read
+    // it, so they neither take nor pass it on.
+    std::vector<Vector> here(size_t{width} + 2, Vector{});
+    std::vector<Vector> below(size_t{width} + 2, Vector{});
     for (uint32_t y = 0; y < targets.height; ++y) {
         const bool forward = y % 2 == 0;
-        const ptrdiff_t ahead = forward ? 3 : -3;
+        const ptrdiff_t ahead = forward ? 1 : -1;
         const size_t row = size_t{y} * width;
-        // The error the pixel before passes to this one, apart from `here`: the chain of
-        // dependent steps from pixel to pixel then runs through registers, not memory.
-        int32_t passed_red = 0;
-        int32_t passed_green = 0;
-        int32_t passed_blue = 0;
         for (uint32_t step = 0; step < width; ++step) {
             const uint32_t x = forward ? step : width - 1 - step;
             const size_t i = row + x;
             if (targets.free[i] == 0) {
-                passed_red = passed_green = passed_blue = 0;
                 continue;
             }
-            const uint32_t colour = targets.colours[i];
-            const int32_t* carried = &here[(size_t{x} + 1) * 3];
-            // The colour's light in sixteenths, plus the error: shifting the sum equals
-            // adding the shifted error.
-            const int32_t red = tables.linear[colour & 0xFF] * 16 + carried[0] + passed_red;
-            const int32_t green =
-                tables.linear[(colour >> 8) & 0xFF] * 16 + carried[1] + passed_green;
-            const int32_t blue =
-                tables.linear[(colour >> 16) & 0xFF] * 16 + carried[2] + passed_blue;
-            const uint8_t index = match(tables.codes.code_of(red), tables.codes.code_of(green),
-                                        tables.codes.code_of(blue));
+            const uint32_t colour = targets.colours[i] & 0xFFFFFF;
+            const ColourWay& way = ways.of(colour, way_of);
+            if (!way.mixes) {
+                targets.indices[i] = way.own.own;
+                continue;
+            }
+            const MixPlan& plan = *way.plan;
+            const double share = shares[contrast[i]];
+            const Vector& carried = here[size_t{x} + 1];
+            Vector wanted;
+            for (size_t k = 0; k < 3; ++k) {
+                wanted[k] =
+                    kSrgbLinear[(colour >> (8 * k)) & 0xFF] + share * plan.offset[k] + carried[k];
+            }
+            const uint8_t index = mix_choice(plan, way.own, wanted);
             targets.indices[i] = index;
-            const int32_t share = shares[contrast[i]];
-            if (share == 0) {
-                passed_red = passed_green = passed_blue = 0;
+            if (share == 0.0) {
                 continue;
             }
-            const int32_t* chosen = &palette_linear[size_t{index} * 3];
-            const int32_t error_red = (wanted(red) - chosen[0]) * share >> 12;
-            const int32_t error_green = (wanted(green) - chosen[1]) * share >> 12;
-            const int32_t error_blue = (wanted(blue) - chosen[2]) * share >> 12;
             // Floyd-Steinberg's shares: ahead 7/16, and on the next row behind 3/16, under
             // 5/16 and ahead 1/16.
-            passed_red = error_red * 7;
-            passed_green = error_green * 7;
-            passed_blue = error_blue * 7;
-            int32_t* next = &below[(size_t{x} + 1) * 3];
-            const std::array<int32_t, 3> errors{error_red, error_green, error_blue};
-            for (size_t c = 0; c < 3; ++c) {
-                const auto channel = static_cast<ptrdiff_t>(c);
-                next[-ahead + channel] += errors[c] * 3;
-                next[channel] += errors[c] * 5;
-                next[ahead + channel] += errors[c];
+            const auto column = static_cast<ptrdiff_t>(x) + 1;
+            for (size_t k = 0; k < 3; ++k) {
+                const double error = (wanted[k] - palette.linear[index][k]) * share;
+                here[static_cast<size_t>(column + ahead)][k] += error * (7.0 / 16.0);
+                below[static_cast<size_t>(column - ahead)][k] += error * (3.0 / 16.0);
+                below[static_cast<size_t>(column)][k] += error * (5.0 / 16.0);
+                below[static_cast<size_t>(column + ahead)][k] += error * (1.0 / 16.0);
             }
         }
         std::swap(here, below);
-        std::fill(below.begin(), below.end(), 0);
+        std::fill(below.begin(), below.end(), Vector{});
     }
 }
 
@@ -271,16 +341,7 @@ std::vector<uint8_t> choose_level(LevelTargets targets, TextureColours& colours)
             }
         }
     }
-    // The rule decided once for the level, so that the walk inlines its search.
-    if (colours.perceptual()) {
-        PerceptualCache& matches = colours.perceptual_matches();
-        diffuse(targets, colours,
-                [&](uint8_t r, uint8_t g, uint8_t b) { return matches.nearest(r, g, b); });
-    } else {
-        const CellSearch& search = colours.cell_search();
-        diffuse(targets, colours,
-                [&](uint8_t r, uint8_t g, uint8_t b) { return search.nearest(r, g, b); });
-    }
+    diffuse(targets, colours);
     return std::move(targets.indices);
 }
 

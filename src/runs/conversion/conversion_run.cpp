@@ -41,7 +41,9 @@ int run_conversion(const ConversionSettings& settings, PaletteSource palette_sou
         perceptual.emplace(palette);
     }
     const GameFolder game = locate_game_folder(rootpath);
+    const RunDitherPlans dither_plans(palette);
     ConversionRun run{settings, matcher, sink, game, false, perceptual ? &*perceptual : nullptr};
+    run.dither_plans = &dither_plans;
     TextureWalk walk{run, {}, start_workers(jobs, sink), {}, {}};
     if (textures_folder_present(rootpath, sink)) {
         convert_tree(game.textures, walk);

@@ -49,7 +49,8 @@ FolderIni read_folder_ini(const std::string& folder, const ConversionSettings& s
 
 bool convert_source(LoadedSource source, const std::string& wal_path, const FolderIni& ini,
                     ConversionRun& run) {
-    const ConversionContext context{run.settings, run.matcher, run.game.textures, run.perceptual};
+    const ConversionContext context{run.settings, run.matcher, run.game.textures, run.perceptual,
+                                    run.dither_plans};
     const ConversionPlan plan = plan_conversion(std::move(source), wal_path, ini, context);
     run.ini_found = run.ini_found || plan.ini_read;
     return carry_out_plan(plan, run.game.real_path, run.sink, run.write_failures);

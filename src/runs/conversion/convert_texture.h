@@ -34,6 +34,8 @@ struct ConversionRun {
     // The memory its workers share, which each texture takes its share of before its file is
     // read past the header; none for a conversion alone.
     MemoryBudget* budget = nullptr;
+    // The mix plans of a run that dithers, made at the first texture that does.
+    const RunDitherPlans* dither_plans = nullptr;
 };
 
 // Plans the source and carries the plan out. True when the WAL at `wal_path` was written.

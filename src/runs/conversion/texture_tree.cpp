@@ -62,7 +62,8 @@ TextureOutcome convert_one(SourceFormat format, const std::string& path, const s
                       false,
                       shared.perceptual,
                       {},
-                      &budget};
+                      &budget,
+                      shared.dither_plans};
     const bool converted = format == SourceFormat::png ? convert_png_file(path, wal, ini, run)
                                                        : convert_tga_file(path, wal, ini, run);
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;

@@ -138,7 +138,7 @@ ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::str
             const ColorMatcher& matcher = opaque_matcher(matchers.rgb, choice);
             level0 = make_level0(image.pixels, image.pixel_size, width, height, *rule, threshold,
                                  choice, matcher, &matchers.perceptual, matches_of(matcher),
-                                 colours, kept ? &*kept : nullptr);
+                                 colours, kept ? &*kept : nullptr, matchers.dither_plans);
         }
         // In the conversion's row order, bottom row first; a WAL is top row first.
         flip_rows(level0.data(), width, height);

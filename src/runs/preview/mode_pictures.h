@@ -7,6 +7,7 @@
 
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
+#include "core/quantise/dither_plans.h"
 #include "runs/preview/preview_row.h"
 #include "runs/preview/source_picture.h"
 
@@ -20,6 +21,7 @@ struct ModeMatchers {
     const ColorMatcher& rgb;
     const PerceptualMatcher& perceptual;
     const LevelModes& modes;  // in the order of kLevelModes
+    const RunDitherPlans* dither_plans = nullptr;
 };
 
 // What a row shows of its source's level 0 in each mode.

@@ -70,10 +70,11 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     // The matchers of -compare, shared by the workers as a conversion run shares its own.
     std::optional<ColorMatcher> rgb;
     std::optional<PerceptualMatcher> perceptual;
+    std::optional<RunDitherPlans> dither_plans;
     std::optional<ModeMatchers> modes;
     if (!options.compare.empty()) {
-        modes.emplace(
-            ModeMatchers{rgb.emplace(palette), perceptual.emplace(palette), options.compare});
+        modes.emplace(ModeMatchers{rgb.emplace(palette), perceptual.emplace(palette),
+                                   options.compare, &dither_plans.emplace(palette)});
     }
     const PreviewSettings settings{
         rootpath,    options.output,

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/palette/palette.h"
+#include "core/perceptual/ciede2000.h"
+
+namespace walsmith {
+
+// How dithering mixes palette entries for a colour. Error diffusion makes an area look, from a
+// distance, like the average of the entries its pixels take, in linear light; it goes wrong
+// where the average it aims at cannot be reached (the error runs away into far colours), where
+// the entry a pixel takes is chosen in another measure than the error is carried in, and where
+// a pixel may take any entry near the colour it is given (dots of far colours, worms). So each
+// colour gets a plan: the few entries whose mix reaches it (or the nearest point such a mix
+// can reach), chosen by eye; the error carried in linear light; each pixel's entry chosen
+// among the plan's by the same measure the error is carried in; and no mix where it would
+// look worse from a distance than the colour's own nearest entry.
+
+// The palette as dithering measures it. Index 255 is never mixed: GL renderers draw it as a
+// hole.
+struct MixPalette {
+    explicit MixPalette(const Palette& palette);
+    Palette palette;
+    std::array<std::array<double, 3>, kPaletteEntries> linear;
+    std::array<LabPoint, kPaletteEntries> lab;
+};
+
+// How a pixel's entry is chosen among a plan's: by CIEDE2000 (-perceptual), or by RGB
+// distance.
+enum class MixRule { perceptual, rgb };
+
+inline constexpr int kMixCandidates = 16;
+
+// A plan, made for a colour (the centre of a cell of colours, or a colour of its own). A
+// pixel of colour c that wants the linear colour w (its own, moved towards what the mix can
+// reach, plus the error carried to it) takes the candidate of least score: for a candidate e,
+// its squared distance from the plan's colour by the rule plus the change the error makes to
+// it, an affine function of w, beta + gamma . w; for the pixel's own nearest entry, its own
+// squared distance and the same change (own_score). Without error a pixel takes its nearest.
+struct MixPlan {
+    bool mixes = false;  // some mix of the entries comes nearer than the nearest entry alone
+    int count = 0;
+    std::array<uint8_t, kMixCandidates> entries{};
+    std::array<double, kMixCandidates> beta{};
+    std::array<std::array<double, 3>, kMixCandidates> gamma{};
+    // The rule's squared distance near the plan's colour, in linear light: xx, xy, xz, yy, yz,
+    // zz.
+    std::array<double, 6> metric{};
+    std::array<double, 3> centre{};  // the plan's colour, linear
+    // From the plan's colour to the nearest point the mix can reach: a pixel aims at its own
+    // colour plus this, scaled by its share of dithering.
+    std::array<double, 3> offset{};
+};
+
+// The plan of the colour (r, g, b). `own` is its nearest entry by the rule, below 255; with
+// `whole_cell` the plan serves every colour of its 8 x 8 x 8 cell of the colour cube, whose
+// centre (r, g, b) is, and mixes the entries that the colours at its corners need too.
+MixPlan plan_mix(const MixPalette& palette, uint8_t r, uint8_t g, uint8_t b, MixRule rule,
+                 uint8_t own, bool whole_cell);
+
+// A pixel's score of its own nearest entry, an affine function of what it wants as the
+// candidates' are: base + slope . w. `linear` is its colour and `own_distance` its squared
+// distance from the entry by the rule.
+struct OwnScore {
+    uint8_t own = 0;
+    std::array<double, 3> slope{};
+    double base = 0.0;
+};
+OwnScore own_score(const MixPalette& palette, const MixPlan& plan,
+                   const std::array<double, 3>& linear, uint8_t own, double own_distance);
+
+// The entry a pixel that wants `wanted` takes: the least score, its own nearest entry on ties.
+uint8_t mix_choice(const MixPlan& plan, const OwnScore& own, const std::array<double, 3>& wanted);
+
+// The squared distance of two colours by the rule: CIEDE2000 squared, or RGB.
+double rule_distance(const MixPalette& palette, MixRule rule, uint8_t r, uint8_t g, uint8_t b,
+                     uint8_t entry);
+
+// How far from (r, g, b) an area of it dithered by the plan at `strength` percent looks from a
+// distance: the mean CIEDE2000 of a 16 x 16 patch blurred as the preview blurs, against the
+// colour. `own` is the colour's nearest entry by the rule.
+double simulate_mix(const MixPalette& palette, const MixPlan& plan, MixRule rule, uint8_t r,
+                    uint8_t g, uint8_t b, uint8_t own, int strength);
+
+}  // namespace walsmith
