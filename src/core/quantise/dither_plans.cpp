@@ -69,7 +69,7 @@ double DitherPlans::look(MixRule rule, size_t cell, uint8_t own, int strength) c
     const auto centre = centre_of(cell);
     const float simulated =
         mix.mixes ? static_cast<float>(simulate_mix(palette_, mix, rule, centre[0], centre[1],
-                                                    centre[2], own, strength))
+                                                    centre[2], own, strength, kCellTrial))
                   : 1e30f;
     value.store(std::bit_cast<uint32_t>(simulated), std::memory_order_relaxed);
     return simulated;

@@ -177,13 +177,13 @@ class FrequentColours {
 
 // What a level's pixels of one colour do: keep their own entry, or dither by a plan.
 struct ColourWay {
-    uint32_t key = 0;  // the colour, with bit 24 set once the slot is filled
-    bool mixes = false;
-    const MixPlan* plan = nullptr;
+    const MixPlan* plan = nullptr;  // none: the own entry, undithered
     OwnScore own;
 };
 
-// The ways of a level's recent colours, about one slot per pixel up to 16384.
+// The ways of a level's colours, each worked out once: a table of small slots (the colour
+// with a mark that it is filled, and where its way is), about one per pixel up to 16384, over
+// the ways in the order they were met.
 class ColourWays {
   public:
     explicit ColourWays(size_t pixels) {
@@ -192,21 +192,28 @@ class ColourWays {
             ++bits;
         }
         shift_ = 32 - bits;
-        slots_.resize(size_t{1} << bits);
+        slots_.assign(size_t{1} << bits, Slot{});
     }
     template <typename Make>
     const ColourWay& of(uint32_t colour, Make&& make) {
-        ColourWay& slot = slots_[(colour * 0x9E3779B1u) >> shift_];
-        if (slot.key != (colour | 1u << 24)) {
-            slot = make(colour);
-            slot.key = colour | 1u << 24;
+        Slot& slot = slots_[(colour * 0x9E3779B1u) >> shift_];
+        if (slot.key != (colour | kFilled)) [[unlikely]] {
+            slot.key = colour | kFilled;
+            slot.way = static_cast<uint32_t>(ways_.size());
+            ways_.push_back(make(colour));
         }
-        return slot;
+        return ways_[slot.way];
     }
 
   private:
+    static constexpr uint32_t kFilled = 1u << 24;
+    struct Slot {
+        uint32_t key = 0;
+        uint32_t way = 0;
+    };
     unsigned shift_ = 0;
-    std::vector<ColourWay> slots_;
+    std::vector<Slot> slots_;
+    std::vector<ColourWay> ways_;
 };
 
 // Walks the level (see choose_level).
@@ -232,7 +239,7 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
         const uint8_t own = colours.facts(r, g, b).own;
         own_plans[place] = plan_mix(palette, r, g, b, rule, own, false);
         own_looks[place] = own_plans[place].mixes ? simulate_mix(palette, own_plans[place], rule, r,
-                                                                 g, b, own, strength)
+                                                                 g, b, own, strength, kColourTrial)
                                                   : 1e30;
     });
     // A colour dithers where an area of it dithered looks nearer from a distance than its own
@@ -258,8 +265,7 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
                 look = plans.look(rule, cell, centre_own, strength);
             }
         }
-        way.mixes = plan->mixes && look <= facts.difference;
-        if (way.mixes) {
+        if (plan->mixes && look <= facts.difference) {
             way.plan = plan;
             way.own = own_score(palette, *plan, {kSrgbLinear[r], kSrgbLinear[g], kSrgbLinear[b]},
                                 facts.own, facts.own_distance);
@@ -286,7 +292,7 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
             }
             const uint32_t colour = targets.colours[i] & 0xFFFFFF;
             const ColourWay& way = ways.of(colour, way_of);
-            if (!way.mixes) {
+            if (way.plan == nullptr) {
                 targets.indices[i] = way.own.own;
                 continue;
             }

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/perceptual/cie_lab.h"
 #include "core/perceptual/picture_difference.h"
@@ -332,15 +337,16 @@ MixPlan plan_mix(const MixPalette& palette, uint8_t r, uint8_t g, uint8_t b, Mix
         measure = rgb_form(r, g, b);
     }
     plan.metric = packed(measure);
+    std::fill(plan.distance.begin(), plan.distance.end(), std::numeric_limits<float>::infinity());
     for (size_t i = 0; i < static_cast<size_t>(plan.count); ++i) {
         const uint8_t entry = plan.entries[i];
         const Vector& e = palette.linear[entry];
-        const Vector toward{centre[0] - e[0], centre[1] - e[1], centre[2] - e[2]};
-        const Vector gamma = form_times(plan.metric, toward);
-        for (size_t k = 0; k < 3; ++k) {
-            plan.gamma[i][k] = 2.0 * gamma[k];
-        }
-        plan.beta[i] = rule_distance(palette, rule, r, g, b, entry) - dot(plan.gamma[i], centre);
+        const Vector slope =
+            form_times(plan.metric, {centre[0] - e[0], centre[1] - e[1], centre[2] - e[2]});
+        plan.distance[i] = static_cast<float>(rule_distance(palette, rule, r, g, b, entry));
+        plan.slope_red[i] = static_cast<float>(2.0 * slope[0]);
+        plan.slope_green[i] = static_cast<float>(2.0 * slope[1]);
+        plan.slope_blue[i] = static_cast<float>(2.0 * slope[2]);
     }
     plan.mixes = true;
     return plan;
@@ -349,26 +355,53 @@ MixPlan plan_mix(const MixPalette& palette, uint8_t r, uint8_t g, uint8_t b, Mix
 OwnScore own_score(const MixPalette& palette, const MixPlan& plan, const Vector& linear,
                    uint8_t own, double own_distance) {
     const Vector& o = palette.linear[own];
-    const Vector toward{plan.centre[0] - o[0], plan.centre[1] - o[1], plan.centre[2] - o[2]};
+    const Vector q = form_times(
+        plan.metric, {plan.centre[0] - o[0], plan.centre[1] - o[1], plan.centre[2] - o[2]});
     const Vector from{linear[0] - plan.centre[0], linear[1] - plan.centre[1],
                       linear[2] - plan.centre[2]};
-    const Vector q = form_times(plan.metric, toward);
     OwnScore score;
     score.own = own;
     for (size_t k = 0; k < 3; ++k) {
         score.slope[k] = 2.0 * q[k];
     }
-    score.base = own_distance - form(plan.metric, from) - dot(score.slope, linear);
+    score.base = own_distance - form(plan.metric, from) - dot(score.slope, from);
     return score;
 }
 
 uint8_t mix_choice(const MixPlan& plan, const OwnScore& own, const Vector& wanted) {
-    double least = own.base + dot(own.slope, wanted);
+    const double dr = wanted[0] - plan.centre[0];
+    const double dg = wanted[1] - plan.centre[1];
+    const double db = wanted[2] - plan.centre[2];
+    const double own_value = own.base + own.slope[0] * dr + own.slope[1] * dg + own.slope[2] * db;
+    // The candidates' scores, a lane each, in the same order of operations with or without SSE.
+    alignas(16) std::array<float, kMixCandidates> scores;
+    const auto red = static_cast<float>(dr);
+    const auto green = static_cast<float>(dg);
+    const auto blue = static_cast<float>(db);
+    const size_t groups = (static_cast<size_t>(plan.count) + 3) / 4;
+#ifdef __SSE2__
+    const __m128 r4 = _mm_set1_ps(red);
+    const __m128 g4 = _mm_set1_ps(green);
+    const __m128 b4 = _mm_set1_ps(blue);
+    for (size_t group = 0; group < groups; ++group) {
+        const size_t at = group * 4;
+        __m128 score = _mm_add_ps(_mm_load_ps(&plan.distance[at]),
+                                  _mm_mul_ps(_mm_load_ps(&plan.slope_red[at]), r4));
+        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(&plan.slope_green[at]), g4));
+        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(&plan.slope_blue[at]), b4));
+        _mm_store_ps(&scores[at], score);
+    }
+#else
+    for (size_t i = 0; i < groups * 4; ++i) {
+        scores[i] = plan.distance[i] + plan.slope_red[i] * red + plan.slope_green[i] * green +
+                    plan.slope_blue[i] * blue;
+    }
+#endif
+    double least = own_value;
     uint8_t chosen = own.own;
     for (size_t i = 0; i < static_cast<size_t>(plan.count); ++i) {
-        const double score = plan.beta[i] + dot(plan.gamma[i], wanted);
-        if (score < least && plan.entries[i] != own.own) {
-            least = score;
+        if (scores[i] < least && plan.entries[i] != own.own) {
+            least = scores[i];
             chosen = plan.entries[i];
         }
     }
@@ -376,28 +409,27 @@ uint8_t mix_choice(const MixPlan& plan, const OwnScore& own, const Vector& wante
 }
 
 double simulate_mix(const MixPalette& palette, const MixPlan& plan, MixRule rule, uint8_t r,
-                    uint8_t g, uint8_t b, uint8_t own, int strength) {
-    constexpr uint32_t kSide = 16;
+                    uint8_t g, uint8_t b, uint8_t own, int strength, uint32_t side) {
     const Vector colour = linear_of(r, g, b);
     const double share = strength / 100.0;
     const OwnScore own_terms =
         own_score(palette, plan, colour, own, rule_distance(palette, rule, r, g, b, own));
-    std::vector<uint8_t> source(kSide * kSide * 3);
-    std::vector<uint8_t> result(kSide * kSide * 3);
-    std::vector<Vector> here(kSide + 2, Vector{});
-    std::vector<Vector> below(kSide + 2, Vector{});
-    for (uint32_t y = 0; y < kSide; ++y) {
+    std::vector<uint8_t> source(side * side * 3);
+    std::vector<uint8_t> result(side * side * 3);
+    std::vector<Vector> here(side + 2, Vector{});
+    std::vector<Vector> below(side + 2, Vector{});
+    for (uint32_t y = 0; y < side; ++y) {
         const bool forward = y % 2 == 0;
         const int ahead = forward ? 1 : -1;
-        for (uint32_t step = 0; step < kSide; ++step) {
-            const uint32_t x = forward ? step : kSide - 1 - step;
+        for (uint32_t step = 0; step < side; ++step) {
+            const uint32_t x = forward ? step : side - 1 - step;
             const Vector& carried = here[x + 1];
             Vector wanted;
             for (size_t k = 0; k < 3; ++k) {
                 wanted[k] = colour[k] + share * plan.offset[k] + carried[k];
             }
             const uint8_t entry = mix_choice(plan, own_terms, wanted);
-            const size_t at = (size_t{y} * kSide + x) * 3;
+            const size_t at = (size_t{y} * side + x) * 3;
             source[at] = r;
             source[at + 1] = g;
             source[at + 2] = b;
@@ -414,8 +446,8 @@ double simulate_mix(const MixPalette& palette, const MixPlan& plan, MixRule rule
         std::swap(here, below);
         std::fill(below.begin(), below.end(), Vector{});
     }
-    const std::vector<uint8_t> compared(kSide * kSide, 1);
-    return picture_difference(source, result, compared, kSide, kSide).blurred_delta_e;
+    const std::vector<uint8_t> compared(side * side, 1);
+    return picture_difference(source, result, compared, side, side).blurred_delta_e;
 }
 
 }  // namespace walsmith

@@ -35,17 +35,20 @@ enum class MixRule { perceptual, rgb };
 inline constexpr int kMixCandidates = 16;
 
 // A plan, made for a colour (the centre of a cell of colours, or a colour of its own). A
-// pixel of colour c that wants the linear colour w (its own, moved towards what the mix can
-// reach, plus the error carried to it) takes the candidate of least score: for a candidate e,
-// its squared distance from the plan's colour by the rule plus the change the error makes to
-// it, an affine function of w, beta + gamma . w; for the pixel's own nearest entry, its own
-// squared distance and the same change (own_score). Without error a pixel takes its nearest.
+// pixel that wants the linear colour w (its own, moved towards what the mix can reach, plus
+// the error carried to it) takes the candidate of least score: for a candidate e, its squared
+// distance by the rule from the plan's colour c0 plus the change the error makes to it, which
+// is affine in w: distance + slope . (w - c0); for the pixel's own nearest entry the same with
+// its own distance (OwnScore). Without error a pixel takes its own nearest entry. The
+// candidates' terms are kept a lane each, four to a group, unused lanes never least.
 struct MixPlan {
     bool mixes = false;  // some mix of the entries comes nearer than the nearest entry alone
     int count = 0;
     std::array<uint8_t, kMixCandidates> entries{};
-    std::array<double, kMixCandidates> beta{};
-    std::array<std::array<double, 3>, kMixCandidates> gamma{};
+    alignas(16) std::array<float, kMixCandidates> distance{};
+    alignas(16) std::array<float, kMixCandidates> slope_red{};
+    alignas(16) std::array<float, kMixCandidates> slope_green{};
+    alignas(16) std::array<float, kMixCandidates> slope_blue{};
     // The rule's squared distance near the plan's colour, in linear light: xx, xy, xz, yy, yz,
     // zz.
     std::array<double, 6> metric{};
@@ -61,9 +64,9 @@ struct MixPlan {
 MixPlan plan_mix(const MixPalette& palette, uint8_t r, uint8_t g, uint8_t b, MixRule rule,
                  uint8_t own, bool whole_cell);
 
-// A pixel's score of its own nearest entry, an affine function of what it wants as the
-// candidates' are: base + slope . w. `linear` is its colour and `own_distance` its squared
-// distance from the entry by the rule.
+// A pixel's score of its own nearest entry, affine in what it wants as the candidates' are:
+// base + slope . (w - c0). `linear` is its colour and `own_distance` its squared distance from
+// the entry by the rule.
 struct OwnScore {
     uint8_t own = 0;
     std::array<double, 3> slope{};
@@ -80,9 +83,15 @@ double rule_distance(const MixPalette& palette, MixRule rule, uint8_t r, uint8_t
                      uint8_t entry);
 
 // How far from (r, g, b) an area of it dithered by the plan at `strength` percent looks from a
-// distance: the mean CIEDE2000 of a 16 x 16 patch blurred as the preview blurs, against the
-// colour. `own` is the colour's nearest entry by the rule.
+// distance: the mean CIEDE2000 of a `side` x `side` patch blurred as the preview blurs (its
+// blur wraps round, as a tiled texture's), against the colour. `own` is the colour's nearest
+// entry by the rule.
 double simulate_mix(const MixPalette& palette, const MixPlan& plan, MixRule rule, uint8_t r,
-                    uint8_t g, uint8_t b, uint8_t own, int strength);
+                    uint8_t g, uint8_t b, uint8_t own, int strength, uint32_t side);
+
+// The patch a plan of a colour of its own is tried on, and a cell's, whose verdict is a
+// guess for its other colours anyway.
+inline constexpr uint32_t kColourTrial = 16;
+inline constexpr uint32_t kCellTrial = 8;
 
 }  // namespace walsmith
