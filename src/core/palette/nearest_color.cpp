@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/palette/cell_search.h"
 
 namespace walsmith {
 
@@ -40,10 +39,6 @@ ColorMatcher::ColorMatcher(const Palette& palette, MatchMethod method)
 }
 
 ColorMatcher::~ColorMatcher() = default;
-
-const CellSearch& ColorMatcher::cell_search() const {
-    return *cell_search_.get([&] { return std::make_unique<const CellSearch>(*this); });
-}
 
 const ColorMatcher& ColorMatcher::below_cutout() const {
     return *below_cutout_.get([&] {

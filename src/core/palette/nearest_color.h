@@ -20,8 +20,6 @@ namespace walsmith {
 // winning ties. Every faster matcher must give exactly this.
 uint8_t nearest_palette_index(int r, int g, int b, const Palette& palette);
 
-class CellSearch;
-
 // How a matcher finds the nearest entry: through its grid, or by the plain search of all
 // 256 entries (kept for tests and benchmarks, which compare the two).
 enum class MatchMethod { fast, reference };
@@ -66,13 +64,10 @@ class ColorMatcher {
     const Palette& palette() const { return palette_; }
     // The fast method's grid, once make_grid has made it.
     const PaletteGrid& grid() const { return *grid_; }
-    // The fast method's search without branches (cell_search.h), made at the first call by
-    // the first thread that asks.
-    const CellSearch& cell_search() const;
     // The fast matcher of the entries below the cutout index, for the opaque pixels of a
-    // texture in which 255 is a hole, made like cell_search: the palette with entry 255 a
-    // copy of entry 0, which a tie gives to entry 0, so 255 never wins and no other winner
-    // changes.
+    // texture in which 255 is a hole, made at the first call by the first thread that asks:
+    // the palette with entry 255 a copy of entry 0, which a tie gives to entry 0, so 255 never
+    // wins and no other winner changes.
     const ColorMatcher& below_cutout() const;
 
   private:
@@ -143,7 +138,6 @@ class ColorMatcher {
 #endif
     MatchMethod method_;
     std::unique_ptr<PaletteGrid> grid_;  // the fast method's only
-    mutable MadeOnce<std::unique_ptr<const CellSearch>> cell_search_;
     mutable MadeOnce<std::unique_ptr<const ColorMatcher>> below_cutout_;
 };
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/mips/mip_chain.h"
-#include "core/palette/cell_search.h"
 #include "core/palette/colour_rule.h"
 #include "core/palette/match_cache.h"
 #include "core/palette/nearest_color.h"

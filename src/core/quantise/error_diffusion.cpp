@@ -5,12 +5,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-
-#include <unordered_map>
 
 #include "core/perceptual/cie_lab.h"
 #include "core/quantise/mix_plan.h"

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/palette/cell_search.h"
 #include "core/palette/nearest_color.h"
 #include "support/palette_fixtures.h"
 #include "support/tie_palettes.h"
@@ -43,21 +42,16 @@ std::vector<PaletteCase> palette_cases() {
 
 class ColorMatcherTest : public testing::TestWithParam<PaletteCase> {
   protected:
-    // Gives true when the matcher and its search without branches (cell_search.h) agree with
-    // the definition; reports the first colour only.
+    // Gives true when the matcher agrees with the definition; reports the first colour only.
     bool agrees(int r, int g, int b) {
         const auto expected = nearest_palette_index(r, g, b, palette());
-        const auto red = static_cast<uint8_t>(r);
-        const auto green = static_cast<uint8_t>(g);
-        const auto blue = static_cast<uint8_t>(b);
-        const auto found = matcher_.nearest(red, green, blue);
-        const auto searched = matcher_.cell_search().nearest(red, green, blue);
-        if ((found != expected || searched != expected) && failures_++ == 0) {
+        const auto found = matcher_.nearest(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                            static_cast<uint8_t>(b));
+        if (found != expected && failures_++ == 0) {
             ADD_FAILURE() << "colour " << r << "," << g << "," << b << ": expected "
-                          << int{expected} << ", got " << int{found} << " and " << int{searched}
-                          << " by the cell search";
+                          << int{expected} << ", got " << int{found};
         }
-        return found == expected && searched == expected;
+        return found == expected;
     }
     const Palette& palette() const { return GetParam().palette; }
 
@@ -137,7 +131,6 @@ TEST_P(ColorMatcherTest, BelowCutoutIsTheNearestOfTheOtherEntries) {
         const auto blue = static_cast<uint8_t>(b);
         // The lowest index among equals, as the definition.
         ASSERT_EQ(below.nearest(red, green, blue), best) << r << "," << g << "," << b;
-        ASSERT_EQ(below.cell_search().nearest(red, green, blue), best) << r << "," << g << "," << b;
     }
 }
 
@@ -169,11 +162,9 @@ TEST(ColorMatcherTies, EveryColourOfTheTiedBoxes) {
                     const auto green = static_cast<uint8_t>(g);
                     const auto blue = static_cast<uint8_t>(b);
                     const auto found = matcher.nearest(red, green, blue);
-                    const auto searched = matcher.cell_search().nearest(red, green, blue);
-                    if ((found != expected || searched != expected) && failures++ == 0) {
+                    if (found != expected && failures++ == 0) {
                         ADD_FAILURE() << r << "," << g << "," << b << ": expected " << int{expected}
-                                      << ", got " << int{found} << " and " << int{searched}
-                                      << " by the cell search";
+                                      << ", got " << int{found};
                     }
                 }
             }
