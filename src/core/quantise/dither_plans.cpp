@@ -38,7 +38,7 @@ const MixPlan& DitherPlans::plan(MixRule rule, size_t cell, uint8_t own) const {
     }
     const auto centre = centre_of(cell);
     auto fresh = std::make_unique<const MixPlan>(
-        plan_mix(palette_, centre[0], centre[1], centre[2], rule, own, true));
+        plan_mix(palette_, centre[0], centre[1], centre[2], rule, own));
     const MixPlan* expected = nullptr;
     if (slot.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) {
         return *fresh.release();

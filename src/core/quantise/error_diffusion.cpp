@@ -236,7 +236,7 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
         const auto g = static_cast<uint8_t>(colour >> 8);
         const auto b = static_cast<uint8_t>(colour >> 16);
         const uint8_t own = colours.facts(r, g, b).own;
-        own_plans[place] = plan_mix(palette, r, g, b, rule, own, false);
+        own_plans[place] = plan_mix(palette, r, g, b, rule, own);
         own_looks[place] = own_plans[place].mixes ? simulate_mix(palette, own_plans[place], rule, r,
                                                                  g, b, own, strength, kColourTrial)
                                                   : 1e30;

@@ -24,7 +24,11 @@ using Matrix = std::array<double, 9>;  // row major
 // surround the colour, near enough that no dot is far from it.
 constexpr double kReachFactor = 4.0;
 constexpr double kReachAdded = 20.0;
-constexpr size_t kScreened = 32;  // the nearest in L*a*b* distance, measured by CIEDE2000
+constexpr size_t kScreened = 48;  // the nearest in L*a*b* distance, measured by CIEDE2000
+// The mix is searched among this many of them: enough that entries on every side of the colour
+// take part, not only the cluster nearest it (a dark teal is surrounded by greys and olives
+// nearest, and needs the blues beyond them).
+constexpr size_t kSearched = 32;
 // The weight of the mix's spread against its distance from the colour: a little, so that of
 // mixes that reach the colour alike the most compact wins.
 constexpr double kSpread = 0.05;
@@ -166,7 +170,7 @@ Candidates candidates_of(const MixPalette& palette, const LabColour& colour) {
     found.nearest = by_eye[0].first;
     const double reach = std::max(kReachFactor * found.nearest, found.nearest + kReachAdded);
     for (const auto& [difference, entry] : by_eye) {
-        if (difference > reach || found.entries.size() == kMixCandidates) {
+        if (difference > reach || found.entries.size() == kSearched) {
             break;
         }
         found.entries.push_back(entry);
@@ -271,7 +275,7 @@ double rule_distance(const MixPalette& palette, MixRule rule, uint8_t r, uint8_t
 }
 
 MixPlan plan_mix(const MixPalette& palette, uint8_t r, uint8_t g, uint8_t b, MixRule rule,
-                 uint8_t own, bool whole_cell) {
+                 uint8_t own) {
     MixPlan plan;
     const Vector centre = linear_of(r, g, b);
     plan.centre = centre;
@@ -303,26 +307,9 @@ MixPlan plan_mix(const MixPalette& palette, uint8_t r, uint8_t g, uint8_t b, Mix
     for (size_t k = 0; k < 3; ++k) {
         plan.offset[k] = reached[k] - centre[k];
     }
-    // The entries of the mix, and for a whole cell those its corners' mixes need.
-    std::vector<bool> mixed(points.size(), false);
-    for (size_t i = 0; i < points.size(); ++i) {
-        mixed[i] = i == 0 || weights[i] > kInMix;
-    }
-    if (whole_cell) {
-        for (int corner = 0; corner < 8; ++corner) {
-            const auto code = [&](uint8_t v, int bit) {
-                return static_cast<uint8_t>(std::clamp(v + ((corner >> bit) & 1 ? 3 : -4), 0, 255));
-            };
-            const Vector at = linear_of(code(r, 0), code(g, 1), code(b, 2));
-            const std::vector<double> corner_weights =
-                mix_weights(points, times(root, at), weights);
-            for (size_t i = 0; i < points.size(); ++i) {
-                mixed[i] = mixed[i] || corner_weights[i] > kInMix;
-            }
-        }
-    }
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (mixed[i]) {
+    // The entries of the mix, the nearest first.
+    for (size_t i = 0; i < points.size() && plan.count < kMixCandidates; ++i) {
+        if (i == 0 || weights[i] > kInMix) {
             plan.entries[static_cast<size_t>(plan.count++)] = candidates.entries[i];
         }
     }

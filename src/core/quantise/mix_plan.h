@@ -58,11 +58,9 @@ struct MixPlan {
     std::array<double, 3> offset{};
 };
 
-// The plan of the colour (r, g, b). `own` is its nearest entry by the rule, below 255; with
-// `whole_cell` the plan serves every colour of its 8 x 8 x 8 cell of the colour cube, whose
-// centre (r, g, b) is, and mixes the entries that the colours at its corners need too.
+// The plan of the colour (r, g, b). `own` is its nearest entry by the rule, below 255.
 MixPlan plan_mix(const MixPalette& palette, uint8_t r, uint8_t g, uint8_t b, MixRule rule,
-                 uint8_t own, bool whole_cell);
+                 uint8_t own);
 
 // A pixel's score of its own nearest entry, affine in what it wants as the candidates' are:
 // base + slope . (w - c0). `linear` is its colour and `own_distance` its squared distance from

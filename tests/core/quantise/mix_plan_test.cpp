@@ -159,7 +159,7 @@ TEST(MixPlans, PlansLeaveTheHoleIndexAndAPixelWithoutErrorKeepsItsEntry) {
                 const auto green = static_cast<uint8_t>(g);
                 const auto blue = static_cast<uint8_t>(b);
                 const uint8_t own = below.nearest(red, green, blue);
-                const MixPlan plan = plan_mix(mix, red, green, blue, MixRule::rgb, own, true);
+                const MixPlan plan = plan_mix(mix, red, green, blue, MixRule::rgb, own);
                 EXPECT_EQ(std::count(plan.entries.begin(), plan.entries.begin() + plan.count,
                                      kCutoutIndex),
                           0);
