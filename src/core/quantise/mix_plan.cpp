@@ -20,10 +20,10 @@ namespace {
 using Vector = std::array<double, 3>;
 using Matrix = std::array<double, 9>;  // row major
 
-// Candidates are the entries nearest by eye within this reach of the nearest: far enough to
-// surround the colour, near enough that no dot is far from it.
-constexpr double kReachFactor = 4.0;
-constexpr double kReachAdded = 20.0;
+// Candidates are the entries nearest by eye within this much of the nearest: far enough to
+// surround most colours, near enough that no dot stands out from its area (the dots of
+// error diffusion over the whole palette lie about as far; measured with bench/quality).
+constexpr double kReach = 8.0;
 constexpr size_t kScreened = 48;  // the nearest in L*a*b* distance, measured by CIEDE2000
 // The mix is searched among this many of them: enough that entries on every side of the colour
 // take part, not only the cluster nearest it (a dark teal is surrounded by greys and olives
@@ -168,7 +168,7 @@ Candidates candidates_of(const MixPalette& palette, const LabColour& colour) {
     std::sort(by_eye.begin(), by_eye.end());
     Candidates found;
     found.nearest = by_eye[0].first;
-    const double reach = std::max(kReachFactor * found.nearest, found.nearest + kReachAdded);
+    const double reach = found.nearest + kReach;
     for (const auto& [difference, entry] : by_eye) {
         if (difference > reach || found.entries.size() == kSearched) {
             break;
@@ -353,46 +353,6 @@ OwnScore own_score(const MixPalette& palette, const MixPlan& plan, const Vector&
     }
     score.base = own_distance - form(plan.metric, from) - dot(score.slope, from);
     return score;
-}
-
-uint8_t mix_choice(const MixPlan& plan, const OwnScore& own, const Vector& wanted) {
-    const double dr = wanted[0] - plan.centre[0];
-    const double dg = wanted[1] - plan.centre[1];
-    const double db = wanted[2] - plan.centre[2];
-    const double own_value = own.base + own.slope[0] * dr + own.slope[1] * dg + own.slope[2] * db;
-    // The candidates' scores, a lane each, in the same order of operations with or without SSE.
-    alignas(16) std::array<float, kMixCandidates> scores;
-    const auto red = static_cast<float>(dr);
-    const auto green = static_cast<float>(dg);
-    const auto blue = static_cast<float>(db);
-    const size_t groups = (static_cast<size_t>(plan.count) + 3) / 4;
-#ifdef __SSE2__
-    const __m128 r4 = _mm_set1_ps(red);
-    const __m128 g4 = _mm_set1_ps(green);
-    const __m128 b4 = _mm_set1_ps(blue);
-    for (size_t group = 0; group < groups; ++group) {
-        const size_t at = group * 4;
-        __m128 score = _mm_add_ps(_mm_load_ps(&plan.distance[at]),
-                                  _mm_mul_ps(_mm_load_ps(&plan.slope_red[at]), r4));
-        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(&plan.slope_green[at]), g4));
-        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(&plan.slope_blue[at]), b4));
-        _mm_store_ps(&scores[at], score);
-    }
-#else
-    for (size_t i = 0; i < groups * 4; ++i) {
-        scores[i] = plan.distance[i] + plan.slope_red[i] * red + plan.slope_green[i] * green +
-                    plan.slope_blue[i] * blue;
-    }
-#endif
-    double least = own_value;
-    uint8_t chosen = own.own;
-    for (size_t i = 0; i < static_cast<size_t>(plan.count); ++i) {
-        if (scores[i] < least && plan.entries[i] != own.own) {
-            least = scores[i];
-            chosen = plan.entries[i];
-        }
-    }
-    return chosen;
 }
 
 double simulate_mix(const MixPalette& palette, const MixPlan& plan, MixRule rule, uint8_t r,

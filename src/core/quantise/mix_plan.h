@@ -3,6 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/palette/palette.h"
 #include "core/perceptual/ciede2000.h"
@@ -74,7 +79,50 @@ OwnScore own_score(const MixPalette& palette, const MixPlan& plan,
                    const std::array<double, 3>& linear, uint8_t own, double own_distance);
 
 // The entry a pixel that wants `wanted` takes: the least score, its own nearest entry on ties.
-uint8_t mix_choice(const MixPlan& plan, const OwnScore& own, const std::array<double, 3>& wanted);
+// In the header, for the walk of a level to inline it: it runs for every pixel.
+inline uint8_t mix_choice(const MixPlan& plan, const OwnScore& own,
+                          const std::array<double, 3>& wanted) {
+    const double dr = wanted[0] - plan.centre[0];
+    const double dg = wanted[1] - plan.centre[1];
+    const double db = wanted[2] - plan.centre[2];
+    const double own_value = own.base + own.slope[0] * dr + own.slope[1] * dg + own.slope[2] * db;
+    // The candidates' scores, a lane each, in the same order of operations with or without SSE.
+    alignas(16) std::array<float, kMixCandidates> scores;
+    const auto red = static_cast<float>(dr);
+    const auto green = static_cast<float>(dg);
+    const auto blue = static_cast<float>(db);
+    const size_t groups = (static_cast<size_t>(plan.count) + 3) / 4;
+#ifdef __SSE2__
+    const __m128 r4 = _mm_set1_ps(red);
+    const __m128 g4 = _mm_set1_ps(green);
+    const __m128 b4 = _mm_set1_ps(blue);
+    for (size_t group = 0; group < groups; ++group) {
+        const size_t at = group * 4;
+        __m128 score = _mm_add_ps(_mm_load_ps(&plan.distance[at]),
+                                  _mm_mul_ps(_mm_load_ps(&plan.slope_red[at]), r4));
+        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(&plan.slope_green[at]), g4));
+        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(&plan.slope_blue[at]), b4));
+        _mm_store_ps(&scores[at], score);
+    }
+#else
+    for (size_t i = 0; i < groups * 4; ++i) {
+        scores[i] = plan.distance[i] + plan.slope_red[i] * red + plan.slope_green[i] * green +
+                    plan.slope_blue[i] * blue;
+    }
+#endif
+    // The least of the others without a branch on the scores, which no predictor can follow.
+    float least = std::numeric_limits<float>::infinity();
+    int at = 0;
+    for (int i = 0; i < plan.count; ++i) {
+        const float score = plan.entries[static_cast<size_t>(i)] == own.own
+                                ? std::numeric_limits<float>::infinity()
+                                : scores[static_cast<size_t>(i)];
+        const bool less = score < least;
+        least = less ? score : least;
+        at = less ? i : at;
+    }
+    return least < own_value ? plan.entries[static_cast<size_t>(at)] : own.own;
+}
 
 // The squared distance of two colours by the rule: CIEDE2000 squared, or RGB.
 double rule_distance(const MixPalette& palette, MixRule rule, uint8_t r, uint8_t g, uint8_t b,

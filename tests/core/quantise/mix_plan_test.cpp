@@ -132,15 +132,29 @@ TEST(MixPlans, SkiesGetNearerWithoutFarDots) {
             const std::vector<uint8_t> own = converter.indices(sky, rule, 0);
             const auto lab_of = [](const uint8_t* c) { return lab_from_srgb(c[0], c[1], c[2]); };
             // A far dot: a pixel whose entry lies further from its colour than its own entry by
-            // this much.
+            // this much, and as far from every neighbour's entry: a sparkle.
+            constexpr double kFar = 15.0;
             int far_dots = 0;
-            for (size_t i = 0; i < level.size(); ++i) {
-                const LabColour colour = lab_of(&sky.rgb[i * 3]);
-                far_dots += ciede2000(colour, lab_of(&palette[size_t{level[i]} * 3])) -
-                                        ciede2000(colour, lab_of(&palette[size_t{own[i]} * 3])) >
-                                    15.0
-                                ? 1
-                                : 0;
+            const auto taken = [&](uint32_t x, uint32_t y) {
+                return lab_of(&palette[size_t{level[size_t{y} * sky.width + x]} * 3]);
+            };
+            for (uint32_t y = 1; y + 1 < sky.height; ++y) {
+                for (uint32_t x = 1; x + 1 < sky.width; ++x) {
+                    const size_t i = size_t{y} * sky.width + x;
+                    const LabColour colour = lab_of(&sky.rgb[i * 3]);
+                    const LabColour mine = taken(x, y);
+                    const double beyond = ciede2000(colour, mine) -
+                                          ciede2000(colour, lab_of(&palette[size_t{own[i]} * 3]));
+                    double nearest = 1e9;
+                    for (uint32_t v = y - 1; v <= y + 1; ++v) {
+                        for (uint32_t u = x - 1; u <= x + 1; ++u) {
+                            if (u != x || v != y) {
+                                nearest = std::min(nearest, ciede2000(mine, taken(u, v)));
+                            }
+                        }
+                    }
+                    far_dots += beyond > kFar && nearest > kFar ? 1 : 0;
+                }
             }
             EXPECT_EQ(far_dots, 0);
         }
