@@ -92,7 +92,8 @@ TEST(GameView, OpaquePixelsNeverTakeTheHoleIndexInOurModes) {
         }
     }
     // The default still searches all 256 entries, as always.
-    const auto plain = parse_wal(converted(game, "wall", {}));
+    const std::vector<uint8_t> plain_wal = converted(game, "wall", {});
+    const auto plain = parse_wal(plain_wal);
     ASSERT_TRUE(plain.view);
     EXPECT_GT(count_255(plain.view->levels[0]), 0u);
 }
@@ -129,7 +130,8 @@ TEST(GameView, AnOpaqueThirtyTwoBitSourceGivesTheTwentyFourBitWal) {
         }
     }
     game.write("textures/half.tga", tga_bytes(half));
-    const auto parsed = parse_wal(converted(game, "half", {}));
+    const std::vector<uint8_t> half_wal = converted(game, "half", {});
+    const auto parsed = parse_wal(half_wal);
     ASSERT_TRUE(parsed.view);
     ASSERT_EQ(count_255(parsed.view->levels[0]), 16u * 8 + 16u * 4);
     const auto level1 = parsed.view->levels[1];

@@ -4,6 +4,7 @@
 #include "common/byte_buffer.h"
 #include "core/mips/mip_filter.h"
 #include "core/perceptual/cie_lab.h"
+#include "core/perceptual/portable_math.h"
 #include "core/quantise/error_diffusion.h"
 #include "core/quantise/quantise.h"
 
@@ -48,8 +49,10 @@ const TextureColours::Facts& TextureColours::facts(uint8_t r, uint8_t g, uint8_t
         slot.facts.own = own;
         slot.facts.own_distance =
             static_cast<float>(rule_distance(palette, mix_rule(), r, g, b, own));
-        slot.facts.difference =
-            static_cast<float>(ciede2000(lab_from_srgb(r, g, b), palette.lab[own].lab));
+        // The quick L*a*b*: this difference only weighs a mix's look, it decides no entry.
+        const LabColour lab =
+            quick_lab_from_linear(quick_cube_roots(), kSrgbLinear[r], kSrgbLinear[g], kSrgbLinear[b]);
+        slot.facts.difference = static_cast<float>(ciede2000(lab, palette.lab[own].lab));
     }
     return slot.facts;
 }

@@ -160,7 +160,7 @@ Candidates candidates_of(const MixPalette& palette, const LabColour& colour) {
         const double db = lab.b - colour.b;
         by_lab[e] = {dl * dl + da * da + db * db, static_cast<uint8_t>(e)};
     }
-    std::partial_sort(by_lab.begin(), by_lab.begin() + kScreened, by_lab.end());
+    std::nth_element(by_lab.begin(), by_lab.begin() + kScreened, by_lab.end());
     std::array<std::pair<double, uint8_t>, kScreened> by_eye;
     for (size_t i = 0; i < kScreened; ++i) {
         by_eye[i] = {ciede2000(colour, palette.lab[by_lab[i].second].lab), by_lab[i].second};
