@@ -48,7 +48,7 @@ TEST(CheckSources, PngAndIndexedSourcesAsTheConverterReadsThem) {
         "(walsmith -fixtga rewrites 8-bit colour-mapped and greyscale files) [tga-refused]";
     const ToolResult plain = run_named_tool("walsmith-check", folder.path(), {"game"});
     EXPECT_EQ(plain.status, 1);
-    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.err, kCheckWithoutPalette);
     EXPECT_EQ(sorted_lines(plain.out),
               sorted_lines(at + "map16.tga: error: " + refused_type + "\n" + at +
                            "pal.tga: error: " + refused_type + "\n" + at +
@@ -67,7 +67,7 @@ TEST(CheckSources, PngAndIndexedSourcesAsTheConverterReadsThem) {
     const ToolResult sources =
         run_named_tool("walsmith-check", folder.path(), {"-png", "-indexed", "game"});
     EXPECT_EQ(sources.status, 1);
-    EXPECT_EQ(sources.err, "");
+    EXPECT_EQ(sources.err, kCheckWithoutPalette);
     EXPECT_EQ(
         sorted_lines(sources.out),
         sorted_lines(

@@ -72,13 +72,13 @@ TEST(Check, CleanTreeGivesNoFindingAndStatusZero) {
     tree.write("base/textureinfo.ini", "; numbers\n[wall]\nFlags=8\n\nValue=2\n");
     const ToolResult text = run_check(folder.path(), {"game"});
     EXPECT_EQ(text.out, "0 errors, 0 warnings\n");
-    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.err, kCheckWithoutPalette);
     EXPECT_EQ(text.status, 0);
     const ToolResult json = run_check(folder.path(), {"-json", "game"});
     EXPECT_EQ(json.out,
               "{\n  \"game\": \"game\",\n  \"findings\": [],\n  \"errors\": 0,\n  \"warnings\": "
               "0\n}\n");
-    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.err, kCheckWithoutPalette);
     EXPECT_EQ(json.status, 0);
 }
 
@@ -135,7 +135,7 @@ TEST(Check, ReportLinesThenCountsAndTheStatus) {
         c.build(tree);
         const ToolResult result = run_check(folder.path(), c.args);
         EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, kCheckWithoutPalette);
         EXPECT_EQ(result.status, c.status);
     }
 }
@@ -171,7 +171,7 @@ TEST(Check, JsonDocumentWithEscapedTexts) {
             "  \"errors\": 3,\n"
             "  \"warnings\": 1\n"
             "}\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, kCheckWithoutPalette);
     EXPECT_EQ(result.status, 1);
 }
 
@@ -220,7 +220,8 @@ TEST(Check, CommandLineAndGameFolderErrorsGiveStatusTwo) {
         {{"-skip", "tga-refused,name-too-Long", "game"},
          "Error: -skip: unknown finding code \"name-too-Long\"; the codes are name-too-long, "
          "name-collision, name-characters, texture-at-top, tga-refused, png-refused, "
-         "png-beside-tga, alpha-mostly-transparent, tga-without-wal, wal-without-tga, wal-stale, "
+         "png-beside-tga, alpha-mostly-transparent, opaque-index-255, tga-without-wal, "
+         "wal-without-tga, wal-stale, "
          "wal-unreadable, wal-short, wal-dimensions, wal-mip-order, wal-size, "
          "wal-name-unterminated, wal-name-mismatch, wal-not-multiple-of-8, image-smaller, "
          "image-aspect, animation-missing, animation-name-too-long, animation-sizes, "
@@ -304,26 +305,46 @@ TEST(Check, OnARealPackListsExactlyItsFindingsAndChangesNothing) {
             "786 bytes and the file has 318; save it again from the image editor "
             "[tga-refused]",
     };
+    // The brick's red averages to entry 255's own in its two smallest levels.
+    const std::string brick_tga =
+        demo +
+        "brick.tga: warning: a conversion with walsmith gives index 255 to 10 pixels of the mip "
+        "levels (none of level 0) where it is opaque: GL engines draw them as holes; convert it "
+        "with -reserve255 or -perceptual, which keep index 255 for transparent pixels "
+        "[opaque-index-255]";
+    const std::string brick_wal =
+        demo +
+        "brick.wal: warning: 10 pixels of the mip levels (none of level 0) have index 255 where "
+        "the TGA is opaque: GL engines draw them as holes; convert it again with -reserve255 or "
+        "-perceptual, which keep index 255 for transparent pixels [opaque-index-255]";
     // Before the first conversion one line stands for the four TGAs without a WAL, at the end.
     const std::string folded =
         "game/textures: warning: no TGA has a WAL yet: a conversion with walsmith makes the WALs "
-        "of the 4 that it accepts [tga-without-wal]\n2 errors, 1 warning\n";
-    const ToolResult first = run_check(folder.path(), {"game"});
+        "of the 4 that it accepts [tga-without-wal]\n2 errors, 2 warnings\n";
+    const ToolResult first = run_check(folder.path(), {"-q2palette", "game"});
     EXPECT_EQ(sorted_lines(first.out),
-              sorted_lines(refused[0] + "\n" + refused[1] + "\n" + folded));
+              sorted_lines(refused[0] + "\n" + refused[1] + "\n" + brick_tga + "\n" + folded));
     EXPECT_TRUE(first.out.ends_with("\n" + folded)) << first.out;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(first.status, 1);
     EXPECT_TRUE(tree_state(folder.path()) == before) << "the check changed the game folder";
 
-    ASSERT_EQ(run_tool(folder.path(), {"-q2palette", "game"}).status, 0);
-    const ToolResult second = run_check(folder.path(), {"game"});
-    std::vector<std::string> converted = refused;
-    converted.push_back("2 errors, 0 warnings");
-    std::sort(converted.begin(), converted.end());
-    EXPECT_EQ(sorted_lines(second.out), converted);
-    EXPECT_TRUE(second.out.ends_with("\n2 errors, 0 warnings\n")) << second.out;
-    EXPECT_EQ(second.status, 1);
+    const auto check_converted = [&](const std::vector<std::string>& options,
+                                     const std::vector<std::string>& expected) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        std::vector<std::string> args = {"-q2palette", "game"};
+        args.insert(args.begin(), options.begin(), options.end());
+        ASSERT_EQ(run_tool(folder.path(), args).status, 0);
+        const ToolResult second = run_check(folder.path(), {"-q2palette", "game"});
+        std::vector<std::string> lines = expected;
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(sorted_lines(second.out), lines);
+        EXPECT_EQ(second.err, "");
+        EXPECT_EQ(second.status, 1);
+    };
+    check_converted({}, {refused[0], refused[1], brick_wal, "2 errors, 1 warning"});
+    // The remedy the finding names.
+    check_converted({"-reserve255"}, {refused[0], refused[1], "2 errors, 0 warnings"});
 }
 
 TEST(Check, OnlySkipAndErrorsChooseWhatIsReportedCountedAndMadeTheStatus) {
@@ -344,9 +365,11 @@ TEST(Check, OnlySkipAndErrorsChooseWhatIsReportedCountedAndMadeTheStatus) {
         std::string findings;  // in any order: the walk lists in the platform's order
         std::string counts;
         int status;
+        // The report would show a finding that needs the palette, which the folder lacks.
+        bool without_palette = false;
     };
     const std::vector<Case> cases = {
-        {{}, kNameWarning + kRefusal + unconverted + ignored, "2 errors, 2 warnings", 1},
+        {{}, kNameWarning + kRefusal + unconverted + ignored, "2 errors, 2 warnings", 1, true},
         {{"-errors"}, kRefusal + ignored, "2 errors, 0 warnings", 1},
         {{"-only", "tga-without-wal,name-characters"},
          kNameWarning + unconverted,
@@ -355,7 +378,8 @@ TEST(Check, OnlySkipAndErrorsChooseWhatIsReportedCountedAndMadeTheStatus) {
         {{"-skip", "tga-refused,ini-ignored-line"},
          kNameWarning + unconverted,
          "0 errors, 2 warnings",
-         0},
+         0,
+         true},
         {{"-only", "tga-refused", "-only", "ini-ignored-line", "-skip", "tga-refused"},
          ignored,
          "1 error, 0 warnings",
@@ -369,7 +393,7 @@ TEST(Check, OnlySkipAndErrorsChooseWhatIsReportedCountedAndMadeTheStatus) {
         const ToolResult result = run_check(folder.path(), args);
         EXPECT_EQ(sorted_lines(result.out), sorted_lines(c.findings + c.counts + "\n"));
         EXPECT_TRUE(result.out.ends_with(c.counts + "\n")) << result.out;
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, c.without_palette ? kCheckWithoutPalette : "");
         EXPECT_EQ(result.status, c.status);
     }
 

@@ -17,6 +17,12 @@ std::string with_path(const std::string& pattern, const std::string& path);
 // system's listing order.
 std::vector<std::string> sorted_lines(const std::string& text);
 
+// walsmith-check's note on standard error when it finds no palette and the report would show
+// a finding that matches colours.
+inline constexpr const char* kCheckWithoutPalette =
+    "Note: no palette found (give -q2palette or -kppalette, or check where a conversion finds "
+    "colormap.pcx); the findings that match colours are left out\n";
+
 // The texture name a WAL file's header holds, up to its first NUL.
 std::string wal_name(const std::vector<uint8_t>& wal);
 

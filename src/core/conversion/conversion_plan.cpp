@@ -70,6 +70,7 @@ void plan_image(const std::string& source_path, SourceImage image, std::vector<u
     if (!rule) {
         return;
     }
+    plan.rule = rule;
     if (settings.power_of_two && (!is_power_of_two(width) || !is_power_of_two(height))) {
         sink.err(format_text("Skipping %s (dimensions %dx%d not power-of-two)\n", p,
                              static_cast<int>(width), static_cast<int>(height)));

@@ -11,6 +11,7 @@
 #include "core/mips/mip_chain.h"
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
+#include "core/quantise/alpha_rule.h"
 #include "core/quantise/dither_plans.h"
 #include "core/source/source_image.h"
 #include "formats/ini/ini_file.h"
@@ -69,6 +70,8 @@ struct ConversionPlan {
     bool ini_read = false;
     // The texture converts: what follows is to be carried out. Otherwise nothing is written.
     bool converts = false;
+    // How its pixels were read, once that was decided: where index 255 is a hole.
+    std::optional<PixelRule> rule;
     // -wal_json for a texture its folder's ini lists: written first, and a failure only warns.
     std::optional<PlannedText> sidecar;
     std::string wal_path;

@@ -8,7 +8,7 @@
 
 #include "core/findings/finding.h"
 #include "core/loading/tga_load.h"
-#include "core/palette/palette.h"
+#include "core/palette/nearest_color.h"
 #include "formats/tga/tga_check.h"
 
 namespace walsmith {
@@ -24,10 +24,10 @@ struct CheckSettings {
     bool png = false;
     bool indexed = false;
     uint32_t scale = 1;
-    // The palette the conversion matches colours with, for the findings that match them
-    // (their kinds say so: FindingKind::needs_palette); null when none was found, and then
-    // those findings are not made.
-    const Palette* palette = nullptr;
+    // The matcher of the palette the conversion matches colours with, for the findings that
+    // match them (their kinds say so: FindingKind::needs_palette); null when none was found,
+    // and then those findings are not made.
+    const ColorMatcher* matcher = nullptr;
 };
 
 // A TGA the conversion gate refuses, with the gate's own message; for one it accepts, a

@@ -18,6 +18,7 @@ constexpr FindingKind kKinds[] = {
     {png_refused, "png-refused", kError},
     {png_beside_tga, "png-beside-tga", kWarning},
     {alpha_mostly_transparent, "alpha-mostly-transparent", kWarning},
+    {opaque_index_255, "opaque-index-255", kWarning, true},
     {tga_without_wal, "tga-without-wal", kWarning},
     {wal_without_tga, "wal-without-tga", kWarning},
     {wal_stale, "wal-stale", kWarning},

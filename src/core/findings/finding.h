@@ -29,6 +29,7 @@ enum class FindingCode {
     png_refused,
     png_beside_tga,
     alpha_mostly_transparent,
+    opaque_index_255,
     tga_without_wal,
     wal_without_tga,
     wal_stale,
@@ -59,7 +60,7 @@ struct FindingKind {
     FindingCode code;
     const char* name;  // the stable code: short, kebab-case
     FindingLevel level;
-    // Made by matching colours: only with a palette (CheckSettings::palette).
+    // Made by matching colours: only with a palette (CheckSettings::matcher).
     bool needs_palette = false;
 };
 

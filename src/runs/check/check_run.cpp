@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/check/check_run.h"
 
+#include <optional>
+
 #include "common/message_sink.h"
 #include "core/game/game_folder.h"
+#include "core/palette/nearest_color.h"
 #include "runs/check/check_report.h"
 #include "runs/check/texture_survey.h"
 
@@ -31,8 +34,13 @@ int run_check(const CheckRunSettings& run, const std::string& rootpath, MessageS
             "Note: no palette found (give -q2palette or -kppalette, or check where a conversion "
             "finds colormap.pcx); the findings that match colours are left out\n");
     }
+    // Made only for findings the report shows: they read every picture whole.
+    std::optional<ColorMatcher> matcher;
+    if (found && wants_palette(run.filter)) {
+        matcher.emplace(palette);
+    }
     const CheckSettings settings{is_quake2_folder(rootpath), run.png, run.indexed, run.scale,
-                                 found ? &palette : nullptr};
+                                 matcher ? &*matcher : nullptr};
     const std::vector<Finding> findings = reported_findings(
         survey_findings(survey_textures(rootpath + "/textures", run.png), settings), run.filter);
     sink.out(run.json ? render_findings_json(rootpath, findings) : render_findings_text(findings));

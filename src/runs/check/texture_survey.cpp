@@ -11,6 +11,8 @@
 #include "common/platform.h"
 #include "common/size_limit.h"
 #include "common/text_format.h"
+#include "core/conversion/conversion_plan.h"
+#include "core/findings/index255_findings.h"
 #include "core/findings/ini_findings.h"
 #include "core/findings/name_findings.h"
 #include "core/findings/replacement_images.h"
@@ -249,10 +251,48 @@ void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string
     check_wal(wal.path, load.bytes, stored_texture_name(name), settings, findings);
 }
 
+// The folder of a texture's textureinfo.ini, as a conversion reads it.
+std::string ini_folder(const SurveyIni& ini) {
+    return ini.path.substr(0, ini.path.size() - std::string_view(kIniName).size() - 1);
+}
+
+// How the texture's levels use index 255: from its WAL, or before a first conversion from
+// its source as a conversion makes them. `source` holds the whole file of a source the
+// converter accepts; `wal` the WAL's bytes, when it has one.
+std::optional<Index255Use> index255_use(const FoundTexture& texture,
+                                        std::span<const uint8_t> source,
+                                        const std::vector<uint8_t>* wal,
+                                        const CheckSettings& settings) {
+    std::optional<WalView> view;
+    if (wal != nullptr) {
+        view = parse_wal(*wal).view;
+        if (!view) {
+            return std::nullopt;
+        }
+    }
+    const FoundFile& file = *texture.tga;
+    const std::string textures_folder =
+        file.path.substr(0, file.path.size() - file.relative.size() - 1);
+    FolderIni ini;
+    if (texture.ini && texture.ini->file) {
+        ini = FolderIni{ini_folder(*texture.ini), texture.ini->file};
+    }
+    ConversionSettings conversion;
+    conversion.png = settings.png;
+    conversion.indexed = settings.indexed;
+    conversion.scale = settings.scale;
+    const ConversionContext context{conversion, *settings.matcher, textures_folder};
+    const CheckedSource checked{file.path, texture.png ? SourceFormat::png : SourceFormat::tga,
+                                source, ini};
+    return view ? wal_index255_use(*view, checked, context)
+                : converted_index255_use(checked, context);
+}
+
 }  // namespace
 
-TgaLoad load_tga_for_check(const std::string& path) {
-    return load_tga(path, wants_check_data);
+TgaLoad load_tga_for_check(const std::string& path, const CheckSettings& settings) {
+    // The findings that match colours convert the picture.
+    return settings.matcher != nullptr ? load_tga(path) : load_tga(path, wants_check_data);
 }
 
 TextureSurvey survey_textures(const std::string& textures_folder, bool png) {
@@ -282,7 +322,8 @@ std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook
 }
 
 void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
-                               const TextureLoads& loads, std::vector<Finding>& findings) {
+                               const TextureLoads& loads, std::vector<Finding>& findings,
+                               std::optional<Index255Use>* index255) {
     bool refused = false;
     std::optional<TgaLoad> own_tga;
     // The source's own load when it is a TGA; a PNG source is measured beside the WAL as any
@@ -301,7 +342,7 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
             check_png_file(*texture.tga, *png, settings, findings);
         } else {
             if (tga == nullptr) {
-                tga = &own_tga.emplace(load_tga_for_check(texture.tga->path));
+                tga = &own_tga.emplace(load_tga_for_check(texture.tga->path, settings));
             }
             check_tga(texture.tga->path, *tga, findings, mapped);
         }
@@ -309,12 +350,32 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
                                                findings[before].code == FindingCode::png_refused);
         check_passed_over(texture, findings);
     }
+    std::span<const uint8_t> source;
+    if (texture.tga && !refused && settings.matcher != nullptr) {
+        source = tga != nullptr ? std::span<const uint8_t>(tga->bytes) : *png->bytes;
+    }
+    std::optional<Index255Use> own_use;
+    std::optional<Index255Use>& use = index255 != nullptr ? *index255 : own_use;
+    const Index255Origin origin{!texture.wal, texture.png ? "walsmith -png" : "walsmith",
+                                texture.png ? "PNG" : "TGA"};
+    if (!source.empty() && !texture.wal) {
+        use = index255_use(texture, source, nullptr, settings);
+        if (use) {
+            check_index255(texture.tga->path, *use, origin, findings);
+        }
+    }
     check_pair(texture, refused, findings);
     if (texture.wal) {
         std::optional<WalLoad> own_wal;
         const WalLoad& wal =
             loads.wal != nullptr ? *loads.wal : own_wal.emplace(load_wal(texture.wal->path));
         check_wal_file(*texture.wal, wal, texture.name, settings, findings);
+        if (!source.empty() && wal.opened) {
+            use = index255_use(texture, source, &wal.bytes, settings);
+            if (use) {
+                check_index255(texture.wal->path, *use, origin, findings);
+            }
+        }
         if (wal.opened) {
             check_images_beside(texture.wal->path, wal.bytes,
                                 tga != nullptr ? &texture.tga->path : nullptr,
@@ -341,12 +402,10 @@ std::optional<TextureInfo> texture_section_info(const FoundTexture& texture) {
     if (!texture.ini || !texture.ini->file) {
         return std::nullopt;
     }
-    const std::string& path = texture.ini->path;
-    const std::string folder = path.substr(0, path.size() - std::string_view(kIniName).size() - 1);
     TextureInfo info;
     BufferSink unprinted;
-    if (!lookup_texture_info(*texture.ini->file, folder, stored_texture_name(texture.name), info,
-                             unprinted)) {
+    if (!lookup_texture_info(*texture.ini->file, ini_folder(*texture.ini),
+                             stored_texture_name(texture.name), info, unprinted)) {
         return std::nullopt;
     }
     return info;

@@ -11,6 +11,7 @@
 #include "common/file_system.h"
 #include "core/findings/file_findings.h"
 #include "core/findings/finding.h"
+#include "core/findings/index255_findings.h"
 #include "core/findings/name_findings.h"
 #include "core/loading/png_load.h"
 #include "core/loading/wal_load.h"
@@ -76,8 +77,9 @@ struct TextureSurvey {
 };
 
 // Loads a TGA with everything the checks of file_findings.h read: the stream the conversion gate
-// decodes, and the pixels of a 32-bit image.
-TgaLoad load_tga_for_check(const std::string& path);
+// decodes, and the pixels of a 32-bit image; the whole file for the findings that match
+// colours (with a matcher in `settings`).
+TgaLoad load_tga_for_check(const std::string& path, const CheckSettings& settings);
 
 // Walks `textures_folder` (the converter's walk: entries whose status cannot be read are
 // passed over), with `png` as a conversion with -png walks it.
@@ -92,7 +94,9 @@ std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSe
 // name's findings, which depend on the textures before it and so are made in walk order, then
 // those of its files, appended. `loads` may hold the texture's files as the caller loaded them
 // (a TGA with at least what load_tga_for_check reads, a PNG source by load_png, a WAL by
-// load_wal); a file not given is loaded here.
+// load_wal); a file not given is loaded here. Where `index255` is given, it gets how the
+// texture's levels use index 255, as the opaque-index-255 finding counts them (nothing where
+// that was not told: see index255_findings.h).
 std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names);
 struct TextureLoads {
     const TgaLoad* tga = nullptr;
@@ -100,7 +104,8 @@ struct TextureLoads {
     const PngLoad* png = nullptr;  // the texture's source, when it is a PNG
 };
 void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
-                               const TextureLoads& loads, std::vector<Finding>& findings);
+                               const TextureLoads& loads, std::vector<Finding>& findings,
+                               std::optional<Index255Use>* index255 = nullptr);
 
 // The findings of one ini file, as the walk read it.
 std::vector<Finding> ini_file_findings(const FoundIni& ini, const CheckSettings& settings);

@@ -14,6 +14,7 @@
 #include "core/game/game_folder.h"
 #include "core/game/output_folder.h"
 #include "core/loading/wal_load.h"
+#include "core/palette/nearest_color.h"
 #include "core/palette/palette_choice.h"
 #include "core/texture/sidecar.h"
 #include "core/texture/texture_files.h"
@@ -21,6 +22,7 @@
 #include "core/texture/texture_name.h"
 #include "formats/wal/wal_header.h"
 #include "runs/export/level_tga.h"
+#include "runs/export/round_trip.h"
 #include "runs/export/texture_ini.h"
 #include "runs/export/texture_sources.h"
 
@@ -50,7 +52,7 @@ struct FolderTextures {
 // What every texture of a run shares.
 struct ExportRun {
     const ExportSettings& settings;
-    const Palette& palette;
+    const ColorMatcher& matcher;  // of the palette, for the round trips
     GameTextures& game;
     MessageSink& sink;
     // Every texture exported, by its folder below the output folder.
@@ -183,6 +185,16 @@ void keep_surface_numbers(const std::string& tga, const std::string& shown, Text
     }
 }
 
+// Converted back with the same palette, the texture does not give its WAL again.
+void warn_round_trip(const std::string& shown, const ExportedLevel& level, MessageSink& sink) {
+    if (level.trip.whole()) {
+        return;
+    }
+    sink.err(format_text("Warning: the TGA of %s does not convert back to the same WAL: %s%s\n",
+                         shown.c_str(), round_trip_losses(level.trip).c_str(),
+                         level.forced_loses ? "; without -opaque255 it does" : ""));
+}
+
 void export_texture(const std::string& tga, const TextureSource& source, ExportRun& run) {
     const bool loose = !source.loose_path.empty();
     const std::string pak_name = loose ? "" : run.game.paks[source.pak].name;
@@ -204,17 +216,19 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
                      run);
         return;
     }
-    const CutoutMode cutout = run.settings.opaque255 ? CutoutMode::opaque : CutoutMode::alpha;
+    const std::optional<CutoutMode> forced =
+        run.settings.opaque255 ? std::optional(CutoutMode::opaque) : std::nullopt;
     // A TGA the converter would refuse is not written: it could not be made a WAL again.
     if (const PictureSize size =
-            picture_size(header.width, header.height, level0_pixel_size(*parse.view, cutout));
+            picture_size(header.width, header.height,
+                         level0_pixel_size(*parse.view, forced.value_or(CutoutMode::alpha)));
         !within_size_limit(size)) {
         skip_damaged(shown, "too large for a TGA: " + size_limit_reason(size), run);
         return;
     }
-    const auto picture = level0_tga(*parse.view, run.palette, cutout);
+    const auto level0 = export_level0(*parse.view, run.matcher, forced);
     const std::string output = run.settings.output + "/" + tga;
-    if (!picture) {
+    if (!level0) {
         run.sink.err(format_text("Error: not enough memory to export %s\n", shown.c_str()));
         note_write_failure(run.counts.failures, output, std::string("not enough memory"));
         return;
@@ -224,9 +238,9 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
                            std::string("its folder cannot be created"));
         return;
     }
-    const auto head = serialize_tga_header(picture->header);
-    const OutputFile written =
-        write_output(output, {head, picture->pixels}, WriteMode::binary, run);
+    const TgaPicture& picture = level0->picture;
+    const auto head = serialize_tga_header(picture.header);
+    const OutputFile written = write_output(output, {head, picture.pixels}, WriteMode::binary, run);
     if (written == OutputFile::failed) {
         return;
     }
@@ -236,6 +250,8 @@ void export_texture(const std::string& tga, const TextureSource& source, ExportR
         run.sink.out(format_text("Exported %s -> %s%s\n", source.name.c_str(), output.c_str(),
                                  from.c_str()));
         ++run.counts.exported;
+        // A kept TGA is the user's own, which converts to whatever it now holds.
+        warn_round_trip(shown, *level0, run.sink);
     }
     TextureInfo info{header.flags, header.contents, header.value};
     info.animation = wal_name_text(header.anim_name);
@@ -303,7 +319,8 @@ int run_export(const ExportSettings& settings, const std::string& rootpath, Mess
         return 1;
     }
     GameTextures game = find_game_textures(rootpath, sink);
-    ExportRun run{settings, palette, game, sink};
+    const ColorMatcher matcher(palette);
+    ExportRun run{settings, matcher, game, sink};
     run.counts.damaged = game.damaged;
     for (const auto& [tga, texture] : game.textures) {
         export_texture(tga, texture, run);

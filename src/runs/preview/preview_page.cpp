@@ -278,16 +278,46 @@ std::string mip_cell(const PreviewRow& row, const RowScale& scale) {
                           : "<td class=\"pic\"><div class=\"levels\">" + levels + "</div></td>";
 }
 
+// The share of level 0 at index 255; where the source tells them apart, its holes and its
+// colour (opaque pixels, which a GL engine draws as holes all the same).
 std::string cutout_cell(const PreviewRow& row) {
     if (!row.cutout) {
         return "<td class=\"measure\">&mdash;</td>";
     }
-    const double share =
-        row.level0_pixels == 0 ? 0.0 : 100.0 * static_cast<double>(*row.cutout) / row.level0_pixels;
-    return format_text(
-        "<td class=\"measure\">%.1f%%<div class=\"small\">%llu of&nbsp;%llu</div></td>", share,
-        static_cast<unsigned long long>(*row.cutout),
-        static_cast<unsigned long long>(row.level0_pixels));
+    const auto share = [&](uint64_t pixels) {
+        return row.level0_pixels == 0 ? 0.0
+                                      : 100.0 * static_cast<double>(pixels) / row.level0_pixels;
+    };
+    const auto count = [](uint64_t pixels) { return static_cast<unsigned long long>(pixels); };
+    const unsigned long long all = count(row.level0_pixels);
+    if (!row.index255 || (*row.cutout == 0 && !row.index255->has_colour())) {
+        return format_text(
+            "<td class=\"measure\">%.1f%%<div class=\"small\">%llu of&nbsp;%llu%s</div></td>",
+            share(*row.cutout), count(*row.cutout), all,
+            *row.cutout == 0 ? "" : ", holes or colour: no source of the WAL's sides tells");
+    }
+    const Index255Use& use = *row.index255;
+    std::string cell = format_text("<td class=\"measure\">%.1f%%&nbsp;holes", share(use.holes[0]));
+    if (use.colour[0] == 0) {
+        cell +=
+            format_text("<div class=\"small\">%llu of&nbsp;%llu</div>", count(use.holes[0]), all);
+    } else {
+        cell +=
+            format_text(", %.1f%%&nbsp;colour<div class=\"small\">%llu and %llu of&nbsp;%llu</div>",
+                        share(use.colour[0]), count(use.holes[0]), count(use.colour[0]), all);
+    }
+    // "12% holes, 3% colour (opaque pixels a GL engine draws as holes)", in the cell's lines.
+    const unsigned long long mips = count(use.mip_colour());
+    if (use.colour[0] > 0) {
+        cell += "<div class=\"note\">colour: opaque pixels a GL engine draws as holes";
+        cell += mips > 0 ? format_text("; %llu more in levels 1&ndash;3</div>", mips) : "</div>";
+    } else if (mips > 0) {
+        cell += format_text(
+            "<div class=\"note\">colour in levels 1&ndash;3: %llu opaque pixels a GL engine draws "
+            "as holes</div>",
+            mips);
+    }
+    return cell + "</td>";
 }
 
 // A difference's two figures, or that there are none and why.

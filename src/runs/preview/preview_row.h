@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/findings/finding.h"
+#include "core/findings/index255_findings.h"
 #include "core/perceptual/picture_difference.h"
 #include "formats/wal/wal_header.h"
 #include "runs/preview/level_modes.h"
@@ -49,6 +50,8 @@ struct PreviewRow {
     std::optional<PictureLink> source;
     std::array<std::optional<PictureLink>, kMipLevels> levels;
     std::optional<uint64_t> cutout;  // level-0 pixels at index 255, when level 0 was read
+    // Which 255s are holes and which colour, by level, when the source tells them apart.
+    std::optional<Index255Use> index255;
     uint64_t level0_pixels = 0;
     std::optional<PictureDifference> difference;  // of level 0 from the source
     std::vector<ModeLevel> modes;                 // in the order of kLevelModes (-compare)

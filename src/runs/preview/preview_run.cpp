@@ -67,18 +67,19 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
         return 1;
     }
     PngCompressors compressors;
-    // The matchers of -compare, shared by the workers as a conversion run shares its own.
-    std::optional<ColorMatcher> rgb;
+    // The matchers of the findings and of -compare, shared by the workers as a conversion run
+    // shares its own.
+    const ColorMatcher rgb(palette);
     std::optional<PerceptualMatcher> perceptual;
     std::optional<RunDitherPlans> dither_plans;
     std::optional<ModeMatchers> modes;
     if (!options.compare.empty()) {
-        modes.emplace(ModeMatchers{rgb.emplace(palette), perceptual.emplace(palette),
-                                   options.compare, &dither_plans.emplace(palette)});
+        modes.emplace(ModeMatchers{rgb, perceptual.emplace(palette), options.compare,
+                                   &dither_plans.emplace(palette)});
     }
     const PreviewSettings settings{
         rootpath,    options.output,
-        palette,     {is_quake2_folder(rootpath), options.png, options.indexed, 1, &palette},
+        palette,     {is_quake2_folder(rootpath), options.png, options.indexed, 1, &rgb},
         compressors, modes ? &*modes : nullptr};
     std::optional<PreviewRows> rows =
         preview_tree(textures, settings, start_workers(options.jobs, sink), options.progress, sink);

@@ -145,7 +145,8 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
         }
         add_texture_file_findings(
             texture, settings.checks,
-            {tga ? &*tga : nullptr, wal ? &*wal : nullptr, png ? &*png : nullptr}, row.findings);
+            {tga ? &*tga : nullptr, wal ? &*wal : nullptr, png ? &*png : nullptr}, row.findings,
+            &row.index255);
         row.png_source = texture.png;
         const std::string stem = picture_stem(number, row.name);
         show_pictures(source ? &*source : nullptr, wal ? &*wal : nullptr, stem, settings, folder,

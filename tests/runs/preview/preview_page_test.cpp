@@ -91,7 +91,10 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
         contains("<a href=\"0001-odd__b___name_-tga.png\"><img "
                  "src=\"0001-odd__b___name_-tga.png\" width=\"128\" height=\"128\" "
                  "alt=\"TGA\"></a>"));
-    EXPECT_TRUE(contains("0.1%<div class=\"small\">1024 of&nbsp;1048576</div>"));
+    // A WAL alone does not tell its holes from its colour.
+    EXPECT_TRUE(
+        contains("0.1%<div class=\"small\">1024 of&nbsp;1048576, holes or colour: no "
+                 "source of the WAL's sides tells</div>"));
     EXPECT_TRUE(contains("mean&nbsp;12.26<div class=\"small\">blurred&nbsp;4.25</div>"));
     // Levels 1 to 3 share a column, each with its size; a row without them has a dash.
     EXPECT_TRUE(contains("<th>WAL 0</th><th>WAL 1&ndash;3</th><th>Index 255</th>"));
@@ -264,4 +267,52 @@ TEST(PreviewPage, LinksEachFrameToItsNextFramesRow) {
                         "\">water/wave2</a></div>"),
               std::string::npos);
     EXPECT_NE(page.find("id=\"" + anchor + "\">"), std::string::npos);
+}
+
+// The Index 255 column tells the holes a source asked for from opaque pixels that took 255 as
+// their colour, which a GL engine draws as holes too; a WAL without 255 says only that.
+TEST(PreviewPage, TellsHolesFromColourInTheIndex255Column) {
+    const auto use_of = [](uint64_t holes0, uint64_t colour0, uint64_t colour_mips) {
+        Index255Use use;
+        use.pixels = {1000, 250, 62, 15};
+        use.holes[0] = holes0;
+        use.colour[0] = colour0;
+        use.colour[2] = colour_mips;
+        return use;
+    };
+    struct Case {
+        const char* what;
+        std::optional<Index255Use> use;
+        uint64_t cutout;
+        std::string cell;
+    };
+    const std::vector<Case> cases = {
+        {"no 255", use_of(0, 0, 0), 0, "0.0%<div class=\"small\">0 of&nbsp;1000</div></td>"},
+        {"holes alone", use_of(120, 0, 0), 120,
+         "12.0%&nbsp;holes<div class=\"small\">120 of&nbsp;1000</div></td>"},
+        {"holes and colour", use_of(120, 30, 0), 150,
+         "12.0%&nbsp;holes, 3.0%&nbsp;colour<div class=\"small\">120 and 30 of&nbsp;1000</div>"
+         "<div class=\"note\">colour: opaque pixels a GL engine draws as holes</div></td>"},
+        {"colour at every level", use_of(0, 30, 9), 30,
+         "0.0%&nbsp;holes, 3.0%&nbsp;colour<div class=\"small\">0 and 30 of&nbsp;1000</div><div "
+         "class=\"note\">colour: opaque pixels a GL engine draws as holes; 9 more in levels "
+         "1&ndash;3</div></td>"},
+        {"colour in the mips alone", use_of(0, 0, 9), 0,
+         "0.0%&nbsp;holes<div class=\"small\">0 of&nbsp;1000</div><div class=\"note\">colour "
+         "in levels 1&ndash;3: 9 opaque pixels a GL engine draws as holes</div></td>"},
+        {"no source", std::nullopt, 150,
+         "15.0%<div class=\"small\">150 of&nbsp;1000, holes or colour: no source of the WAL's "
+         "sides tells</div></td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreviewRow row;
+        row.number = 1;
+        row.name = "a.tga";
+        row.cutout = c.cutout;
+        row.level0_pixels = 1000;
+        row.index255 = c.use;
+        const std::string page = render_page("q2", {row});
+        EXPECT_NE(page.find("<td class=\"measure\">" + c.cell), std::string::npos) << page;
+    }
 }
