@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_format.h"
 #include "core/palette/palette_choice.h"
 #include "formats/wal/wal_file.h"
 #include "support/expected_text.h"
@@ -41,10 +42,12 @@ struct Numbers {
     uint32_t value = 0;
 };
 
-// A WAL of `width` x `height` whose level bytes count up from `first`.
+// A WAL of `width` x `height` whose level 0 counts up from `first`, with the mip levels the
+// converter makes of it in the grey palette: its export converts back to it.
 std::vector<uint8_t> wal(uint32_t width, uint32_t height, uint8_t first, Numbers numbers = {}) {
-    return numbered_wal(
-        wal_test_header("x", width, height, numbers.flags, numbers.contents, numbers.value), first);
+    return converted_numbered_wal(
+        wal_test_header("x", width, height, numbers.flags, numbers.contents, numbers.value),
+        grey_ramp_palette(), first);
 }
 
 std::vector<uint8_t> level0_of(const std::vector<uint8_t>& bytes) {
@@ -432,7 +435,8 @@ TEST(Export, CommandLine) {
 
 // The promise: converting the exported folder with the same palette gives every texture's
 // level 0 back, index for index where the palette holds each colour once and colour for
-// colour (the lowest index) where it holds one twice, with the same flags, contents and value.
+// colour (the lowest index) where it holds one twice, with the same flags, contents and value;
+// where it is not all back the export says so.
 TEST(Export, ConvertingTheExportGivesTheTexturesBack) {
     struct Texture {
         std::string path;  // below the game folder; in pak0.pak when `archived`
@@ -493,10 +497,29 @@ TEST(Export, ConvertingTheExportGivesTheTexturesBack) {
                       std::make_tuple(a.width, a.height, a.flags, a.contents, a.value));
             // The cutout stays 255; every other index becomes the lowest of its colour.
             std::vector<uint8_t> expected = level0_of(texture.wal);
+            uint64_t lowered = 0;
             for (uint8_t& index : expected) {
-                index = index == 255 ? 255 : lowest_of(index);
+                const uint8_t lowest = index == 255 ? 255 : lowest_of(index);
+                lowered += lowest != index ? 1 : 0;
+                index = lowest;
             }
             EXPECT_EQ(level0_of(back), expected);
+            // Where they are all back, mip levels included, the export said nothing; else it
+            // named the texture and how many pixels of level 0 it loses.
+            const std::string shown = (texture.archived ? "pak0.pak:" : "") + texture.path;
+            const std::string warning =
+                "Warning: the TGA of " + shown + " does not convert back to the same WAL: ";
+            if (lowered == 0) {
+                EXPECT_TRUE(std::equal(back.begin() + 32, back.end(), texture.wal.begin() + 32,
+                                       texture.wal.end()));
+                EXPECT_EQ(exported.err.find(warning), std::string::npos) << exported.err;
+            } else {
+                EXPECT_NE(exported.err.find(warning +
+                                            format_text("level 0 differs in %llu pixels",
+                                                        static_cast<unsigned long long>(lowered))),
+                          std::string::npos)
+                    << exported.err;
+            }
         }
     }
 }

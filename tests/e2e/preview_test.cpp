@@ -252,7 +252,11 @@ TEST(PreviewBrowser, DemoFolderShowsEveryPictureAndTakesAScreenshot) {
                        "318; save it again from the image editor</div><div class=\"note\">TGA "
                        "not shown: TGA pixel data is cut short</div></td>"),
               std::string::npos);
-    EXPECT_NE(dom.find("Findings: 2 errors and 0 warnings in 2 of 6 textures"), std::string::npos);
+    // The brick's red averages to entry 255's own in its smallest levels.
+    EXPECT_NE(dom.find("<code>opaque-index-255</code> 10 pixels of the mip levels (none of level "
+                       "0) have index 255 where the TGA is opaque"),
+              std::string::npos);
+    EXPECT_NE(dom.find("Findings: 2 errors and 1 warning in 3 of 6 textures"), std::string::npos);
 
     const fs::path screenshot = fs::path(WALSMITH_BUILD_DIR) / "preview-demo.png";
     fs::remove(screenshot);

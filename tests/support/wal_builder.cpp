@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "common/byte_buffer.h"
 #include "common/byte_order.h"
+#include "core/palette/nearest_color.h"
 #include "formats/wal/wal_header.h"
 
 namespace walsmith {
@@ -35,6 +37,31 @@ std::vector<uint8_t> numbered_wal(const WalHeader& header, uint8_t first) {
         body[i] = static_cast<uint8_t>(first + i);
     }
     return wal_bytes(header, body);
+}
+
+std::vector<uint8_t> wal_with_mips(const WalHeader& header, std::vector<uint8_t> level0,
+                                   const Palette& palette, MipAlpha alpha) {
+    // The chain is built on rows bottom first, as a TGA holds them.
+    flip_rows(level0.data(), header.width, header.height);
+    const ColorMatcher matcher(palette);
+    const auto chain =
+        build_mip_chain(std::move(level0), header.width, header.height, matcher, alpha);
+    std::vector<uint8_t> body;
+    for (const std::vector<uint8_t>& level : *chain) {
+        body.insert(body.end(), level.begin(), level.end());
+    }
+    return wal_bytes(header, body);
+}
+
+std::vector<uint8_t> converted_numbered_wal(const WalHeader& header, const Palette& palette,
+                                            uint8_t first) {
+    std::vector<uint8_t> level0(size_t{header.width} * header.height);
+    for (size_t i = 0; i < level0.size(); ++i) {
+        level0[i] = static_cast<uint8_t>(first + i);
+    }
+    const bool holes = std::find(level0.begin(), level0.end(), kCutoutIndex) != level0.end();
+    return wal_with_mips(header, std::move(level0), palette,
+                         holes ? MipAlpha::transparent255 : MipAlpha::colour);
 }
 
 void put_le32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {

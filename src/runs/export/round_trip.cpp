@@ -101,9 +101,11 @@ std::optional<ExportedLevel> export_level0(const WalView& wal, const ColorMatche
 std::string round_trip_losses(const RoundTrip& trip) {
     std::string text;
     if (trip.differs[0]) {
+        const bool one = trip.level0_pixels == 1;
         text = format_text(
-            "level 0 differs in %llu pixels, whose colours the palette holds at a lower index too",
-            static_cast<unsigned long long>(trip.level0_pixels));
+            "level 0 differs in %llu pixel%s, whose colour%s the palette holds at a lower index "
+            "too",
+            static_cast<unsigned long long>(trip.level0_pixels), one ? "" : "s", one ? "" : "s");
     }
     std::vector<int> mips;
     for (int level = 1; level < kMipLevels; ++level) {
