@@ -5,6 +5,8 @@
 
 #include "common/text_format.h"
 #include "core/palette/palette.h"
+#include "formats/png/png_file.h"
+#include "formats/tga/tga_file.h"
 
 namespace walsmith {
 
@@ -30,10 +32,23 @@ bool uses_cutout_index(const LevelViews& levels) {
     });
 }
 
+// The pixels the source's header declares; 0 when it has none to read.
+uint64_t declared_pixels(const CheckedSource& source) {
+    if (source.format == SourceFormat::png) {
+        const PngInspection png = inspect_png(source.bytes);
+        return png.header ? uint64_t{png.header->width} * png.header->height : 0;
+    }
+    const auto tga = parse_tga(source.bytes);
+    return tga ? tga_pixel_count(tga->header) : 0;
+}
+
 // The source converted by `context`, with index 255 for transparent pixels alone when
 // `reserve255`; nothing when it does not convert.
 std::optional<ConversionPlan> converted(const CheckedSource& source,
                                         const ConversionContext& context, bool reserve255) {
+    if (declared_pixels(source) > kLargestCheckedSource) {
+        return std::nullopt;
+    }
     ConversionSettings settings = context.settings;
     settings.reserve255 = settings.reserve255 || reserve255;
     const ConversionContext own{settings, context.matcher, context.textures_folder,

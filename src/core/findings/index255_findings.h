@@ -36,14 +36,20 @@ struct CheckedSource {
     const FolderIni& ini;
 };
 
+// Sources of more pixels than this (8192 x 8192, a high-resolution source of a 4096 x 4096
+// WAL) are not converted for the finding: a picture that large would cost the check seconds
+// and gigabytes, and no game draws such a texture.
+inline constexpr uint64_t kLargestCheckedSource = uint64_t{1} << 26;
+
 // The levels of a WAL (`wal`) by its source converted by `context`, whose holes tell which of
 // the WAL's 255s are holes. A WAL without 255 needs no conversion. Nothing when the source
-// does not convert, or not to the WAL's sides (another -scale, another picture).
+// does not convert, or not to the WAL's sides (another -scale, another picture), or is larger
+// than kLargestCheckedSource.
 std::optional<Index255Use> wal_index255_use(const WalView& wal, const CheckedSource& source,
                                             const ConversionContext& context);
 
 // The levels a conversion by `context` would make of the source; nothing when it does not
-// convert.
+// convert or is larger than kLargestCheckedSource.
 std::optional<Index255Use> converted_index255_use(const CheckedSource& source,
                                                   const ConversionContext& context);
 

@@ -15,9 +15,10 @@ constexpr ProgramCommand kPreviewCommand = {
     "walsmith-preview",
     "Writes a preview page of every texture under the game folder's textures tree into\n"
     "the output folder: index.html, with what walsmith-check finds in each texture, and\n"
-    "PNG pictures of each TGA and its WAL levels 0-3, with how far level 0 lies from the\n"
-    "TGA (CIEDE2000, per pixel and blurred). A later run into the same folder removes\n"
-    "the files of this one that it does not write again.\n"
+    "PNG pictures of each TGA and its WAL levels 0-3, with its share of index 255 (holes,\n"
+    "and opaque pixels a GL engine draws as holes) and how far level 0 lies from the TGA\n"
+    "(CIEDE2000, per pixel and blurred). A later run into the same folder removes the\n"
+    "files of this one that it does not write again.\n"
     "The game folder is found as in a conversion run; without a palette option the\n"
     "palette is searched for as in a conversion run.\n"
     "\n"

@@ -294,7 +294,7 @@ std::string cutout_cell(const PreviewRow& row) {
         return format_text(
             "<td class=\"measure\">%.1f%%<div class=\"small\">%llu of&nbsp;%llu%s</div></td>",
             share(*row.cutout), count(*row.cutout), all,
-            *row.cutout == 0 ? "" : ", holes or colour: no source of the WAL's sides tells");
+            *row.cutout == 0 ? "" : ", holes and colour not told apart");
     }
     const Index255Use& use = *row.index255;
     std::string cell = format_text("<td class=\"measure\">%.1f%%&nbsp;holes", share(use.holes[0]));

@@ -75,7 +75,7 @@ WalView view_of(const std::vector<uint8_t>& wal) {
 // Before a first conversion: the default search gives entry 255's own colour 255 at every
 // level; a cutout's transparent pixels are holes and its opaque ones of that colour are
 // colour; a section's Dither= and -reserve255 keep 255 for holes; a picture the conversion
-// refuses tells nothing.
+// refuses, or one past the check's size, tells nothing.
 TEST(Index255Findings, ConvertedSourcesTellHolesFromColour) {
     Fixture fixture;
     const std::vector<uint8_t> opaque = red_tga(8, false, 0);
@@ -107,6 +107,15 @@ TEST(Index255Findings, ConvertedSourcesTellHolesFromColour) {
     fixture.ini.ini.reset();
     fixture.settings.reserve255 = true;
     EXPECT_FALSE(converted_index255_use(fixture.source(opaque), fixture.context())->has_colour());
+
+    // Past 8192 x 8192 pixels the check converts nothing, whatever the colours.
+    TgaImage huge{tga_header(kTgaTrueColorRle, 8192, 8193, 24), {}, {}, {}};
+    for (uint64_t left = uint64_t{8192} * 8193; left > 0; left -= std::min<uint64_t>(left, 128)) {
+        append_run(huge.data, static_cast<unsigned>(std::min<uint64_t>(left, 128)),
+                   {kCutoutColour[2], kCutoutColour[1], kCutoutColour[0]});
+    }
+    const std::vector<uint8_t> huge_bytes = tga_bytes(huge);
+    EXPECT_FALSE(converted_index255_use(fixture.source(huge_bytes), fixture.context()));
 
     const std::string broken = "not a PNG";
     const CheckedSource png{

@@ -93,8 +93,8 @@ TEST(PreviewPage, WritesOneEscapedRowPerTextureInWalkOrder) {
                  "alt=\"TGA\"></a>"));
     // A WAL alone does not tell its holes from its colour.
     EXPECT_TRUE(
-        contains("0.1%<div class=\"small\">1024 of&nbsp;1048576, holes or colour: no "
-                 "source of the WAL's sides tells</div>"));
+        contains("0.1%<div class=\"small\">1024 of&nbsp;1048576, holes and colour not told "
+                 "apart</div>"));
     EXPECT_TRUE(contains("mean&nbsp;12.26<div class=\"small\">blurred&nbsp;4.25</div>"));
     // Levels 1 to 3 share a column, each with its size; a row without them has a dash.
     EXPECT_TRUE(contains("<th>WAL 0</th><th>WAL 1&ndash;3</th><th>Index 255</th>"));
@@ -301,8 +301,7 @@ TEST(PreviewPage, TellsHolesFromColourInTheIndex255Column) {
          "0.0%&nbsp;holes<div class=\"small\">0 of&nbsp;1000</div><div class=\"note\">colour "
          "in levels 1&ndash;3: 9 opaque pixels a GL engine draws as holes</div></td>"},
         {"no source", std::nullopt, 150,
-         "15.0%<div class=\"small\">150 of&nbsp;1000, holes or colour: no source of the WAL's "
-         "sides tells</div></td>"},
+         "15.0%<div class=\"small\">150 of&nbsp;1000, holes and colour not told apart</div></td>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
