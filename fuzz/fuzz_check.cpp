@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The checker's findings on arbitrary bytes taken as a TGA (refusing and taking indexed ones),
 // a PNG (by its colours and by its indices), a WAL and a textureinfo.ini of a Quake II folder,
+// the index-255 finding of the bytes as a TGA the gate passes (and as its WAL),
 // and every text of them as JSON; and the sizes it reads of a PNG or a JPEG beside a WAL. The
 // ini's folder does not exist, so no section finds its TGA.
 #include <cstdint>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "common/json_text.h"
+#include "core/conversion/tga_gate.h"
 #include "core/findings/file_findings.h"
+#include "core/findings/index255_findings.h"
 #include "core/findings/ini_findings.h"
 #include "dense_png.h"
 #include "formats/jpeg/jpeg_size.h"
@@ -31,6 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_png("textures/base/wall.png", bytes, true, findings);
     }
     check_wal("textures/base/wall.wal", bytes, "base/wall", quake2, findings);
+    // The index-255 finding: the bytes as a source the gate passes, converted, and as a WAL
+    // told apart by that source.
+    if (gate_verdict(tga).check == TgaCheck::accepted) {
+        static const ColorMatcher matcher(builtin_q2_palette);
+        const ConversionSettings settings;
+        const std::string textures = "textures";
+        const ConversionContext context{settings, matcher, textures};
+        const FolderIni ini;
+        const CheckedSource source{"textures/base/wall.tga", SourceFormat::tga, bytes, ini};
+        if (const auto use = converted_index255_use(source, context)) {
+            check_index255("textures/base/wall.tga", *use, {true}, findings);
+        }
+        if (const WalParse wal = parse_wal(bytes); wal.view) {
+            wal_index255_use(*wal.view, source, context);
+        }
+    }
     check_ini(
         "no-such-folder", "textures/base/textureinfo.ini", parse_ini(bytes), {"wall"},
         [](const std::string&) { return false; }, quake2, findings);
