@@ -9,6 +9,7 @@
 #include "core/findings/finding.h"
 #include "core/loading/tga_load.h"
 #include "core/palette/nearest_color.h"
+#include "core/quantise/dither_plans.h"
 #include "formats/tga/tga_check.h"
 
 namespace walsmith {
@@ -28,6 +29,8 @@ struct CheckSettings {
     // match them (their kinds say so: FindingKind::needs_palette); null when none was found,
     // and then those findings are not made.
     const ColorMatcher* matcher = nullptr;
+    // The run's mix plans, for a texture whose section dithers (Dither=).
+    const RunDitherPlans* dither_plans = nullptr;
 };
 
 // A TGA the conversion gate refuses, with the gate's own message; for one it accepts, a

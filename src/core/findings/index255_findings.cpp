@@ -52,7 +52,7 @@ std::optional<ConversionPlan> converted(const CheckedSource& source,
     ConversionSettings settings = context.settings;
     settings.reserve255 = settings.reserve255 || reserve255;
     const ConversionContext own{settings, context.matcher, context.textures_folder,
-                                context.perceptual};
+                                context.perceptual, context.dither_plans};
     LoadedSource loaded{source.path, source.format, {source.bytes.begin(), source.bytes.end()}};
     ConversionPlan plan = plan_conversion(std::move(loaded), "", source.ini, own);
     if (!plan.converts || !plan.levels) {

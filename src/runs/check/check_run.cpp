@@ -39,8 +39,10 @@ int run_check(const CheckRunSettings& run, const std::string& rootpath, MessageS
     if (found && wants_palette(run.filter)) {
         matcher.emplace(palette);
     }
-    const CheckSettings settings{is_quake2_folder(rootpath), run.png, run.indexed, run.scale,
-                                 matcher ? &*matcher : nullptr};
+    const RunDitherPlans dither_plans(palette);
+    const CheckSettings settings{
+        is_quake2_folder(rootpath),    run.png,      run.indexed, run.scale,
+        matcher ? &*matcher : nullptr, &dither_plans};
     const std::vector<Finding> findings = reported_findings(
         survey_findings(survey_textures(rootpath + "/textures", run.png), settings), run.filter);
     sink.out(run.json ? render_findings_json(rootpath, findings) : render_findings_text(findings));

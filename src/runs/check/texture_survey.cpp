@@ -281,7 +281,8 @@ std::optional<Index255Use> index255_use(const FoundTexture& texture,
     conversion.png = settings.png;
     conversion.indexed = settings.indexed;
     conversion.scale = settings.scale;
-    const ConversionContext context{conversion, *settings.matcher, textures_folder};
+    const ConversionContext context{conversion, *settings.matcher, textures_folder, nullptr,
+                                    settings.dither_plans};
     const CheckedSource checked{file.path, texture.png ? SourceFormat::png : SourceFormat::tga,
                                 source, ini};
     return view ? wal_index255_use(*view, checked, context)

@@ -67,20 +67,23 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
         return 1;
     }
     PngCompressors compressors;
-    // The matchers of the findings and of -compare, shared by the workers as a conversion run
-    // shares its own.
+    // The matchers and mix plans of the findings and of -compare, shared by the workers as a
+    // conversion run shares its own; the plans are made when a texture first dithers.
     const ColorMatcher rgb(palette);
+    const RunDitherPlans dither_plans(palette);
     std::optional<PerceptualMatcher> perceptual;
-    std::optional<RunDitherPlans> dither_plans;
     std::optional<ModeMatchers> modes;
     if (!options.compare.empty()) {
-        modes.emplace(ModeMatchers{rgb, perceptual.emplace(palette), options.compare,
-                                   &dither_plans.emplace(palette)});
+        modes.emplace(
+            ModeMatchers{rgb, perceptual.emplace(palette), options.compare, &dither_plans});
     }
     const PreviewSettings settings{
-        rootpath,    options.output,
-        palette,     {is_quake2_folder(rootpath), options.png, options.indexed, 1, &rgb},
-        compressors, modes ? &*modes : nullptr};
+        rootpath,
+        options.output,
+        palette,
+        {is_quake2_folder(rootpath), options.png, options.indexed, 1, &rgb, &dither_plans},
+        compressors,
+        modes ? &*modes : nullptr};
     std::optional<PreviewRows> rows =
         preview_tree(textures, settings, start_workers(options.jobs, sink), options.progress, sink);
     if (!rows) {
