@@ -40,11 +40,14 @@ bool is_power_of_two(uint32_t v) {
 }
 
 // A PNG's picture as the conversion reads it; nothing after the one message of a file the
-// decoder refuses. The file's bytes are let go once decoded.
-std::optional<SourceImage> png_source(const std::string& path, std::vector<uint8_t>& bytes,
-                                      bool indexed, MessageSink& sink) {
+// decoder refuses. The file's bytes are let go once decoded, when they are `owned`.
+std::optional<SourceImage> png_source(const std::string& path, std::span<const uint8_t> bytes,
+                                      std::vector<uint8_t>* owned, bool indexed,
+                                      MessageSink& sink) {
     PngDecode decode = decode_png(bytes);
-    free_buffer(bytes);
+    if (owned != nullptr) {
+        free_buffer(*owned);
+    }
     PngSourceRead read = read_png_source(std::move(decode), indexed);
     if (!read.image) {
         sink.err(format_text("Error: %s: %s\n", path.c_str(), png_fault_reason(read.fault)));
@@ -219,19 +222,38 @@ std::optional<SourceImage> tga_source_image(const std::string& path, std::span<c
     return image;
 }
 
-ConversionPlan plan_conversion(LoadedSource source, const std::string& wal_path,
-                               const FolderIni& ini, const ConversionContext& context) {
+namespace {
+
+// The plan of a source whose bytes are `owned` by the plan, or else the caller's.
+ConversionPlan plan_source(const std::string& path, SourceFormat format,
+                           std::span<const uint8_t> bytes, std::vector<uint8_t>* owned,
+                           const std::string& wal_path, const FolderIni& ini,
+                           const ConversionContext& context) {
     ConversionPlan plan;
     plan.wal_path = wal_path;
     const bool indexed = context.settings.indexed;
-    std::optional<SourceImage> image =
-        source.format == SourceFormat::png
-            ? png_source(source.path, source.bytes, indexed, plan.messages)
-            : tga_source_image(source.path, source.bytes, indexed, plan.messages);
+    std::optional<SourceImage> image = format == SourceFormat::png
+                                           ? png_source(path, bytes, owned, indexed, plan.messages)
+                                           : tga_source_image(path, bytes, indexed, plan.messages);
     if (image) {
-        plan_image(source.path, std::move(*image), std::move(source.bytes), ini, context, plan);
+        std::vector<uint8_t> kept = owned != nullptr ? std::move(*owned) : std::vector<uint8_t>{};
+        plan_image(path, std::move(*image), std::move(kept), ini, context, plan);
     }
     return plan;
+}
+
+}  // namespace
+
+ConversionPlan plan_conversion(LoadedSource source, const std::string& wal_path,
+                               const FolderIni& ini, const ConversionContext& context) {
+    return plan_source(source.path, source.format, source.bytes, &source.bytes, wal_path, ini,
+                       context);
+}
+
+ConversionPlan plan_conversion(const std::string& path, SourceFormat format,
+                               std::span<const uint8_t> bytes, const FolderIni& ini,
+                               const ConversionContext& context) {
+    return plan_source(path, format, bytes, nullptr, "", ini, context);
 }
 
 }  // namespace walsmith

@@ -91,6 +91,12 @@ struct ConversionPlan {
 ConversionPlan plan_conversion(LoadedSource source, const std::string& wal_path,
                                const FolderIni& ini, const ConversionContext& context);
 
+// The same plan of a source whose bytes the caller keeps, for a check that converts in
+// memory and writes nothing (no WAL path).
+ConversionPlan plan_conversion(const std::string& path, SourceFormat format,
+                               std::span<const uint8_t> bytes, const FolderIni& ini,
+                               const ConversionContext& context);
+
 // A TGA's picture as the conversion reads it once the gate has passed it (a colour-mapped one
 // by its indices with `indexed`), its pixels a view of `bytes` (or of its own buffer);
 // nothing after the message into `sink`, if any, of a picture it refuses.

@@ -53,8 +53,8 @@ std::optional<ConversionPlan> converted(const CheckedSource& source,
     settings.reserve255 = settings.reserve255 || reserve255;
     const ConversionContext own{settings, context.matcher, context.textures_folder,
                                 context.perceptual, context.dither_plans};
-    LoadedSource loaded{source.path, source.format, {source.bytes.begin(), source.bytes.end()}};
-    ConversionPlan plan = plan_conversion(std::move(loaded), "", source.ini, own);
+    ConversionPlan plan =
+        plan_conversion(source.path, source.format, source.bytes, source.ini, own);
     if (!plan.converts || !plan.levels) {
         return std::nullopt;
     }
