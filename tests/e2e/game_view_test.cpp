@@ -404,9 +404,7 @@ TEST(GameView, ThePreviewTellsHolesFromColour) {
         << fence;
     EXPECT_EQ(fence.find("opaque-index-255"), std::string::npos);
     const std::string lone = row("lone.wal");
-    EXPECT_NE(lone.find(", holes and colour not told apart</div>"),
-              std::string::npos)
-        << lone;
+    EXPECT_NE(lone.find(", holes and colour not told apart</div>"), std::string::npos) << lone;
     EXPECT_EQ(lone.find("opaque-index-255"), std::string::npos);
 }
 
