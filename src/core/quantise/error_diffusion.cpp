@@ -181,27 +181,26 @@ struct ColourWay {
 };
 
 // The ways of a level's colours, each worked out once: a table of small slots (the colour
-// with a mark that it is filled, and where its way is), about one per pixel up to 16384, over
-// the ways in the order they were met.
+// with a mark that it is filled, and where its way is) that grows to stay at most half full,
+// over the ways in the order they were met.
 class ColourWays {
   public:
-    explicit ColourWays(size_t pixels) {
-        unsigned bits = 8;
-        while (bits < 14 && (size_t{1} << bits) < pixels) {
-            ++bits;
-        }
-        shift_ = 32 - bits;
-        slots_.assign(size_t{1} << bits, Slot{});
-    }
     template <typename Make>
     const ColourWay& of(uint32_t colour, Make&& make) {
-        Slot& slot = slots_[(colour * 0x9E3779B1u) >> shift_];
-        if (slot.key != (colour | kFilled)) [[unlikely]] {
-            slot.key = colour | kFilled;
-            slot.way = static_cast<uint32_t>(ways_.size());
-            ways_.push_back(make(colour));
+        const uint32_t key = colour | kFilled;
+        for (size_t slot = slot_of(colour);; slot = (slot + 1) & mask_) {
+            if (slots_[slot].key == key) [[likely]] {
+                return ways_[slots_[slot].way];
+            }
+            if (slots_[slot].key == 0) {
+                slots_[slot] = {key, static_cast<uint32_t>(ways_.size())};
+                ways_.push_back(make(colour));
+                if (2 * ways_.size() > slots_.size()) {
+                    grow();
+                }
+                return ways_.back();
+            }
         }
-        return ways_[slot.way];
     }
 
   private:
@@ -210,8 +209,24 @@ class ColourWays {
         uint32_t key = 0;
         uint32_t way = 0;
     };
-    unsigned shift_ = 0;
-    std::vector<Slot> slots_;
+    size_t slot_of(uint32_t colour) const { return ((colour * 0x9E3779B1u) >> 12) & mask_; }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.key != 0) {
+                size_t at = slot_of(slot.key & 0xFFFFFF);
+                while (slots_[at].key != 0) {
+                    at = (at + 1) & mask_;
+                }
+                slots_[at] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_ = std::vector<Slot>(4096);
+    size_t mask_ = 4095;
     std::vector<ColourWay> ways_;
 };
 
@@ -271,7 +286,7 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
         }
         return way;
     };
-    ColourWays ways(targets.colours.size());
+    ColourWays ways;
     const uint32_t width = targets.width;
     const std::vector<uint8_t> contrast = contrasts(targets);
     // The error carried to this row and to the next, three channels a pixel, with a pixel of
