@@ -37,14 +37,4 @@ std::string tga_name(const std::string& wal_name) {
     return replace_extension(wal_name, ".tga");
 }
 
-std::map<std::string, std::string> tga_wal_names(const std::vector<WalkEntry>& entries) {
-    std::map<std::string, std::string> wals;
-    for (const WalkEntry& entry : entries) {
-        if (entry.status && !entry.status->is_folder && has_tga_extension(entry.name)) {
-            wals.try_emplace(wal_path(entry.name), entry.path);
-        }
-    }
-    return wals;
-}
-
 }  // namespace walsmith

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
-
-#include "common/folder_walk.h"
 
 namespace walsmith {
 
@@ -29,10 +25,5 @@ std::string wal_json_path(const std::string& source_path);
 
 // The TGA a WAL name gives: its extension replaced by ".tga".
 std::string tga_name(const std::string& wal_name);
-
-// The WALs that a folder's TGA files write, by name (wal_path of the TGA's name), each with
-// the path of the first TGA that writes it. With -png a PNG that would write one of them is
-// passed over: the TGA wins.
-std::map<std::string, std::string> tga_wal_names(const std::vector<WalkEntry>& entries);
 
 }  // namespace walsmith

@@ -12,6 +12,7 @@
 #include "common/size_limit.h"
 #include "common/text_format.h"
 #include "core/conversion/conversion_plan.h"
+#include "core/conversion/texture_decision.h"
 #include "core/findings/index255_findings.h"
 #include "core/findings/ini_findings.h"
 #include "core/findings/name_findings.h"
@@ -47,12 +48,12 @@ bool is_file(const std::optional<FileStatus>& status) {
 
 // What the walk knows of a folder being walked.
 struct ListedFolder {
-    std::shared_ptr<const SurveyIni> ini;         // its textureinfo.ini, if it has one
-    std::set<std::string> claimed;                // the WAL names its TGAs (and PNGs) write
-    std::set<std::string> sections;               // the sections the converter looks them up by
-    std::map<std::string, std::string> tga_wals;  // the WAL names its TGAs write (tga_wal_names)
-    // With -png, the PNGs that a TGA's WAL passes over, by WAL name, until the first TGA of
-    // the name takes them.
+    std::shared_ptr<const SurveyIni> ini;  // its textureinfo.ini, if it has one
+    SourceFolder sources;
+    std::set<std::string> claimed;   // the WALs its TGAs (and PNGs) write
+    std::set<std::string> sections;  // the sections the converter looks them up by
+    // With -png, the PNGs that a TGA's WAL passes over, by WAL, until the first TGA of the WAL
+    // takes them.
     std::map<std::string, std::vector<FoundFile>> passed_over;
 };
 
@@ -73,28 +74,26 @@ std::shared_ptr<const SurveyIni> read_survey_ini(const std::string& folder) {
 
 struct SurveyWalk {
     TextureSurvey& survey;
-    const std::string& textures_folder;
+    const SourceRules rules;            // the conversion's, which never skips a texture
     std::vector<ListedFolder> folders;  // the folders being walked, innermost last
 
-    bool is_png(const WalkEntry& entry) const {
-        return survey.png && has_png_extension(entry.name);
+    TextureDecision decide(const ListedFolder& listed, const WalkEntry& entry) const {
+        return decide_texture(listed.sources, entry, rules, path_exists);
     }
 
     void folder_listed(const std::string& folder, const std::vector<WalkEntry>& entries) {
         ListedFolder& listed = folders.emplace_back();
         listed.ini = read_survey_ini(folder);
-        listed.tga_wals = tga_wal_names(entries);
+        listed.sources = source_folder(folder, entries, rules);
         for (const WalkEntry& entry : entries) {
-            if (is_file(entry.status) && (has_tga_extension(entry.name) || is_png(entry))) {
-                listed.claimed.insert(wal_path(entry.name));
-                listed.sections.insert(
-                    texture_section_name(derive_texture_name(entry.path, textures_folder)));
+            const TextureDecision decision = decide(listed, entry);
+            if (decision.verdict == TextureVerdict::not_source) {
+                continue;
             }
-        }
-        for (const WalkEntry& entry : entries) {
-            if (is_file(entry.status) && is_png(entry) &&
-                listed.tga_wals.count(wal_path(entry.name)) != 0) {
-                listed.passed_over[wal_path(entry.name)].push_back(
+            listed.claimed.insert(decision.wal_path);
+            listed.sections.insert(decision.section);
+            if (decision.verdict == TextureVerdict::passed_over) {
+                listed.passed_over[decision.wal_path].push_back(
                     {entry.path, entry.relative, *entry.status});
             }
         }
@@ -106,29 +105,40 @@ struct SurveyWalk {
         }
         ListedFolder& listed = folders.back();
         FoundFile found{entry.path, entry.relative, *entry.status};
-        std::string name = derive_texture_name(entry.path, textures_folder);
-        const bool png = is_png(entry);
-        const std::string wal_name = wal_path(entry.name);
-        if (png && listed.tga_wals.count(wal_name) != 0) {
-            return;  // the first TGA of its WAL name tells of it
+        TextureDecision decision = decide(listed, entry);
+        switch (decision.verdict) {
+            case TextureVerdict::passed_over:
+                return;  // the first TGA of its WAL tells of it
+            case TextureVerdict::not_source:
+                if (has_wal_extension(entry.name) && listed.claimed.count(entry.path) == 0) {
+                    survey.items.emplace_back(
+                        FoundTexture{derive_texture_name(entry.path, rules.textures_folder),
+                                     std::nullopt,
+                                     std::move(found),
+                                     false,
+                                     {},
+                                     listed.ini});
+                }
+                return;
+            case TextureVerdict::skipped_existing:
+            case TextureVerdict::converts:
+                break;
         }
-        if (has_tga_extension(entry.name) || png) {
-            FoundTexture texture{std::move(name), std::move(found), std::nullopt, png, {},
-                                 listed.ini};
-            if (const auto pngs = listed.passed_over.find(wal_name);
-                pngs != listed.passed_over.end()) {
-                texture.passed_over = std::move(pngs->second);
-                listed.passed_over.erase(pngs);
-            }
-            std::string wal = wal_path(entry.path);
-            if (const auto status = file_status(wal); is_file(status)) {
-                texture.wal = FoundFile{std::move(wal), wal_path(entry.relative), *status};
-            }
-            survey.items.emplace_back(std::move(texture));
-        } else if (has_wal_extension(entry.name) && listed.claimed.count(entry.name) == 0) {
-            survey.items.emplace_back(FoundTexture{
-                std::move(name), std::nullopt, std::move(found), false, {}, listed.ini});
+        FoundTexture texture{std::move(decision.name),
+                             std::move(found),
+                             std::nullopt,
+                             decision.format == SourceFormat::png,
+                             {},
+                             listed.ini};
+        if (const auto pngs = listed.passed_over.find(decision.wal_path);
+            pngs != listed.passed_over.end()) {
+            texture.passed_over = std::move(pngs->second);
+            listed.passed_over.erase(pngs);
         }
+        if (const auto status = file_status(decision.wal_path); is_file(status)) {
+            texture.wal = FoundFile{decision.wal_path, wal_path(entry.relative), *status};
+        }
+        survey.items.emplace_back(std::move(texture));
     }
 
     void folder_done(const std::string& folder) {
@@ -298,7 +308,7 @@ TgaLoad load_tga_for_check(const std::string& path, const CheckSettings& setting
 
 TextureSurvey survey_textures(const std::string& textures_folder, bool png) {
     TextureSurvey survey{textures_folder, {}, png};
-    SurveyWalk walk{survey, textures_folder, {}};
+    SurveyWalk walk{survey, {textures_folder, png, false}, {}};
     walk_tree(textures_folder, walk);
     return survey;
 }

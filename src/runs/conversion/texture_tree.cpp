@@ -9,9 +9,8 @@
 #include "common/message_sink.h"
 #include "common/ordered_jobs.h"
 #include "common/text_format.h"
-#include "core/texture/texture_files.h"
+#include "core/conversion/texture_decision.h"
 #include "core/texture/texture_info.h"
-#include "core/texture/texture_name.h"
 
 namespace walsmith {
 
@@ -20,28 +19,20 @@ namespace {
 // What one TGA (or PNG) of the walk came to: its messages and the counter it adds to.
 struct TextureOutcome {
     std::string source_path;
+    std::string stored_name;  // a converted texture's
     BufferSink messages;
     int32_t ConvertCounters::*counter = nullptr;
     bool ini_found = false;
     WriteFailures write_failures;
 };
 
-// A converted texture whose stored name an earlier one of the run already has is reported
-// here, in walk order, so that the report does not depend on the number of workers.
-void check_stored_name(TextureWalk& walk, const std::string& source_path) {
-    const std::string name =
-        stored_texture_name(derive_texture_name(source_path, walk.run.game.textures));
-    const auto [earlier, first] = walk.stored_names.try_emplace(name, source_path);
-    if (!first) {
-        walk.run.sink.err(format_text("Warning: %s and %s are both stored as texture name '%s'\n",
-                                      earlier->second.c_str(), source_path.c_str(), name.c_str()));
-    }
-}
-
 void deliver(TextureWalk& walk, TextureOutcome& outcome) {
     outcome.messages.replay(walk.run.sink);
     if (outcome.counter == &ConvertCounters::converted) {
-        check_stored_name(walk, outcome.source_path);
+        if (const auto clash =
+                enter_stored_name(walk.stored_names, outcome.stored_name, outcome.source_path)) {
+            walk.run.sink.err(*clash);
+        }
     }
     if (outcome.counter != nullptr) {
         ++(walk.counters.*outcome.counter);
@@ -50,11 +41,12 @@ void deliver(TextureWalk& walk, TextureOutcome& outcome) {
     add_write_failures(walk.write_failures, outcome.write_failures);
 }
 
-TextureOutcome convert_one(SourceFormat format, const std::string& path, const std::string& wal,
+TextureOutcome convert_one(const TextureDecision& decision, const std::string& path,
                            const FolderIni& ini, const ConversionRun& shared,
                            MemoryBudget& budget) {
     TextureOutcome outcome;
     outcome.source_path = path;
+    outcome.stored_name = decision.stored_name;
     ConversionRun run{shared.settings,
                       shared.matcher,
                       outcome.messages,
@@ -64,97 +56,90 @@ TextureOutcome convert_one(SourceFormat format, const std::string& path, const s
                       {},
                       &budget,
                       shared.dither_plans};
-    const bool converted = format == SourceFormat::png ? convert_png_file(path, wal, ini, run)
-                                                       : convert_tga_file(path, wal, ini, run);
+    const std::string& wal = decision.wal_path;
+    const bool converted = decision.format == SourceFormat::png
+                               ? convert_png_file(path, wal, ini, run)
+                               : convert_tga_file(path, wal, ini, run);
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
     outcome.ini_found = run.ini_found;
     outcome.write_failures = std::move(run.write_failures);
     return outcome;
 }
 
+// A folder being walked: what its listing tells the decisions, and its textureinfo.ini once
+// its first texture that converts is met.
+struct WalkedFolder {
+    SourceFolder sources;
+    std::shared_ptr<const FolderIni> ini;
+};
+
 // The walk in progress: it decides in walk order and hands conversions to the jobs.
 struct TextureVisitor {
     TextureWalk& walk;
+    const SourceRules rules;
     // What the textures being converted may hold at once, however many workers convert them.
     MemoryBudget& budget;
     OrderedJobs<TextureOutcome> jobs;
     // The last ticket that writes each WAL path: a later TGA of the same name waits for it,
     // so "-skipoverwrite" and the last writer come out as in a sequential walk.
     std::unordered_map<std::string, size_t> writers;
-    // The textureinfo.ini of the folder being walked, read when its first TGA is met.
-    std::unordered_map<std::string, std::shared_ptr<const FolderIni>> folder_inis;
-    // With -png, for each folder being walked, the WALs its TGAs write, each with the first
-    // TGA that writes it: a PNG that would write one of them is passed over.
-    std::vector<std::map<std::string, std::string>> tga_wals;
+    std::vector<WalkedFolder> folders;  // the folders being walked, innermost last
 
-    std::shared_ptr<const FolderIni> ini_of(const std::string& folder) {
-        auto& ini = folder_inis[folder];
-        if (!ini) {
-            ini = std::make_shared<const FolderIni>(read_folder_ini(folder, walk.run.settings));
-            // Once for the file, before the first texture that reads it.
-            if (ini->ini && !ini->ini->leading.empty()) {
-                TextureOutcome outcome;
-                warn_of_leading_lines(*ini->ini, folder, outcome.messages);
-                jobs.submit_done(std::move(outcome));
-            }
-        }
-        return ini;
-    }
-
-    void folder_listed(const std::string&, const std::vector<WalkEntry>& entries) {
-        if (!walk.run.settings.png) {
-            return;
-        }
-        tga_wals.push_back(tga_wal_names(entries));
-    }
-
-    void folder_done(const std::string& folder) {
-        folder_inis.erase(folder);
-        if (walk.run.settings.png) {
-            tga_wals.pop_back();
-        }
-    }
-
-    void file(const WalkEntry& entry) {
-        if (!entry.status) {
-            return;
-        }
-        const ConversionRun& run = walk.run;
-        SourceFormat format = SourceFormat::tga;
-        if (run.settings.png && has_png_extension(entry.name)) {
-            format = SourceFormat::png;
-        } else if (!has_tga_extension(entry.name)) {
-            return;
-        }
-        std::string wal = wal_path(entry.path);
-        if (format == SourceFormat::png) {
-            if (const auto tga = tga_wals.back().find(wal_path(entry.name));
-                tga != tga_wals.back().end()) {
-                TextureOutcome outcome;
-                outcome.messages.err(format_text("Warning: %s and %s both make %s; converting %s\n",
-                                                 entry.path.c_str(), tga->second.c_str(),
-                                                 wal.c_str(), tga->second.c_str()));
-                jobs.submit_done(std::move(outcome));
-                return;
-            }
-        }
+    void wait_for_writer(const std::string& wal) {
         if (const auto earlier = writers.find(wal); earlier != writers.end()) {
             jobs.wait_for(earlier->second);
         }
-        if (run.settings.skip_overwrite && path_exists(wal)) {
-            TextureOutcome outcome;
-            outcome.messages.err(
-                format_text("Skipping %s (WAL exists: %s)\n", entry.path.c_str(), wal.c_str()));
-            outcome.counter = &ConvertCounters::skipped_existing;
-            jobs.submit_done(std::move(outcome));
-            return;
+    }
+
+    std::shared_ptr<const FolderIni> ini_of(WalkedFolder& folder) {
+        if (!folder.ini) {
+            folder.ini = std::make_shared<const FolderIni>(
+                read_folder_ini(folder.sources.path, walk.run.settings));
+            // Once for the file, before the first texture that reads it.
+            if (folder.ini->ini && !folder.ini->ini->leading.empty()) {
+                TextureOutcome outcome;
+                warn_of_leading_lines(*folder.ini->ini, folder.sources.path, outcome.messages);
+                jobs.submit_done(std::move(outcome));
+            }
         }
-        const size_t folder_end = entry.path.size() - entry.name.size() - 1;
-        auto ini = ini_of(entry.path.substr(0, folder_end));
+        return folder.ini;
+    }
+
+    void folder_listed(const std::string& folder, const std::vector<WalkEntry>& entries) {
+        folders.push_back({source_folder(folder, entries, rules), nullptr});
+    }
+
+    void folder_done(const std::string&) { folders.pop_back(); }
+
+    void file(const WalkEntry& entry) {
+        TextureDecision decision =
+            decide_texture(folders.back().sources, entry, rules, [this](const std::string& wal) {
+                wait_for_writer(wal);
+                return path_exists(wal);
+            });
+        switch (decision.verdict) {
+            case TextureVerdict::not_source:
+                return;
+            case TextureVerdict::passed_over:
+            case TextureVerdict::skipped_existing: {
+                TextureOutcome outcome;
+                outcome.messages = std::move(decision.messages);
+                if (decision.verdict == TextureVerdict::skipped_existing) {
+                    outcome.counter = &ConvertCounters::skipped_existing;
+                }
+                jobs.submit_done(std::move(outcome));
+                return;
+            }
+            case TextureVerdict::converts:
+                break;
+        }
+        wait_for_writer(decision.wal_path);
+        auto ini = ini_of(folders.back());
+        std::string wal = decision.wal_path;
         const size_t ticket = jobs.submit(
-            [format, path = entry.path, wal, ini = std::move(ini), &run, &budget = budget] {
-                return convert_one(format, path, wal, *ini, run, budget);
-            },
+            [decision = std::move(decision), path = entry.path, ini = std::move(ini),
+             &run = walk.run,
+             &budget = budget] { return convert_one(decision, path, *ini, run, budget); },
             entry.status->size);
         writers[std::move(wal)] = ticket;
     }
@@ -166,10 +151,10 @@ void convert_tree(const std::string& folder, TextureWalk& walk) {
     MemoryBudget budget(run_memory_budget());
     TextureVisitor visitor{
         walk,
+        source_rules(walk.run.settings, folder),
         budget,
         OrderedJobs<TextureOutcome>(walk.workers, size_t{walk.workers} * kResultsPerWorker,
                                     [&walk](TextureOutcome& outcome) { deliver(walk, outcome); }),
-        {},
         {},
         {}};
     walk_tree(folder, visitor);

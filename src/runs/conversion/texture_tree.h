@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
+#include "core/conversion/texture_decision.h"
 #include "runs/conversion/convert_texture.h"
 
 namespace walsmith {
@@ -25,12 +25,11 @@ struct TextureWalk {
     ConvertCounters counters;
     unsigned workers = 1;
     WriteFailures write_failures;  // in walk order
-    // Each stored texture name with the first TGA (or PNG) converted under it, in walk order.
-    std::unordered_map<std::string, std::string> stored_names;
+    StoredNames stored_names;      // entered in walk order
 };
 
-// Converts every TGA below `folder` in walk order, and with -png every PNG that no TGA of
-// its folder writes the WAL of.
+// Converts every TGA below `folder` (the game's textures folder) in walk order, and with -png
+// every PNG that no TGA of its folder writes the WAL of, each as decide_texture decides.
 void convert_tree(const std::string& folder, TextureWalk& walk);
 
 }  // namespace walsmith

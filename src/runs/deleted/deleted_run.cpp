@@ -9,6 +9,7 @@
 #include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
+#include "core/conversion/texture_decision.h"
 #include "core/texture/texture_files.h"
 #include "runs/conversion/conversion_run.h"
 #include "runs/conversion/convert_texture.h"
@@ -20,13 +21,14 @@ namespace {
 
 struct DeleteVisitor {
     const DeleteTargets& targets;
+    const SourceRules rules;
     const std::string& real_game;
     MessageSink& sink;
     ConvertCounters counters;
 
+    // Every source's outputs go, a PNG's too when a TGA of its folder wins its WAL.
     void file(const WalkEntry& entry) {
-        if (!entry.status ||
-            !(has_tga_extension(entry.name) || (targets.png && has_png_extension(entry.name)))) {
+        if (!source_format(entry, rules)) {
             return;
         }
         bool refused = false;
@@ -48,7 +50,7 @@ struct DeleteVisitor {
 int run_deleted(const DeleteTargets& targets, const std::string& rootpath,
                 const std::string& run_date, MessageSink& sink) {
     const GameFolder game = locate_game_folder(rootpath);
-    DeleteVisitor visitor{targets, game.real_path, sink, {}};
+    DeleteVisitor visitor{targets, {game.textures, targets.png, false}, game.real_path, sink, {}};
     if (textures_folder_present(rootpath, sink)) {
         walk_tree(game.textures, visitor);
     }
