@@ -19,17 +19,14 @@ struct WalkEntry {
     std::optional<FileStatus> status;  // nothing when the status query failed
 };
 
-namespace walk_detail {
-
-template <typename Visitor>
-void walk_folder(const std::string& folder, const std::string& relative, FolderTrail& trail,
-                 Visitor& visitor) {
-    // The folder stays on the trail while its entries are walked, so a link back to it is
-    // not entered again.
-    const TrailStep step(trail, folder);
-    const auto names = step.entered() ? list_folder(folder) : std::nullopt;
+// The entries of `folder` (whose path below the walk's root is `relative`, "" for the root)
+// as the walk meets them, in the platform's listing order; nothing when it cannot be listed.
+// A run that looks at one folder again lists it so too.
+inline std::optional<std::vector<WalkEntry>> list_walk_entries(const std::string& folder,
+                                                               const std::string& relative) {
+    const auto names = list_folder(folder);
     if (!names) {
-        return;
+        return std::nullopt;
     }
     std::vector<WalkEntry> entries;
     entries.reserve(names->size());
@@ -39,6 +36,22 @@ void walk_folder(const std::string& folder, const std::string& relative, FolderT
         entries.push_back({name, std::move(path), relative.empty() ? name : relative + "/" + name,
                            std::move(status)});
     }
+    return entries;
+}
+
+namespace walk_detail {
+
+template <typename Visitor>
+void walk_folder(const std::string& folder, const std::string& relative, FolderTrail& trail,
+                 Visitor& visitor) {
+    // The folder stays on the trail while its entries are walked, so a link back to it is
+    // not entered again.
+    const TrailStep step(trail, folder);
+    const auto listed = step.entered() ? list_walk_entries(folder, relative) : std::nullopt;
+    if (!listed) {
+        return;
+    }
+    const std::vector<WalkEntry>& entries = *listed;
     if constexpr (requires { visitor.folder_listed(folder, entries); }) {
         visitor.folder_listed(folder, entries);
     }
