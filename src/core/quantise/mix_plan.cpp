@@ -324,16 +324,20 @@ MixPlan plan_mix(const MixPalette& palette, uint8_t r, uint8_t g, uint8_t b, Mix
         measure = rgb_form(r, g, b);
     }
     plan.metric = packed(measure);
-    std::fill(plan.distance.begin(), plan.distance.end(), std::numeric_limits<float>::infinity());
+    for (MixGroup& four : plan.groups) {
+        four.distance.fill(std::numeric_limits<float>::infinity());
+    }
     for (size_t i = 0; i < static_cast<size_t>(plan.count); ++i) {
         const uint8_t entry = plan.entries[i];
         const Vector& e = palette.linear[entry];
         const Vector slope =
             form_times(plan.metric, {centre[0] - e[0], centre[1] - e[1], centre[2] - e[2]});
-        plan.distance[i] = static_cast<float>(rule_distance(palette, rule, r, g, b, entry));
-        plan.slope_red[i] = static_cast<float>(2.0 * slope[0]);
-        plan.slope_green[i] = static_cast<float>(2.0 * slope[1]);
-        plan.slope_blue[i] = static_cast<float>(2.0 * slope[2]);
+        MixGroup& four = plan.groups[i / 4];
+        const size_t lane = i % 4;
+        four.distance[lane] = static_cast<float>(rule_distance(palette, rule, r, g, b, entry));
+        four.slope_red[lane] = static_cast<float>(2.0 * slope[0]);
+        four.slope_green[lane] = static_cast<float>(2.0 * slope[1]);
+        four.slope_blue[lane] = static_cast<float>(2.0 * slope[2]);
     }
     plan.mixes = true;
     return plan;

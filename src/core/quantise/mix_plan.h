@@ -46,14 +46,19 @@ inline constexpr int kMixCandidates = 16;
 // is affine in w: distance + slope . (w - c0); for the pixel's own nearest entry the same with
 // its own distance (OwnScore). Without error a pixel takes its own nearest entry. The
 // candidates' terms are kept a lane each, four to a group, unused lanes never least.
+// Four candidates' terms, in one cache line: a pixel's choice reads a line a group.
+struct alignas(64) MixGroup {
+    std::array<float, 4> distance{};
+    std::array<float, 4> slope_red{};
+    std::array<float, 4> slope_green{};
+    std::array<float, 4> slope_blue{};
+};
+
 struct MixPlan {
+    std::array<MixGroup, kMixCandidates / 4> groups{};
     bool mixes = false;  // some mix of the entries comes nearer than the nearest entry alone
     int count = 0;
     std::array<uint8_t, kMixCandidates> entries{};
-    alignas(16) std::array<float, kMixCandidates> distance{};
-    alignas(16) std::array<float, kMixCandidates> slope_red{};
-    alignas(16) std::array<float, kMixCandidates> slope_green{};
-    alignas(16) std::array<float, kMixCandidates> slope_blue{};
     // The rule's squared distance near the plan's colour, in linear light: xx, xy, xz, yy, yz,
     // zz.
     std::array<double, 6> metric{};
@@ -97,17 +102,19 @@ inline uint8_t mix_choice(const MixPlan& plan, const OwnScore& own,
     const __m128 g4 = _mm_set1_ps(green);
     const __m128 b4 = _mm_set1_ps(blue);
     for (size_t group = 0; group < groups; ++group) {
-        const size_t at = group * 4;
-        __m128 score = _mm_add_ps(_mm_load_ps(&plan.distance[at]),
-                                  _mm_mul_ps(_mm_load_ps(&plan.slope_red[at]), r4));
-        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(&plan.slope_green[at]), g4));
-        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(&plan.slope_blue[at]), b4));
-        _mm_store_ps(&scores[at], score);
+        const MixGroup& four = plan.groups[group];
+        __m128 score = _mm_add_ps(_mm_load_ps(four.distance.data()),
+                                  _mm_mul_ps(_mm_load_ps(four.slope_red.data()), r4));
+        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(four.slope_green.data()), g4));
+        score = _mm_add_ps(score, _mm_mul_ps(_mm_load_ps(four.slope_blue.data()), b4));
+        _mm_store_ps(&scores[group * 4], score);
     }
 #else
     for (size_t i = 0; i < groups * 4; ++i) {
-        scores[i] = plan.distance[i] + plan.slope_red[i] * red + plan.slope_green[i] * green +
-                    plan.slope_blue[i] * blue;
+        const MixGroup& four = plan.groups[i / 4];
+        const size_t lane = i % 4;
+        scores[i] = four.distance[lane] + four.slope_red[lane] * red +
+                    four.slope_green[lane] * green + four.slope_blue[lane] * blue;
     }
 #endif
     // The least of the others without a branch on the scores, which no predictor can follow.
