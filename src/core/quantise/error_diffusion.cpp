@@ -139,7 +139,7 @@ class FrequentColours {
         }
         for (const auto& [colour, count] : counts) {
             if (count >= threshold_) {
-                index_.emplace(colour, index_.size());
+                index_.emplace(colour, Frequent{index_.size(), count});
             }
         }
     }
@@ -150,13 +150,13 @@ class FrequentColours {
             return -1;
         }
         const auto found = index_.find(colour);
-        return found == index_.end() ? -1 : static_cast<int>(found->second);
+        return found == index_.end() ? -1 : static_cast<int>(found->second.place);
     }
-    // Each frequent colour with its place.
+    // Each frequent colour with its place and its count of pixels.
     template <typename Visit>
     void each(Visit&& visit) const {
-        for (const auto& [colour, place] : index_) {
-            visit(colour, place);
+        for (const auto& [colour, frequent] : index_) {
+            visit(colour, frequent.place, frequent.count);
         }
     }
 
@@ -169,10 +169,26 @@ class FrequentColours {
         const size_t b = bucket_of(colour);
         return ((heavy_[b / 64] >> (b % 64)) & 1) != 0;
     }
+    struct Frequent {
+        size_t place = 0;
+        size_t count = 0;
+    };
     size_t threshold_ = kLeast;
     std::array<uint64_t, kBuckets / 64> heavy_{};
-    std::unordered_map<uint32_t, size_t> index_;
+    std::unordered_map<uint32_t, Frequent> index_;
 };
+
+// The side of the patch a frequent colour's plan is tried on: about the side of the area it
+// covers, so that the trial sees the error settle as the area will (a 16 x 16 patch let a
+// plan pass that made a 64 x 64 swatch of its colour look worse), and its cost stays in
+// proportion to the pixels.
+uint32_t colour_trial(size_t count) {
+    uint32_t side = kColourTrial;
+    while (side < kLargestColourTrial && size_t{side} * side < count) {
+        side *= 2;
+    }
+    return side;
+}
 
 // What a level's pixels of one colour do: keep their own entry, or dither by a plan.
 struct ColourWay {
@@ -246,15 +262,16 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
     const FrequentColours frequent(targets);
     std::vector<MixPlan> own_plans(frequent.size());
     std::vector<double> own_looks(frequent.size());
-    frequent.each([&](uint32_t colour, size_t place) {
+    frequent.each([&](uint32_t colour, size_t place, size_t count) {
         const auto r = static_cast<uint8_t>(colour);
         const auto g = static_cast<uint8_t>(colour >> 8);
         const auto b = static_cast<uint8_t>(colour >> 16);
         const uint8_t own = colours.facts(r, g, b).own;
         own_plans[place] = plan_mix(palette, r, g, b, rule, own);
-        own_looks[place] = own_plans[place].mixes ? simulate_mix(palette, own_plans[place], rule, r,
-                                                                 g, b, own, strength, kColourTrial)
-                                                  : 1e30;
+        own_looks[place] = own_plans[place].mixes
+                               ? simulate_mix(palette, own_plans[place], rule, r, g, b, own,
+                                              strength, colour_trial(count))
+                               : 1e30;
     });
     // A colour dithers where an area of it dithered looks nearer from a distance than its own
     // entry alone.

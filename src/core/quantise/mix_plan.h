@@ -142,9 +142,11 @@ double rule_distance(const MixPalette& palette, MixRule rule, uint8_t r, uint8_t
 double simulate_mix(const MixPalette& palette, const MixPlan& plan, MixRule rule, uint8_t r,
                     uint8_t g, uint8_t b, uint8_t own, int strength, uint32_t side);
 
-// The patch a plan of a colour of its own is tried on, and a cell's, whose verdict is a
-// guess for its other colours anyway.
+// The least and the largest patch a plan of a colour of its own is tried on (the side follows
+// the colour's area), and a cell's patch, whose verdict is a guess for its other colours
+// anyway.
 inline constexpr uint32_t kColourTrial = 16;
+inline constexpr uint32_t kLargestColourTrial = 64;
 inline constexpr uint32_t kCellTrial = 8;
 
 }  // namespace walsmith

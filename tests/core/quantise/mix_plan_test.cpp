@@ -102,8 +102,19 @@ std::string rule_name(MatchRule rule) {
 TEST(MixPlans, DitheringNeverLooksWorseFromADistanceOnFlatColours) {
     Converter converter;
     const std::vector<std::array<uint8_t, 3>> colours = {
-        {0, 240, 130}, {240, 150, 200}, {202, 155, 225}, {255, 0, 255},  {127, 0, 255},
-        {0, 128, 255}, {46, 45, 50},    {255, 255, 120}, {60, 200, 220}, {120, 30, 60}};
+        {0, 240, 130},
+        {240, 150, 200},
+        {202, 155, 225},
+        {255, 0, 255},
+        {127, 0, 255},
+        {0, 128, 255},
+        {46, 45, 50},
+        {255, 255, 120},
+        {60, 200, 220},
+        {120, 30, 60},
+        // Magentas whose plans passed a trial patch smaller than their area.
+        {153, 0, 115},
+        {230, 0, 115}};
     for (const auto& c : colours) {
         const Picture picture = flat(c[0], c[1], c[2]);
         for (const MatchRule rule : kRules) {
