@@ -29,32 +29,11 @@ const DitherPlans& TextureColours::dither_plans() {
     return run_plans_->get();
 }
 
-const TextureColours::Facts& TextureColours::facts(uint8_t r, uint8_t g, uint8_t b) {
-    if (facts_.empty()) {
-        // From 256 slots up to 16384, about one per pixel, as the matches' caches.
-        unsigned bits = 8;
-        while (bits < 14 && (uint64_t{1} << bits) < pixels_) {
-            ++bits;
-        }
-        facts_shift_ = 32 - bits;
-        facts_.resize(size_t{1} << bits);
-    }
-    const uint32_t colour = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-    const uint32_t key = colour | 1u << 24;
-    FactSlot& slot = facts_[(colour * 0x9E3779B1u) >> facts_shift_];
-    if (slot.key != key) {
-        slot.key = key;
-        const uint8_t own = chosen(r, g, b);
-        const MixPalette& palette = dither_plans().palette();
-        slot.facts.own = own;
-        slot.facts.own_distance =
-            static_cast<float>(rule_distance(palette, mix_rule(), r, g, b, own));
-        // The quick L*a*b*: this difference only weighs a mix's look, it decides no entry.
-        const LabColour lab =
-            quick_lab_from_linear(quick_cube_roots(), kSrgbLinear[r], kSrgbLinear[g], kSrgbLinear[b]);
-        slot.facts.difference = static_cast<float>(ciede2000(lab, palette.lab[own].lab));
-    }
-    return slot.facts;
+float TextureColours::own_difference(uint8_t r, uint8_t g, uint8_t b, uint8_t own) {
+    // The quick L*a*b*: this difference only weighs a mix's look, it decides no entry.
+    const LabColour lab =
+        quick_lab_from_linear(quick_cube_roots(), kSrgbLinear[r], kSrgbLinear[g], kSrgbLinear[b]);
+    return static_cast<float>(ciede2000(lab, dither_plans().palette().lab[own].lab));
 }
 
 void TextureColours::make_perceptual_matches() {

@@ -91,14 +91,8 @@ class TextureColours {
     }
     MatchCache& default_matches() { return defaults_; }
 
-    // What dithering needs to know of an opaque colour: its own entry by the rule, its squared
-    // distance from it by the rule, and how far it looks from it (CIEDE2000).
-    struct Facts {
-        uint8_t own = 0;
-        float own_distance = 0.0f;
-        float difference = 0.0f;
-    };
-    const Facts& facts(uint8_t r, uint8_t g, uint8_t b);
+    // How far an opaque colour looks from its own entry (CIEDE2000), for dithering.
+    float own_difference(uint8_t r, uint8_t g, uint8_t b, uint8_t own);
     MixRule mix_rule() const { return perceptual() ? MixRule::perceptual : MixRule::rgb; }
     const DitherPlans& dither_plans();
 
@@ -117,13 +111,6 @@ class TextureColours {
 
     const RunDitherPlans* run_plans_;
     std::optional<RunDitherPlans> own_plans_;
-    // Facts of recent colours, keyed by the colour with a mark that the slot is filled.
-    struct FactSlot {
-        uint32_t key = 0;
-        Facts facts;
-    };
-    std::vector<FactSlot> facts_;
-    unsigned facts_shift_ = 0;
 };
 
 // Level 0 by the choice (see quantise_pixels for the default): `pixels` as quantise_pixels

@@ -266,7 +266,7 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
         const auto r = static_cast<uint8_t>(colour);
         const auto g = static_cast<uint8_t>(colour >> 8);
         const auto b = static_cast<uint8_t>(colour >> 16);
-        const uint8_t own = colours.facts(r, g, b).own;
+        const uint8_t own = colours.chosen(r, g, b);
         own_plans[place] = plan_mix(palette, r, g, b, rule, own);
         own_looks[place] = own_plans[place].mixes
                                ? simulate_mix(palette, own_plans[place], rule, r, g, b, own,
@@ -279,9 +279,8 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
         const auto r = static_cast<uint8_t>(colour);
         const auto g = static_cast<uint8_t>(colour >> 8);
         const auto b = static_cast<uint8_t>(colour >> 16);
-        const TextureColours::Facts facts = colours.facts(r, g, b);
         ColourWay way;
-        way.own.own = facts.own;
+        way.own.own = colours.chosen(r, g, b);
         const MixPlan* plan = nullptr;
         double look = 0.0;
         if (const int place = frequent.place(colour); place >= 0) {
@@ -290,16 +289,19 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
         } else {
             const size_t cell = DitherPlans::cell_of(r, g, b);
             const auto centre = DitherPlans::centre_of(cell);
-            const uint8_t centre_own = colours.facts(centre[0], centre[1], centre[2]).own;
+            const uint8_t centre_own = colours.chosen(centre[0], centre[1], centre[2]);
             plan = &plans.plan(rule, cell, centre_own);
             if (plan->mixes) {
                 look = plans.look(rule, cell, centre_own, strength);
             }
         }
-        if (plan->mixes && look <= facts.difference) {
+        // How far the colour's own entry looks, and its distance by the rule, only for a
+        // colour that may dither.
+        if (plan->mixes && look <= colours.own_difference(r, g, b, way.own.own)) {
             way.plan = plan;
-            way.own = own_score(palette, *plan, {kSrgbLinear[r], kSrgbLinear[g], kSrgbLinear[b]},
-                                facts.own, facts.own_distance);
+            way.own = own_score(
+                palette, *plan, {kSrgbLinear[r], kSrgbLinear[g], kSrgbLinear[b]}, way.own.own,
+                static_cast<float>(rule_distance(palette, rule, r, g, b, way.own.own)));
         }
         return way;
     };
