@@ -134,6 +134,16 @@ void check_picture_alpha(const std::string& path, const char* kind, const Source
     report_alpha(path, kind, alpha, image.pixels.size() / kAlphaPixelSize, findings);
 }
 
+// The same over pixels as a 32-bit TGA stores them.
+void check_stored_alpha(const std::string& path, std::span<const uint8_t> pixels,
+                        std::vector<Finding>& findings) {
+    AlphaCount alpha;
+    for (size_t at = 3; at < pixels.size(); at += kAlphaPixelSize) {
+        alpha.add(pixels[at], 1);
+    }
+    report_alpha(path, "TGA", alpha, pixels.size() / kAlphaPixelSize, findings);
+}
+
 void check_alpha(const std::string& path, const TgaView& tga, std::vector<Finding>& findings) {
     if (!has_alpha_bytes(tga.header)) {
         return;
@@ -214,16 +224,27 @@ void check_level_order(const std::string& path, const WalHeader& header,
 
 void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings,
                ColourMapped mapped) {
-    const TgaVerdict verdict = gate_verdict(load, mapped);
-    if (verdict.check != TgaCheck::accepted) {
-        findings.push_back({FindingCode::tga_refused, path, 0, refusal_text(verdict, load)});
+    check_tga(path, load, DecodedTga{gate_verdict(load, mapped), std::nullopt, nullptr}, findings);
+}
+
+void check_tga(const std::string& path, const TgaLoad& load, const DecodedTga& decoded,
+               std::vector<Finding>& findings) {
+    if (decoded.verdict.check != TgaCheck::accepted) {
+        findings.push_back(
+            {FindingCode::tga_refused, path, 0, refusal_text(decoded.verdict, load)});
         return;
     }
     const TgaView tga = *parse_tga(load.bytes);
     if (tga_is_colour_mapped(tga.header)) {
-        if (const auto image = indexed_tga_image(tga)) {
+        if (decoded.indexed != nullptr) {
+            check_picture_alpha(path, "TGA", *decoded.indexed, findings);
+        } else if (const auto image = indexed_tga_image(tga)) {
             check_picture_alpha(path, "TGA", *image, findings);
         }
+        return;
+    }
+    if (decoded.stored_pixels && has_alpha_bytes(tga.header)) {
+        check_stored_alpha(path, *decoded.stored_pixels, findings);
         return;
     }
     check_alpha(path, tga, findings);
@@ -231,7 +252,10 @@ void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding
 
 void check_png(const std::string& path, std::span<const uint8_t> bytes, bool indexed,
                std::vector<Finding>& findings) {
-    const PngSourceRead read = read_png_source(bytes, indexed);
+    check_png(path, read_png_source(bytes, indexed), findings);
+}
+
+void check_png(const std::string& path, const PngSourceRead& read, std::vector<Finding>& findings) {
     if (!read.image) {
         // A file too large for memory is no damage that saving it again mends.
         const bool damaged =

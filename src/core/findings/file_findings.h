@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "core/findings/finding.h"
 #include "core/loading/tga_load.h"
 #include "core/palette/nearest_color.h"
+#include "core/palette/palette.h"
 #include "core/quantise/dither_plans.h"
+#include "core/source/source_image.h"
 #include "formats/tga/tga_check.h"
 
 namespace walsmith {
@@ -39,11 +42,25 @@ struct CheckSettings {
 void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings,
                ColourMapped mapped = ColourMapped::refused);
 
+// The same for a caller that has read the TGA already, from what it read: the gate's verdict
+// (by the mapping the caller read it with) and, for one the gate accepts, its pixels as stored
+// (a run-length image's decoded) or its picture read by its indices (a colour-mapped one);
+// what it does not hold (a picture too large to hold) is read from the file's bytes.
+struct DecodedTga {
+    TgaVerdict verdict;
+    std::optional<std::span<const uint8_t>> stored_pixels;
+    const SourceImage* indexed = nullptr;
+};
+void check_tga(const std::string& path, const TgaLoad& load, const DecodedTga& decoded,
+               std::vector<Finding>& findings);
+
 // A PNG that a conversion with -png refuses, with the decoder's reason; for one it accepts,
 // the alpha finding of a TGA on its picture as the conversion reads it (by its indices with
 // `indexed`).
 void check_png(const std::string& path, std::span<const uint8_t> bytes, bool indexed,
                std::vector<Finding>& findings);
+// The same from the caller's decoding of the file (read_png_source).
+void check_png(const std::string& path, const PngSourceRead& read, std::vector<Finding>& findings);
 
 // A WAL header that does not fit the file or itself, sides that are not multiples of 8, a
 // name field other than `expected_name` (what the converter stores for the WAL's path), and

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/perceptual/portable_math.h"
 
@@ -60,5 +61,13 @@ LabColour lab_through(double r, double g, double b, const CubeRoot& root) {
 inline LabColour quick_lab_from_linear(const QuickCubeRoots& roots, double r, double g, double b) {
     return lab_through(r, g, b, [&roots](double t) { return roots.of(t); });
 }
+
+// A colour in linear sRGB: red, green and blue, each 0 to 1.
+using LinearColour = std::array<double, 3>;
+
+// quick_lab_from_linear of colours[i] into out[i], for i below the shorter span's size: the
+// same bits, four colours side by side.
+void quick_labs_from_linear(const QuickCubeRoots& roots, std::span<const LinearColour> colours,
+                            std::span<LabColour> out);
 
 }  // namespace walsmith

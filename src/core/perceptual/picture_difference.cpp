@@ -67,45 +67,59 @@ void weighted_rows(const std::array<double, kTaps>& weights,
     }
 }
 
-// For every compared pixel, row by row, the weighted means of kChannels values over the
+// For every compared pixel, row by row, the weighted means of `channels` values over the
 // compared pixels of a separable window of 2 kRadius + 1 taps that wraps around the edges.
 // fill(y, values, stride) writes row y's values, value c of pixel x at values[c * stride + x],
 // and gives row y's compared bytes (a left-out pixel's values are not read); it is called for
 // the rows of the window's reach, -kRadius to height + kRadius - 1, wrapped. Then
 // visit(y, means, stride, compared) is called for each row y, means[c * stride + x] the mean c
 // of its pixel x where compared[x] is not 0. Holds the window's rows summed across and their
-// compared bytes, not the picture: (window height) x width x (kChannels + 1) doubles.
-template <size_t kChannels, int kRadius, typename Fill, typename Visit>
-void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint32_t width,
-                        uint32_t height, Fill fill, Visit visit) {
+// compared bytes, not the picture: (window height) x width x (channels + 1) doubles.
+template <int kRadius, typename Fill, typename Visit>
+void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, size_t channels,
+                        uint32_t width, uint32_t height, Fill fill, Visit visit) {
     constexpr size_t kTaps = 2 * kRadius + 1;
-    constexpr size_t kSums = kChannels + 1;  // the channels, and the compared pixels' weight
+    const size_t sums = channels + 1;  // the channels, and the compared pixels' weight
     const size_t even = (size_t{width} + 1) & ~size_t{1};
     // Row u's values plane by plane, each with kRadius wrapped values either side, so that a
     // pixel's window is a run of the plane; a left-out pixel's values and weight are 0, which
     // leaves every sum as if it were skipped.
     const size_t stride = even + 2 * kRadius;
-    std::vector<double> values(kSums * stride);
+    std::vector<double> values(sums * stride);
     // Row u of the window (from -kRadius above the first row to kRadius below the last,
     // before wrapping) summed across, plane by plane, in slot (u + kRadius) % kTaps: any
     // kTaps rows in a row are apart.
-    std::vector<double> ring(kTaps * kSums * even);
+    std::vector<double> ring(kTaps * sums * even);
     std::vector<uint8_t> ring_compared(kTaps * width);
+    // A row that compares every pixel, as most do, has the same weight across at each: its
+    // weight plane is written only when a window also holds a row with holes, and a window of
+    // such rows alone has the same weight down at each pixel. The sums of ones in the taps'
+    // order, so the same bits as the planes' sums would be.
+    std::array<bool, kTaps> whole{};
+    const double across = weighted_taps(weights, [](size_t) { return 1.0; });
+    const double down = weighted_taps(weights, [across](size_t) { return across; });
     std::array<const double*, kTaps> taps{};
+    const auto weight_plane = [&](size_t slot) {
+        return ring.data() + (slot * sums + channels) * even;
+    };
     const auto sum_across = [&](int64_t u) {
         const size_t slot = static_cast<size_t>(u + kRadius) % kTaps;
         const uint8_t* row_compared = fill(wrapped(u, height), values.data() + kRadius, stride);
         std::copy_n(row_compared, width, ring_compared.begin() + slot * width);
-        double* weight = values.data() + kChannels * stride + kRadius;
-        for (uint32_t x = 0; x < width; ++x) {
-            weight[x] = row_compared[x] == 0 ? 0.0 : 1.0;
-            if (row_compared[x] == 0) {
-                for (size_t c = 0; c < kChannels; ++c) {
-                    values[c * stride + kRadius + x] = 0.0;
+        whole[slot] = std::all_of(row_compared, row_compared + width,
+                                  [](uint8_t compared) { return compared != 0; });
+        if (!whole[slot]) {
+            double* weight = values.data() + channels * stride + kRadius;
+            for (uint32_t x = 0; x < width; ++x) {
+                weight[x] = row_compared[x] == 0 ? 0.0 : 1.0;
+                if (row_compared[x] == 0) {
+                    for (size_t c = 0; c < channels; ++c) {
+                        values[c * stride + kRadius + x] = 0.0;
+                    }
                 }
             }
         }
-        for (size_t c = 0; c < kSums; ++c) {
+        for (size_t c = 0; c < (whole[slot] ? channels : sums); ++c) {
             double* plane = values.data() + c * stride;
             for (int i = 0; i < kRadius; ++i) {
                 plane[i] = plane[kRadius + wrapped(i - kRadius, width)];
@@ -114,7 +128,7 @@ void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint
             for (size_t k = 0; k < kTaps; ++k) {
                 taps[k] = plane + k;
             }
-            weighted_rows(weights, taps, ring.data() + (slot * kSums + c) * even, width);
+            weighted_rows(weights, taps, ring.data() + (slot * sums + c) * even, width);
         }
     };
     for (int64_t u = -kRadius; u < kRadius; ++u) {
@@ -124,22 +138,33 @@ void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint
         sum_across(int64_t{y} + kRadius);
         // The window's sums down each column, where row u's values were: they are in the ring
         // now. Rows y - kRadius to y + kRadius are in slots y % kTaps onwards.
+        const bool all_whole = std::all_of(whole.begin(), whole.end(), [](bool w) { return w; });
         double* column = values.data();
-        for (size_t c = 0; c < kSums; ++c) {
+        for (size_t c = 0; c < (all_whole ? channels : sums); ++c) {
             for (size_t k = 0; k < kTaps; ++k) {
-                taps[k] = ring.data() + ((y + k) % kTaps * kSums + c) * even;
+                const size_t slot = (y + k) % kTaps;
+                if (c == channels && whole[slot]) {
+                    std::fill_n(weight_plane(slot), even, across);
+                }
+                taps[k] = ring.data() + (slot * sums + c) * even;
             }
             weighted_rows(weights, taps, column + c * stride, width);
         }
         // The sums over their weights, in place; a left-out pixel's are not read.
-        const double* weight = column + kChannels * stride;
-        for (size_t c = 0; c < kChannels; ++c) {
-            double* sums = column + c * stride;
+        const double* weight = column + channels * stride;
+        for (size_t c = 0; c < channels; ++c) {
+            double* means = column + c * stride;
+            if (all_whole) {
+                for (size_t x = 0; x < width; ++x) {
+                    means[x] /= down;
+                }
+                continue;
+            }
             for (size_t x = 0; x < width; x += 2) {
-                const double first = sums[x] / weight[x];
-                const double second = sums[x + 1] / weight[x + 1];
-                sums[x] = first;
-                sums[x + 1] = second;
+                const double first = means[x] / weight[x];
+                const double second = means[x + 1] / weight[x + 1];
+                means[x] = first;
+                means[x + 1] = second;
             }
         }
         visit(y, column, stride, ring_compared.data() + (y + kRadius) % kTaps * width);
@@ -148,39 +173,44 @@ void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, uint
 
 // The rows a wrapping window meets twice, those within the radius of the top or the bottom
 // (every row of a picture no taller than two radii), kept as first read, so that each row is
-// asked of the caller once.
+// asked of the caller once: the source's, each result's and the compared bytes.
 class EdgeRows {
   public:
-    EdgeRows(uint32_t width, uint32_t height, uint32_t radius)
-        : width_(width), height_(height), radius_(radius) {
+    EdgeRows(uint32_t width, uint32_t height, uint32_t radius, size_t results)
+        : width_(width), height_(height), radius_(radius), results_(results) {
         const size_t slots = height <= 2 * radius ? height : 2 * radius;
-        bytes_.resize(slots * width * kBytesPerPixel);
+        bytes_.resize(slots * width * bytes_per_pixel());
+        pointers_.resize(slots * results);
         kept_.resize(slots);
     }
 
-    const DifferenceRow* find(uint32_t y) const {
+    const SharedDifferenceRow* find(uint32_t y) const {
         const std::optional<size_t> at = slot(y);
         return at && kept_[*at].compared != nullptr ? &kept_[*at] : nullptr;
     }
 
     // `row` itself, or its copy when it is one to keep.
-    DifferenceRow keep(uint32_t y, const DifferenceRow& row) {
+    SharedDifferenceRow keep(uint32_t y, const SharedDifferenceRow& row) {
         const std::optional<size_t> at = slot(y);
         if (!at) {
             return row;
         }
-        uint8_t* source = bytes_.data() + *at * width_ * kBytesPerPixel;
-        uint8_t* result = source + size_t{width_} * kRgb;
-        uint8_t* compared = result + size_t{width_} * kRgb;
-        std::copy_n(row.source, size_t{width_} * kRgb, source);
-        std::copy_n(row.result, size_t{width_} * kRgb, result);
+        const size_t rgb = size_t{width_} * kRgb;
+        uint8_t* bytes = bytes_.data() + *at * width_ * bytes_per_pixel();
+        const uint8_t** results = pointers_.data() + *at * results_;
+        std::copy_n(row.source, rgb, bytes);
+        for (size_t r = 0; r < results_; ++r) {
+            results[r] = bytes + (r + 1) * rgb;
+            std::copy_n(row.results[r], rgb, bytes + (r + 1) * rgb);
+        }
+        uint8_t* compared = bytes + (results_ + 1) * rgb;
         std::copy_n(row.compared, width_, compared);
-        kept_[*at] = DifferenceRow{source, result, compared};
+        kept_[*at] = SharedDifferenceRow{bytes, results, compared};
         return kept_[*at];
     }
 
   private:
-    static constexpr size_t kBytesPerPixel = 2 * kRgb + 1;
+    size_t bytes_per_pixel() const { return (results_ + 1) * kRgb + 1; }
 
     std::optional<size_t> slot(uint32_t y) const {
         if (height_ <= 2 * radius_ || y < radius_) {
@@ -195,8 +225,10 @@ class EdgeRows {
     uint32_t width_;
     uint32_t height_;
     uint32_t radius_;
+    size_t results_;
     std::vector<uint8_t> bytes_;
-    std::vector<DifferenceRow> kept_;  // a row not yet read has no compared bytes
+    std::vector<const uint8_t*> pointers_;
+    std::vector<SharedDifferenceRow> kept_;  // a row not yet read has no compared bytes
 };
 
 // Pairs of colours in L*a*b* whose differences are taken together: ciede2000_of_pairs, several
@@ -205,12 +237,14 @@ class PairBatch {
   public:
     static constexpr size_t kCapacity = 256;
 
+    explicit PairBatch(const QuickCubeRoots& roots) : roots_(roots) {}
+
     bool full() const { return count_ == kCapacity; }
 
-    // The pair's number, until the next clear().
-    int32_t add(const LabColour& source, const LabColour& result) {
-        sources_[count_] = source;
-        results_[count_] = result;
+    // The pair's number, until the next clear(): two colours in linear light.
+    int32_t add(const LinearColour& source, const LinearColour& result) {
+        sources_[count_] = lab_of(source);
+        results_[count_] = lab_of(result);
         return static_cast<int32_t>(count_++);
     }
 
@@ -224,11 +258,20 @@ class PairBatch {
     void clear() { count_ = 0; }
 
   private:
+    LabColour lab_of(const LinearColour& c) const {
+        return quick_lab_from_linear(roots_, c[0], c[1], c[2]);
+    }
+
+    const QuickCubeRoots& roots_;
     size_t count_ = 0;
     std::array<LabColour, kCapacity> sources_{};
     std::array<LabColour, kCapacity> results_{};
     std::array<double, kCapacity> differences_{};
 };
+
+LinearColour linear_of(const uint8_t* c) {
+    return {kSrgbLinear[c[0]], kSrgbLinear[c[1]], kSrgbLinear[c[2]]};
+}
 
 // The differences of pairs of colours met before, in a table of recent pairs: a picture of
 // palette art meets a few pairs over and over, and a difference costs far more than a lookup.
@@ -236,8 +279,8 @@ class PairBatch {
 class PairDifferences {
   public:
     // From 256 slots up to 16384, about one slot per pixel.
-    PairDifferences(uint64_t pixels, uint32_t width, const QuickCubeRoots& roots, PairBatch& batch)
-        : roots_(roots), batch_(batch), value_of_(width) {
+    PairDifferences(uint64_t pixels, uint32_t width, PairBatch& batch)
+        : batch_(batch), value_of_(width) {
         unsigned bits = 8;
         while (bits < 14 && (uint64_t{1} << bits) < pixels) {
             ++bits;
@@ -246,9 +289,10 @@ class PairDifferences {
         slots_.resize(size_t{1} << bits);
     }
 
-    // The sum of the differences of the row's compared pixels, in their order; `compared`
-    // counts them.
-    double row_sum(const DifferenceRow& row, uint64_t& compared) {
+    // The sum of the differences of the row's compared pixels, `source` against `result`, in
+    // their order; `compared` counts them.
+    double row_sum(const uint8_t* source, const uint8_t* result, const uint8_t* row_compared,
+                   uint64_t& compared) {
         const auto width = static_cast<uint32_t>(value_of_.size());
         double sum = 0.0;
         uint32_t from = 0;  // the first pixel not yet added
@@ -259,7 +303,7 @@ class PairDifferences {
                 slot->value = known(slot->value);
             }
             for (; from < to; ++from) {
-                if (row.compared[from] != 0) {
+                if (row_compared[from] != 0) {
                     ++compared;
                     sum += known(value_of_[from]);
                 }
@@ -269,9 +313,9 @@ class PairDifferences {
         };
         for (uint32_t x = 0; x < width; ++x) {
             value_of_[x] = 0.0;
-            const uint8_t* s = row.source + size_t{x} * kRgb;
-            const uint8_t* r = row.result + size_t{x} * kRgb;
-            if (row.compared[x] == 0 || std::equal(s, s + kRgb, r)) {
+            const uint8_t* s = source + size_t{x} * kRgb;
+            const uint8_t* r = result + size_t{x} * kRgb;
+            if (row_compared[x] == 0 || std::equal(s, s + kRgb, r)) {
                 continue;
             }
             const uint64_t key = uint64_t{s[0]} << 40 | uint64_t{s[1]} << 32 |
@@ -282,7 +326,7 @@ class PairDifferences {
                 if (batch_.full()) {
                     take(x);
                 }
-                slot = {key, pending(batch_.add(lab_of(s), lab_of(r)))};
+                slot = {key, pending(batch_.add(linear_of(s), linear_of(r)))};
                 written_.push_back(&slot);
             }
             value_of_[x] = slot.value;
@@ -304,17 +348,84 @@ class PairDifferences {
         return value < 0.0 ? batch_.difference(static_cast<int32_t>(-1.0 - value)) : value;
     }
 
-    LabColour lab_of(const uint8_t* c) const {
-        return quick_lab_from_linear(roots_, kSrgbLinear[c[0]], kSrgbLinear[c[1]],
-                                     kSrgbLinear[c[2]]);
-    }
-
-    const QuickCubeRoots& roots_;
     PairBatch& batch_;
     unsigned shift_ = 0;
     std::vector<Slot> slots_;
     std::vector<Slot*> written_;    // the slots of the pairs in the batch
     std::vector<double> value_of_;  // each pixel's difference, or its pending pair
+};
+
+// The blurred figure of one result, row by row from the window's means: each row's blurred
+// colours in linear light, a pair for each pixel unless it is the pixel before's (alike across
+// a flat area) or the two are equal, whose difference is 0; their differences taken together,
+// and added up in the pixels' order.
+class BlurredSum {
+  public:
+    explicit BlurredSum(uint32_t width) : pair_of_(width) {}
+
+    // Row y's means: the source's three planes at `source`, the result's at `result`, a plane
+    // `stride` apart.
+    void add_row(const double* source, const double* result, size_t stride, const uint8_t* compared,
+                 PairBatch& batch) {
+        const auto width = static_cast<uint32_t>(pair_of_.size());
+        uint32_t from = 0;  // the first pixel not yet added
+        const auto take = [&](uint32_t to) {
+            batch.take_differences();
+            for (; from < to; ++from) {
+                if (compared[from] == 0) {
+                    continue;
+                }
+                if (pair_of_[from] != kAsBefore) {
+                    last_blurred_ =
+                        pair_of_[from] == kNone ? 0.0 : batch.difference(pair_of_[from]);
+                }
+                sum_ += last_blurred_;
+            }
+            batch.clear();
+        };
+        for (uint32_t x = 0; x < width; ++x) {
+            pair_of_[x] = kAsBefore;
+            if (compared[x] == 0) {
+                continue;
+            }
+            // Compared and kept one by one: a copy of the whole array, read back at once
+            // after its parts were written, stalls on the writes.
+            bool same = true;
+            for (size_t c = 0; c < kRgb; ++c) {
+                const double mean = source[c * stride + x];
+                same = same && mean == last_means_[c];
+                last_means_[c] = mean;
+            }
+            for (size_t c = 0; c < kRgb; ++c) {
+                const double mean = result[c * stride + x];
+                same = same && mean == last_means_[kRgb + c];
+                last_means_[kRgb + c] = mean;
+            }
+            if (same) {
+                continue;
+            }
+            const std::array<double, 2 * kRgb>& m = last_means_;
+            if (std::equal(m.begin(), m.begin() + kRgb, m.begin() + kRgb)) {
+                pair_of_[x] = kNone;
+                continue;
+            }
+            if (batch.full()) {
+                take(x);
+            }
+            pair_of_[x] = batch.add({m[0], m[1], m[2]}, {m[3], m[4], m[5]});
+        }
+        take(width);
+    }
+
+    double sum() const { return sum_; }
+
+  private:
+    static constexpr int32_t kNone = -1;
+    static constexpr int32_t kAsBefore = -2;
+    std::array<double, 2 * kRgb> last_means_{-1.0};
+    double last_blurred_ = 0.0;
+    double sum_ = 0.0;
+    std::vector<int32_t> pair_of_;
 };
 
 }  // namespace
@@ -336,97 +447,74 @@ PictureDifference picture_difference(std::span<const uint8_t> source,
 }
 
 PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width, uint32_t height) {
-    PictureDifference figures;
-    if (width == 0 || height == 0) {
+    const uint8_t* result = nullptr;
+    const std::vector<PictureDifference> figures = picture_differences(
+        [&](uint32_t y) {
+            const DifferenceRow row = rows(y);
+            result = row.result;
+            return SharedDifferenceRow{row.source, &result, row.compared};
+        },
+        1, width, height);
+    return figures.front();
+}
+
+std::vector<PictureDifference> picture_differences(const SharedDifferenceRows& rows, size_t results,
+                                                   uint32_t width, uint32_t height) {
+    std::vector<PictureDifference> figures(results);
+    if (width == 0 || height == 0 || results == 0) {
         return figures;
     }
     constexpr int kRadius = 3;
-    double sum = 0.0;
-    double blurred_sum = 0.0;
-    const QuickCubeRoots& roots = quick_cube_roots();
-    // Pairs taken together: a row's new pairs as it is read, then its blurred ones.
-    PairBatch batch;
-    PairDifferences pairs(uint64_t{width} * height, width, roots, batch);
-    EdgeRows edges(width, height, kRadius);
+    std::vector<double> sums(results);
+    // Pairs taken together: a row's new pairs as it is read, then its blurred ones. The pairs
+    // met before serve every result.
+    PairBatch batch(quick_cube_roots());
+    PairDifferences pairs(uint64_t{width} * height, width, batch);
+    EdgeRows edges(width, height, kRadius, results);
     // Each row as the caller gives it once, its pixels' own differences taken then.
     const auto row_of = [&](uint32_t y) {
-        if (const DifferenceRow* kept = edges.find(y)) {
+        if (const SharedDifferenceRow* kept = edges.find(y)) {
             return *kept;
         }
-        const DifferenceRow row = rows(y);
-        sum += pairs.row_sum(row, figures.compared);
+        const SharedDifferenceRow row = rows(y);
+        for (size_t r = 0; r < results; ++r) {
+            sums[r] += pairs.row_sum(row.source, row.results[r], row.compared, figures[r].compared);
+        }
         return edges.keep(y, row);
     };
-    // Per pixel: the source's linear light, then the result's.
+    // Per pixel: the source's linear light, then each result's.
     const auto fill = [&](uint32_t y, double* values, size_t stride) {
-        const DifferenceRow row = row_of(y);
+        const SharedDifferenceRow row = row_of(y);
         for (size_t c = 0; c < kRgb; ++c) {
             double* source = values + c * stride;
-            double* result = values + (kRgb + c) * stride;
             for (uint32_t x = 0; x < width; ++x) {
                 source[x] = kSrgbLinear[row.source[x * kRgb + c]];
-                result[x] = kSrgbLinear[row.result[x * kRgb + c]];
+            }
+        }
+        for (size_t r = 0; r < results; ++r) {
+            for (size_t c = 0; c < kRgb; ++c) {
+                double* result = values + ((r + 1) * kRgb + c) * stride;
+                for (uint32_t x = 0; x < width; ++x) {
+                    result[x] = kSrgbLinear[row.results[r][x * kRgb + c]];
+                }
             }
         }
         return row.compared;
     };
-    // Each row's blurred colours in L*a*b*, a pair for each pixel unless it is the pixel
-    // before's (alike across a flat area) or the two are equal, whose difference is 0; their
-    // differences taken together, and added up in the pixels' order.
-    constexpr int32_t kNone = -1;
-    constexpr int32_t kAsBefore = -2;
-    std::array<double, 2 * kRgb> last_means{-1.0};
-    double last_blurred = 0.0;
-    std::vector<int32_t> pair_of(width);
+    std::vector<BlurredSum> blurred(results, BlurredSum(width));
     const auto visit = [&](uint32_t, const double* means, size_t stride, const uint8_t* compared) {
-        uint32_t from = 0;  // the first pixel not yet added
-        const auto take = [&](uint32_t to) {
-            batch.take_differences();
-            for (; from < to; ++from) {
-                if (compared[from] == 0) {
-                    continue;
-                }
-                if (pair_of[from] != kAsBefore) {
-                    last_blurred = pair_of[from] == kNone ? 0.0 : batch.difference(pair_of[from]);
-                }
-                blurred_sum += last_blurred;
-            }
-            batch.clear();
-        };
-        for (uint32_t x = 0; x < width; ++x) {
-            pair_of[x] = kAsBefore;
-            if (compared[x] == 0) {
-                continue;
-            }
-            // Compared and kept one by one: a copy of the whole array, read back at once
-            // after its parts were written, stalls on the writes.
-            bool same = true;
-            for (size_t c = 0; c < last_means.size(); ++c) {
-                const double mean = means[c * stride + x];
-                same = same && mean == last_means[c];
-                last_means[c] = mean;
-            }
-            if (same) {
-                continue;
-            }
-            const std::array<double, 2 * kRgb>& m = last_means;
-            if (std::equal(m.begin(), m.begin() + kRgb, m.begin() + kRgb)) {
-                pair_of[x] = kNone;
-                continue;
-            }
-            if (batch.full()) {
-                take(x);
-            }
-            pair_of[x] = batch.add(quick_lab_from_linear(roots, m[0], m[1], m[2]),
-                                   quick_lab_from_linear(roots, m[3], m[4], m[5]));
+        for (size_t r = 0; r < results; ++r) {
+            blurred[r].add_row(means, means + (r + 1) * kRgb * stride, stride, compared, batch);
         }
-        take(width);
     };
-    visit_window_means<2 * kRgb, kRadius>(gaussian_weights<kRadius>(1.0), width, height, fill,
-                                          visit);
-    if (figures.compared != 0) {
-        figures.delta_e = sum / static_cast<double>(figures.compared);
-        figures.blurred_delta_e = blurred_sum / static_cast<double>(figures.compared);
+    visit_window_means<kRadius>(gaussian_weights<kRadius>(1.0), (results + 1) * kRgb, width, height,
+                                fill, visit);
+    for (size_t r = 0; r < results; ++r) {
+        if (figures[r].compared != 0) {
+            figures[r].delta_e = sums[r] / static_cast<double>(figures[r].compared);
+            figures[r].blurred_delta_e =
+                blurred[r].sum() / static_cast<double>(figures[r].compared);
+        }
     }
     return figures;
 }
@@ -473,7 +561,7 @@ double luminance_ssim(std::span<const uint8_t> source, std::span<const uint8_t> 
             ++count;
         }
     };
-    visit_window_means<5, 5>(gaussian_weights<5>(1.5), width, height, fill, visit);
+    visit_window_means<5>(gaussian_weights<5>(1.5), 5, width, height, fill, visit);
     return count == 0 ? 1.0 : sum / static_cast<double>(count);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace walsmith {
 
@@ -40,6 +41,22 @@ using DifferenceRows = std::function<DifferenceRow(uint32_t y)>;
 // The same figures, the same bits, for pictures given a row at a time: the blur's window is
 // all it holds of them.
 PictureDifference picture_difference(const DifferenceRows& rows, uint32_t width, uint32_t height);
+
+// Row y of a source and of pictures made from it that leave out the same pixels: `source`
+// and each of `results` of width x 3 bytes, `compared` of width.
+struct SharedDifferenceRow {
+    const uint8_t* source = nullptr;
+    const uint8_t* const* results = nullptr;
+    const uint8_t* compared = nullptr;
+};
+// Gives any row y below the height, in any order, each row's bytes read before the next call.
+using SharedDifferenceRows = std::function<SharedDifferenceRow(uint32_t y)>;
+
+// The figures of each of `results` pictures against their source, the same bits as
+// picture_difference of each alone, their source's share of the work done once: its blur
+// across and down, the window's weights, and the pairs met before.
+std::vector<PictureDifference> picture_differences(const SharedDifferenceRows& rows, size_t results,
+                                                   uint32_t width, uint32_t height);
 
 // The mean structural similarity (Wang, Bovik, Sheikh and Simoncelli, 2004: an 11 x 11
 // Gaussian window of sigma 1.5, C1 = (0.01 * 255)^2, C2 = (0.03 * 255)^2) of the two

@@ -237,14 +237,18 @@ void check_images_beside(const std::string& wal_path, std::span<const uint8_t> w
     }
 }
 
-// A PNG source's findings, from its file as loaded.
-void check_png_file(const FoundFile& png, const PngLoad& load, const CheckSettings& settings,
-                    std::vector<Finding>& findings) {
+// A PNG source's findings, from its file as loaded (and decoded, when `decoded` is given).
+void check_png_file(const FoundFile& png, const PngLoad& load, const PngSourceRead* decoded,
+                    const CheckSettings& settings, std::vector<Finding>& findings) {
     if (!load.bytes) {
         findings.push_back({FindingCode::png_refused, png.path, 0,
                             "the converter cannot open it: " +
                                 (load.error_number != 0 ? system_error_text(load.error_number)
                                                         : std::string("not enough memory"))});
+        return;
+    }
+    if (decoded != nullptr) {
+        check_png(png.path, *decoded, findings);
         return;
     }
     check_png(png.path, *load.bytes, settings.indexed, findings);
@@ -350,7 +354,9 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
             if (png == nullptr) {
                 png = &own_png.emplace(load_png(texture.tga->path));
             }
-            check_png_file(*texture.tga, *png, settings, findings);
+            check_png_file(*texture.tga, *png, loads.decoded_png, settings, findings);
+        } else if (tga != nullptr && loads.decoded_tga != nullptr) {
+            check_tga(texture.tga->path, *tga, *loads.decoded_tga, findings);
         } else {
             if (tga == nullptr) {
                 tga = &own_tga.emplace(load_tga_for_check(texture.tga->path, settings));

@@ -94,7 +94,8 @@ std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSe
 // name's findings, which depend on the textures before it and so are made in walk order, then
 // those of its files, appended. `loads` may hold the texture's files as the caller loaded them
 // (a TGA with at least what load_tga_for_check reads, a PNG source by load_png, a WAL by
-// load_wal); a file not given is loaded here. Where `index255` is given, it gets how the
+// load_wal), and the source as the caller decoded it, which the checks then read instead of
+// decoding it again; a file not given is loaded here. Where `index255` is given, it gets how the
 // texture's levels use index 255, as the opaque-index-255 finding counts them (nothing where
 // that was not told: see index255_findings.h).
 std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names);
@@ -102,6 +103,8 @@ struct TextureLoads {
     const TgaLoad* tga = nullptr;
     const WalLoad* wal = nullptr;
     const PngLoad* png = nullptr;  // the texture's source, when it is a PNG
+    const DecodedTga* decoded_tga = nullptr;
+    const PngSourceRead* decoded_png = nullptr;
 };
 void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
                                const TextureLoads& loads, std::vector<Finding>& findings,

@@ -2,110 +2,27 @@
 #include "runs/preview/mode_pictures.h"
 
 #include "common/byte_buffer.h"
-#include "common/message_sink.h"
-#include "common/text_format.h"
-#include "core/conversion/conversion_plan.h"
-#include "core/conversion/tga_gate.h"
+#include "core/conversion/conversion_settings.h"
 #include "core/mips/mip_chain.h"
 #include "core/palette/match_cache.h"
-#include "core/quantise/alpha_rule.h"
 #include "core/quantise/colour_choice.h"
-#include "core/source/source_reduction.h"
-#include "formats/png/png_file.h"
 #include "runs/preview/picture_folder.h"
-#include "runs/preview/texture_measures.h"
+#include "runs/preview/png_writer.h"
+#include "runs/preview/source_picture.h"
 
 namespace walsmith {
 
-namespace {
-
-// The source as the converter reads it, or why there are no modes.
-struct ReadSource {
-    std::optional<SourceImage> image;
-    std::string note;
-};
-
-ReadSource refused(const char* note) {
-    return {std::nullopt, note};
-}
-
-std::string too_many_pixels(uint64_t count, uint64_t largest_full) {
-    return format_text("its %llu pixels are more than the %llu shown in full",
-                       static_cast<unsigned long long>(count),
-                       static_cast<unsigned long long>(largest_full));
-}
-
-ReadSource read_tga(const TgaLoad& load, bool indexed, uint64_t largest_full) {
-    const auto tga = load.opened ? parse_tga(load.bytes) : std::nullopt;
-    const ColourMapped mapped = indexed ? ColourMapped::accepted : ColourMapped::refused;
-    if (!tga || gate_verdict(load, mapped).check != TgaCheck::accepted ||
-        (!tga_is_colour_mapped(tga->header) && tga->header.pixel_depth != 24 &&
-         tga->header.pixel_depth != 32)) {
-        return refused("the converter refuses this TGA");
-    }
-    const uint64_t count = tga_pixel_count(tga->header);
-    if (count == 0) {
-        return refused("the TGA has no pixels");
-    }
-    if (count > largest_full) {
-        return {std::nullopt, too_many_pixels(count, largest_full)};
-    }
-    // The gate read the stream whole: only memory can fail.
-    BufferSink unheard;
-    ReadSource read{tga_source_image("", load.bytes, indexed, unheard), {}};
-    if (!read.image) {
-        read.note = "not enough memory for the TGA's pixels";
-    }
-    return read;
-}
-
-ReadSource read_png(const PngLoad& load, bool indexed, uint64_t largest_full) {
-    const auto inspection =
-        load.bytes ? inspect_png(*load.bytes) : PngInspection{std::nullopt, PngFault::none};
-    if (!inspection.header) {
-        return refused("the converter refuses this PNG");
-    }
-    const uint64_t count = uint64_t{inspection.header->width} * inspection.header->height;
-    if (count > largest_full) {
-        return {std::nullopt, too_many_pixels(count, largest_full)};
-    }
-    PngSourceRead decoded = read_png_source(*load.bytes, indexed);
-    if (!decoded.image) {
-        return refused(decoded.fault == PngFault::out_of_memory
-                           ? "not enough memory for the PNG's pixels"
-                           : "the converter refuses this PNG");
-    }
-    return {std::move(decoded.image), {}};
-}
-
-}  // namespace
-
-ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::string& stem,
-                        const ModeMatchers& matchers, PictureFolder& folder,
-                        uint64_t largest_full) {
+ModePictures make_mode_pictures(const SourceImage& image, std::optional<PixelRule> rule,
+                                const char* kind, const std::string& stem,
+                                const ModeMatchers& matchers, PictureFolder& folder) {
     ModePictures shown;
-    const bool png = source.png != nullptr;
-    ReadSource read = png ? read_png(*source.png, source.indexed, largest_full)
-                          : read_tga(*source.tga, source.indexed, largest_full);
-    if (!read.image) {
-        shown.note = std::move(read.note);
-        return shown;
-    }
-    const auto rule = default_pixel_rule(*read.image);
     if (!rule) {
-        shown.note = png ? "the converter refuses this PNG" : "the converter refuses this TGA";
+        rule = default_pixel_rule(image);
+    }
+    if (!rule) {
+        shown.note = std::string("the converter refuses this ") + kind;
         return shown;
     }
-    if (scale > 1) {
-        auto reduced = reduce_source_image(*read.image, scale, *rule, AlphaSettings{}.threshold);
-        if (!reduced) {
-            shown.note = png ? "not enough memory for the PNG's pixels"
-                             : "not enough memory for the TGA's pixels";
-            return shown;
-        }
-        read.image = std::move(reduced);
-    }
-    const SourceImage& image = *read.image;
     const uint32_t width = image.width;
     const uint32_t height = image.height;
     const int threshold = AlphaSettings{}.threshold;
@@ -129,7 +46,6 @@ ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::str
     if (image.indexed) {
         kept = kept_indices(*image.indexed, palette, *rule);
     }
-    const ShownRows rows = image_rows(image);
     for (const LevelMode* mode : matchers.modes) {
         std::vector<uint8_t> level0;
         {
@@ -148,8 +64,8 @@ ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::str
         if (folder.write(file, layout, [&](uint32_t y) { return &level0[uint64_t{y} * width]; })) {
             level.picture = PictureLink{file, width, height, 0, 0, width, height};
         }
-        level.difference = rows_difference(rows, Level0{level0, width, height}, palette);
         shown.levels.push_back(level);
+        shown.indices.push_back(std::move(level0));
     }
     return shown;
 }

@@ -7,9 +7,10 @@
 
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
+#include "core/quantise/alpha_rule.h"
 #include "core/quantise/dither_plans.h"
+#include "core/source/source_image.h"
 #include "runs/preview/preview_row.h"
-#include "runs/preview/source_picture.h"
 
 namespace walsmith {
 
@@ -24,21 +25,23 @@ struct ModeMatchers {
     const RunDitherPlans* dither_plans = nullptr;
 };
 
-// What a row shows of its source's level 0 in each mode.
+// What a row shows of its source's level 0 in each mode, and the levels themselves, for their
+// figures.
 struct ModePictures {
-    std::vector<ModeLevel> levels;    // in the order of the modes
-    std::optional<std::string> note;  // why there are none
+    std::vector<ModeLevel> levels;              // in the order of the modes
+    std::vector<std::vector<uint8_t>> indices;  // each level's, top row first
+    std::optional<std::string> note;            // why there are none
 };
 
-// Makes level 0 of the source of `source` (a TGA, or a PNG) in each of the matchers' modes as
-// the converter would with the mode's options (the default alpha settings; a section's Dither= is
-// not read; by the indices of an indexed source with -indexed; with `scale` above 1 from the
-// source reduced so, as Scale= has it), one mode at a time: writes each into `folder` as the
-// PNG "<stem>-<mode's word>.png", 8 bits per pixel with the palette and index 255
-// transparent, and measures it against the source (reduced) as the WAL's level 0 is measured.
-// Nothing, with a note, for a source the converter refuses or one too large to show in full.
-ModePictures show_modes(const SourceLoad& source, uint32_t scale, const std::string& stem,
-                        const ModeMatchers& matchers, PictureFolder& folder,
-                        uint64_t largest_full = kLargestFullPicture);
+// Makes level 0 of `image`, the source as the converter reads it (its file a `kind`: "TGA",
+// "PNG"), in each of the matchers' modes as the converter would with the mode's options (the
+// default alpha settings, whose rule for the source is `rule` or, when not given, chosen here;
+// a section's Dither= is not read; by the indices of an indexed source with -indexed), one mode
+// at a time: writes each into `folder` as the PNG "<stem>-<mode's word>.png", 8 bits per pixel
+// with the palette and index 255 transparent. A high-resolution source (Scale=) is given
+// reduced, with its own rule. Nothing, with a note, for a source the default settings refuse.
+ModePictures make_mode_pictures(const SourceImage& image, std::optional<PixelRule> rule,
+                                const char* kind, const std::string& stem,
+                                const ModeMatchers& matchers, PictureFolder& folder);
 
 }  // namespace walsmith

@@ -4,14 +4,12 @@
 #include <memory>
 
 #include "common/message_sink.h"
-#include "common/platform.h"
 #include "common/text_format.h"
 #include "core/conversion/conversion_settings.h"
 #include "core/source/source_reduction.h"
-#include "formats/png/png_file.h"
 #include "runs/preview/picture_folder.h"
 #include "runs/preview/picture_palette.h"
-#include "runs/preview/texture_measures.h"
+#include "runs/preview/tga_picture.h"
 #include "runs/preview/thumbnail.h"
 
 namespace walsmith {
@@ -20,18 +18,6 @@ namespace {
 
 PictureLink whole_picture(const std::string& file, uint32_t width, uint32_t height) {
     return PictureLink{file, width, height, 0, 0, width, height};
-}
-
-bool has_alpha_below_255(const SourceImage& image) {
-    if (image.pixel_size != 4) {
-        return false;
-    }
-    for (size_t i = 3; i < image.pixels.size(); i += 4) {
-        if (image.pixels[i] != 255) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Only a reduced copy, made a row at a time.
@@ -50,23 +36,6 @@ std::optional<PictureLink> write_reduced_picture(const ShownRows& rows, const st
 }
 
 }  // namespace
-
-ShownRows image_rows(const SourceImage& image) {
-    const auto row = [&image](uint32_t y, unsigned channels, uint8_t* out) {
-        const unsigned size = image.pixel_size;
-        const uint8_t* px =
-            image.pixels.data() + uint64_t{image.height - 1 - y} * image.width * size;
-        for (uint32_t x = 0; x < image.width; ++x, px += size, out += channels) {
-            out[0] = px[2];
-            out[1] = px[1];
-            out[2] = px[0];
-            if (channels == 4) {
-                out[3] = size == 4 ? px[3] : 255;
-            }
-        }
-    };
-    return ShownRows{image.width, image.height, has_alpha_below_255(image), row};
-}
 
 std::optional<PictureLink> write_whole_picture(const ShownRows& rows, const std::string& file,
                                                PictureFolder& folder) {
@@ -103,12 +72,6 @@ std::optional<PictureLink> write_whole_picture(const ShownRows& rows, const std:
     return whole_picture(file, width, height);
 }
 
-PictureDifference rows_difference(const ShownRows& rows, const Level0& level0,
-                                  const Palette& palette) {
-    return level_difference([&rows](uint32_t y, uint8_t* rgba) { rows.row(y, 4, rgba); },
-                            level0.indices, level0.width, level0.height, palette);
-}
-
 std::optional<uint32_t> scale_factor(uint32_t width, uint32_t height, const Level0& level0) {
     for (const uint32_t factor : {2u, 4u, 8u}) {
         if (width == uint64_t{level0.width} * factor &&
@@ -125,17 +88,17 @@ std::optional<PixelRule> default_pixel_rule(const SourceImage& image) {
     return choose_pixel_rule(image.pixels, image.pixel_size, "", AlphaSettings{}, unheard);
 }
 
-std::optional<PictureDifference> reduced_difference(const SourceImage& image, uint32_t factor,
-                                                    const Level0& level0, const Palette& palette) {
+std::optional<MeasuredSource> reduced_source(const SourceImage& image, uint32_t factor) {
     const auto rule = default_pixel_rule(image);
     if (!rule) {
         return std::nullopt;
     }
-    const auto reduced = reduce_source_image(image, factor, *rule, AlphaSettings{}.threshold);
+    auto reduced = reduce_source_image(image, factor, *rule, AlphaSettings{}.threshold);
     if (!reduced) {
         return std::nullopt;
     }
-    return rows_difference(image_rows(*reduced), level0, palette);
+    MeasuredSource measured{image_rows(*reduced), std::move(reduced), rule};
+    return measured;
 }
 
 std::string size_note(const char* kind, uint32_t width, uint32_t height, const Level0& level0,
@@ -155,33 +118,44 @@ std::string size_note(const char* kind, uint32_t width, uint32_t height, const L
                        height, level0.width, level0.height);
 }
 
-void show_source_image(const SourceImage& image, const char* kind, const std::string& file,
-                       const std::optional<Level0>& level0, const Palette& palette,
-                       PictureFolder& folder, uint64_t largest_full, SourcePicture& shown) {
-    const uint32_t width = image.width;
-    const uint32_t height = image.height;
-    shown.size = std::array<uint32_t, 2>{width, height};
+SourcePicture show_source(const PreviewSource& source, const std::string& file,
+                          const std::optional<Level0>& level0, PictureFolder& folder,
+                          uint64_t largest_full) {
+    SourcePicture shown;
+    shown.size = source.size;
+    shown.indexed = source.indexed;
+    if (source.not_shown) {
+        shown.notes.push_back(*source.not_shown);
+        return shown;
+    }
+    const uint32_t width = (*source.size)[0];
+    const uint32_t height = (*source.size)[1];
     const uint64_t count = uint64_t{width} * height;
     if (count == 0) {
-        return;
+        return shown;
     }
+    const char* kind = source.kind;
     const bool fits = level0 && level0->width == width && level0->height == height;
     if (level0 && !fits) {
         const auto factor = scale_factor(width, height, *level0);
-        if (factor && count <= largest_full) {
-            shown.difference = reduced_difference(image, *factor, *level0, palette);
+        const SourceImage* converted = converted_picture(source);
+        if (factor && count <= largest_full && converted != nullptr) {
+            shown.measured = reduced_source(*converted, *factor);
         }
-        shown.scale = shown.difference ? *factor : 1;
+        shown.scale = shown.measured ? *factor : 1;
         shown.notes.push_back(
-            size_note(kind, width, height, *level0, shown.difference ? *factor : 0));
+            size_note(kind, width, height, *level0, shown.measured ? *factor : 0));
     }
-    const ShownRows rows = image_rows(image);
+    if (source.not_decoded) {
+        shown.notes.push_back(*source.not_decoded);
+        return shown;
+    }
     if (count <= largest_full) {
-        shown.picture = write_whole_picture(rows, file, folder);
+        shown.picture = write_whole_picture(*source.rows, file, folder);
         if (fits) {
-            shown.difference = rows_difference(rows, *level0, palette);
+            shown.measured = MeasuredSource{*source.rows, std::nullopt, std::nullopt};
         }
-        return;
+        return shown;
     }
     shown.notes.push_back(format_text(
         "%s shown reduced only: its %llu pixels are more than the %llu shown in full", kind,
@@ -189,31 +163,8 @@ void show_source_image(const SourceImage& image, const char* kind, const std::st
     if (fits) {
         shown.notes.push_back(format_text("colour error not measured: the %s is too large", kind));
     }
-    shown.picture = write_reduced_picture(rows, file, folder);
-}
-
-SourcePicture show_png(const PngLoad& load, const std::string& file,
-                       const std::optional<Level0>& level0, bool indexed, const Palette& palette,
-                       PictureFolder& folder, uint64_t largest_full) {
-    SourcePicture shown;
-    if (!load.bytes) {
-        shown.notes.push_back(load.error_number != 0
-                                  ? "PNG not shown: cannot open PNG: " +
-                                        system_error_text(load.error_number)
-                                  : std::string("PNG not shown: not enough memory for the file"));
-        return shown;
-    }
-    // The decoder's reason for a file the converter refuses; its size when its header says it.
-    if (const PngInspection inspection = inspect_png(*load.bytes); inspection.header) {
-        shown.size = std::array<uint32_t, 2>{inspection.header->width, inspection.header->height};
-    }
-    const PngSourceRead read = read_png_source(*load.bytes, indexed);
-    if (!read.image) {
-        shown.notes.push_back(std::string("PNG not shown: ") + png_fault_reason(read.fault));
-        return shown;
-    }
-    shown.indexed = read.image->indexed.has_value();
-    show_source_image(*read.image, "PNG", file, level0, palette, folder, largest_full, shown);
+    shown.picture = source.rows ? write_reduced_picture(*source.rows, file, folder)
+                                : write_reduced_tga(*source.stream, file, folder, shown.notes);
     return shown;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "core/palette/palette.h"
 #include "core/perceptual/picture_difference.h"
@@ -22,6 +23,15 @@ using SourceRows = std::function<void(uint32_t y, uint8_t* rgba)>;
 // other. Neither picture is held whole.
 PictureDifference level_difference(const SourceRows& source, std::span<const uint8_t> level0,
                                    uint32_t width, uint32_t height, const Palette& palette);
+
+// level_difference of each of `levels` (each of width x height indices at least) against one
+// source, the same bits; the source's share of the work (its blur, its pairs met before) done
+// once for the levels that leave out the same pixels, as every level does where the source is
+// opaque (`transparent` false).
+std::vector<PictureDifference> level_differences(const SourceRows& source, bool transparent,
+                                                 std::span<const std::span<const uint8_t>> levels,
+                                                 uint32_t width, uint32_t height,
+                                                 const Palette& palette);
 
 // Pixels of level 0 that became the cutout index 255.
 uint64_t cutout_pixels(std::span<const uint8_t> level0);

@@ -10,8 +10,9 @@
 #include "core/loading/wal_load.h"
 #include "runs/preview/picture_folder.h"
 #include "runs/preview/preview_page.h"
+#include "runs/preview/preview_source.h"
 #include "runs/preview/source_picture.h"
-#include "runs/preview/tga_picture.h"
+#include "runs/preview/texture_measures.h"
 #include "runs/preview/wal_picture.h"
 
 namespace walsmith {
@@ -28,13 +29,18 @@ void add_notes(PreviewRow& row, std::vector<std::string>& notes) {
                      std::make_move_iterator(notes.end()));
 }
 
-const char* source_kind(const SourceLoad& source) {
-    return source.png != nullptr ? "PNG" : "TGA";
-}
+// A source and what was made of it to measure against it: the WAL's level 0 when it is
+// measured, and each mode's.
+struct ShownSource {
+    const PreviewSource* source = nullptr;
+    std::optional<SourcePicture> picture;
+    std::optional<Level0> level0;  // the WAL's, when the picture measures it
+};
 
 // The WAL first: the source's colour difference is measured against its level 0.
-void show_pictures(const SourceLoad* source, const WalLoad* wal, const std::string& stem,
-                   const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
+ShownSource show_pictures(const PreviewSource* source, const WalLoad* wal, const std::string& stem,
+                          const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
+    ShownSource shown{source, std::nullopt, std::nullopt};
     std::optional<Level0> level0;
     if (wal != nullptr) {
         try {
@@ -49,39 +55,76 @@ void show_pictures(const SourceLoad* source, const WalLoad* wal, const std::stri
             row.notes.push_back(std::string("WAL not shown: ") + kOutOfMemory);
         }
     }
-    if (source != nullptr) {
-        try {
-            SourcePicture shown =
-                source->png != nullptr
-                    ? show_png(*source->png, stem + "-png.png", level0, source->indexed,
-                               settings.palette, folder)
-                    : show_tga(*source->tga, stem + "-tga.png", level0, settings.palette, folder,
-                               kLargestFullPicture, source->indexed);
-            row.tga_size = shown.size;
-            row.source = shown.picture;
-            row.difference = shown.difference;
-            row.indexed_source = shown.indexed;
-            row.source_scale = shown.scale;
-            add_notes(row, shown.notes);
-        } catch (const std::bad_alloc&) {
-            row.notes.push_back(std::string(source_kind(*source)) + " not shown: " + kOutOfMemory);
-        }
-    }
-}
-
-void show_mode_pictures(const SourceLoad* source, const std::string& stem,
-                        const PreviewSettings& settings, PictureFolder& folder, PreviewRow& row) {
     if (source == nullptr) {
-        row.modes_note = settings.checks.png ? "no TGA or PNG" : "no TGA";
-        return;
+        return shown;
     }
     try {
-        ModePictures modes = show_modes(*source, row.source_scale, stem, *settings.modes, folder);
-        row.modes = std::move(modes.levels);
-        row.modes_note = std::move(modes.note);
+        const bool png = std::string_view(source->kind) == "PNG";
+        const std::string file = stem + (png ? "-png.png" : "-tga.png");
+        SourcePicture& picture = shown.picture.emplace(show_source(*source, file, level0, folder));
+        row.tga_size = picture.size;
+        row.source = picture.picture;
+        row.indexed_source = picture.indexed;
+        row.source_scale = picture.scale;
+        add_notes(row, picture.notes);
+        if (picture.measured) {
+            shown.level0 = level0;
+        }
     } catch (const std::bad_alloc&) {
-        row.modes.clear();
-        row.modes_note = kOutOfMemory;
+        shown.picture.reset();
+        row.notes.push_back(std::string(source->kind) + " not shown: " + kOutOfMemory);
+    }
+    return shown;
+}
+
+// Level 0 in each mode, from the source as the converter reads it (reduced as the WAL's
+// figures measure it, for a high-resolution source).
+ModePictures show_modes(const ShownSource& shown, const std::string& stem,
+                        const PreviewSettings& settings, PictureFolder& folder) {
+    const SourceImage* converted = converted_picture(*shown.source);
+    if (converted == nullptr) {
+        return {{}, {}, shown.source->unconverted};
+    }
+    const SourcePicture* picture = shown.picture ? &*shown.picture : nullptr;
+    if (picture != nullptr && picture->scale > 1) {
+        const MeasuredSource& reduced = *picture->measured;
+        return make_mode_pictures(*reduced.reduced, reduced.rule, shown.source->kind, stem,
+                                  *settings.modes, folder);
+    }
+    return make_mode_pictures(*converted, std::nullopt, shown.source->kind, stem, *settings.modes,
+                              folder);
+}
+
+// The figures of the WAL's level 0 (`level0`, when measured) and of the modes' levels, all
+// against the one source picture, taken together.
+void measure(const ShownSource& shown, std::span<const uint8_t> level0, const ModePictures* modes,
+             const Palette& palette, PreviewRow& row) {
+    const bool wal = !level0.empty();
+    std::optional<ShownRows> modes_source;
+    const ShownRows* rows = nullptr;
+    if (shown.picture && shown.picture->measured) {
+        rows = &shown.picture->measured->rows;
+    } else if (modes != nullptr && !modes->levels.empty()) {
+        rows = &modes_source.emplace(image_rows(*converted_picture(*shown.source)));
+    }
+    if (rows == nullptr || (!wal && (modes == nullptr || modes->levels.empty()))) {
+        return;
+    }
+    std::vector<std::span<const uint8_t>> levels;
+    if (wal) {
+        levels.push_back(level0);
+    }
+    if (modes != nullptr) {
+        levels.insert(levels.end(), modes->indices.begin(), modes->indices.end());
+    }
+    const std::vector<PictureDifference> figures =
+        level_differences([rows](uint32_t y, uint8_t* rgba) { rows->row(y, 4, rgba); },
+                          rows->transparent, levels, rows->width, rows->height, palette);
+    if (wal) {
+        row.difference = figures.front();
+    }
+    for (size_t i = 0; i < row.modes.size(); ++i) {
+        row.modes[i].difference = figures[i + (wal ? 1 : 0)];
     }
 }
 
@@ -115,45 +158,66 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
     PngCompressors::Lease compressor(settings.compressors);
     PictureFolder folder(settings.output_folder, preview.messages, compressor.compressor());
     try {
-        // Each file is read once: the findings and the pictures share the bytes.
+        // Each file is read once, and the source decoded once: the findings, the pictures,
+        // the figures and the modes share them.
         std::optional<TgaLoad> tga;
         std::optional<PngLoad> png;
         std::optional<WalLoad> wal;
-        std::optional<SourceLoad> source;
+        std::optional<PreviewSource> source;
         MemoryBudget::Share share;
         // The WAL's pictures: its levels painted, four bytes for each of its bytes at most.
         const uint64_t wal_memory = texture.wal ? texture.wal->status.size * 5 : 0;
+        const bool indexed = settings.checks.indexed;
         const auto take_share = [&](SourceFormat format) -> BeforeRest {
             return [&, format](std::span<const uint8_t> head, uint64_t total) {
-                share = budget.take(
-                    conversion_memory(format, head, total, settings.checks.indexed) + wal_memory);
+                share = budget.take(conversion_memory(format, head, total, indexed) + wal_memory);
             };
         };
         if (texture.tga && texture.png) {
-            source = SourceLoad{
-                nullptr, &png.emplace(load_png(texture.tga->path, take_share(SourceFormat::png))),
-                settings.checks.indexed};
+            png.emplace(load_png(texture.tga->path, take_share(SourceFormat::png)));
+            source = read_png_file_source(*png, indexed);
         } else if (texture.tga) {
-            source = SourceLoad{
-                &tga.emplace(load_tga(texture.tga->path, nullptr, take_share(SourceFormat::tga))),
-                nullptr, settings.checks.indexed};
+            tga.emplace(load_tga(texture.tga->path, nullptr, take_share(SourceFormat::tga)));
+            source = read_tga_source(*tga, indexed);
         } else {
             share = budget.take(wal_memory);
         }
         if (texture.wal) {
             wal = load_wal(texture.wal->path);
         }
+        const std::optional<DecodedTga> decoded =
+            tga ? std::optional(tga_checks(*source)) : std::nullopt;
         add_texture_file_findings(
             texture, settings.checks,
-            {tga ? &*tga : nullptr, wal ? &*wal : nullptr, png ? &*png : nullptr}, row.findings,
-            &row.index255);
+            {tga ? &*tga : nullptr, wal ? &*wal : nullptr, png ? &*png : nullptr,
+             decoded ? &*decoded : nullptr, png ? &source->png : nullptr},
+            row.findings, &row.index255);
         row.png_source = texture.png;
         const std::string stem = picture_stem(number, row.name);
-        show_pictures(source ? &*source : nullptr, wal ? &*wal : nullptr, stem, settings, folder,
-                      row);
-        if (settings.modes != nullptr) {
+        const ShownSource shown = show_pictures(source ? &*source : nullptr, wal ? &*wal : nullptr,
+                                                stem, settings, folder, row);
+        std::span<const uint8_t> level0 =
+            shown.level0 ? shown.level0->indices : std::span<const uint8_t>{};
+        if (settings.modes == nullptr) {
+            measure(shown, level0, nullptr, settings.palette, row);
+        } else {
+            // The WAL goes before the modes are made, but for its level 0 when it is measured.
+            const std::vector<uint8_t> kept(level0.begin(), level0.end());
+            level0 = kept;
             wal.reset();
-            show_mode_pictures(source ? &*source : nullptr, stem, settings, folder, row);
+            ModePictures modes;
+            if (!source) {
+                modes.note = settings.checks.png ? "no TGA or PNG" : "no TGA";
+            } else {
+                try {
+                    modes = show_modes(shown, stem, settings, folder);
+                } catch (const std::bad_alloc&) {
+                    modes = {{}, {}, kOutOfMemory};
+                }
+            }
+            row.modes = modes.levels;
+            row.modes_note = modes.note;
+            measure(shown, level0, &modes, settings.palette, row);
         }
     } catch (const std::bad_alloc&) {
         row.notes.push_back(std::string("not shown: ") + kOutOfMemory);

@@ -1,18 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/preview/tga_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "common/message_sink.h"
-#include "common/platform.h"
-#include "common/text_format.h"
-#include "core/conversion/conversion_plan.h"
-#include "core/conversion/tga_gate.h"
-#include "core/source/source_image.h"
-#include "formats/tga/rle_stream.h"
-#include "formats/tga/tga_file.h"
 #include "runs/preview/picture_folder.h"
-#include "runs/preview/texture_measures.h"
 #include "runs/preview/thumbnail.h"
 
 namespace walsmith {
@@ -64,86 +56,18 @@ void colour_row(const uint8_t* stored, uint32_t width, bool mirrored, uint8_t* o
     }
 }
 
-std::string read_problem(const TgaHeader& header, RleFault fault) {
+}  // namespace
+
+std::string tga_read_problem(const TgaHeader& header, RleFault fault) {
     if (header.image_type == kTgaTrueColorRle && fault != RleFault::short_raw_data) {
         return "TGA run-length data is damaged";
     }
     return "TGA pixel data is cut short";
 }
 
-// Why a loaded file shows nothing: it has no header, or its picture is past the size limit
-// (by the rule of the conversion, which reads it by its indices with `mapped` accepted).
-std::optional<std::string> unread_reason(const TgaLoad& load, const std::optional<TgaView>& tga,
-                                         ColourMapped mapped) {
-    if (!load.opened) {
-        return "cannot open TGA: " + system_error_text(load.error_number);
-    }
-    if (!tga) {
-        return "TGA header is cut short";
-    }
-    if (const PictureSize size = tga_picture_size(tga->header, mapped); !within_size_limit(size)) {
-        return "too large: " + size_limit_reason(size);
-    }
-    return std::nullopt;
-}
-
-// Why pixels of this layout are not shown.
-std::optional<std::string> unshown_reason(const TgaHeader& header) {
-    if (header.image_type != kTgaTrueColor && header.image_type != kTgaGreyscale &&
-        header.image_type != kTgaTrueColorRle) {
-        return format_text("TGA image type %d is not shown", header.image_type);
-    }
-    if (!tga_pixels_shown(header)) {
-        return format_text("%d-bit TGA pixels are not shown", header.pixel_depth);
-    }
-    return std::nullopt;
-}
-
-// The picture in full, then its colour difference from level 0.
-void show_in_full(const TgaView& tga, const std::string& file, const std::optional<Level0>& level0,
-                  const Palette& palette, PictureFolder& folder, SourcePicture& shown) {
-    const TgaHeader& header = tga.header;
-    const TgaPixels read = tga_pixels(tga);
-    if (read.outcome.fault != RleFault::none) {
-        // The decoder says cut short when it cannot have the memory; the stream itself tells.
-        const bool intact =
-            header.image_type == kTgaTrueColorRle &&
-            decode_rle(tga.image, tga_pixel_count(header), tga_pixel_size(header), nullptr).fault ==
-                RleFault::none;
-        shown.notes.push_back(intact
-                                  ? "TGA not shown: not enough memory for its pixels"
-                                  : "TGA not shown: " + read_problem(header, read.outcome.fault));
-        return;
-    }
-    const ShownRows rows{header.width, header.height, tga_has_transparency(header, read.pixels),
-                         [&](uint32_t y, unsigned channels, uint8_t* out) {
-                             tga_shown_row(header, read.pixels, y, channels, out);
-                         }};
-    shown.picture = write_whole_picture(rows, file, folder);
-    if (level0) {
-        shown.difference = rows_difference(rows, *level0, palette);
-    }
-}
-
-// How far level 0 lies from the TGA reduced `factor` times, as the converter reads it: nothing
-// for one it refuses.
-std::optional<PictureDifference> reduced_tga_difference(const TgaLoad& load, uint32_t factor,
-                                                        const Level0& level0,
-                                                        const Palette& palette) {
-    if (gate_verdict(load).check != TgaCheck::accepted) {
-        return std::nullopt;
-    }
-    BufferSink unheard;
-    const auto image = tga_source_image("", load.bytes, false, unheard);
-    if (!image) {
-        return std::nullopt;
-    }
-    return reduced_difference(*image, factor, level0, palette);
-}
-
-// Only a reduced copy, made as the pixels stream from the file's bytes.
-void show_reduced(const TgaView& tga, const std::string& file, PictureFolder& folder,
-                  SourcePicture& shown) {
+std::optional<PictureLink> write_reduced_tga(const TgaView& tga, const std::string& file,
+                                             PictureFolder& folder,
+                                             std::vector<std::string>& notes) {
     const TgaHeader& header = tga.header;
     const uint32_t width = header.width;
     const uint32_t height = header.height;
@@ -181,15 +105,14 @@ void show_reduced(const TgaView& tga, const std::string& file, PictureFolder& fo
     };
     const RleOutcome outcome = visit_tga_pixels(tga, add);
     if (outcome.fault != RleFault::none) {
-        shown.notes.push_back("TGA not shown: " + read_problem(header, outcome.fault));
-        return;
+        notes.push_back("TGA not shown: " + tga_read_problem(header, outcome.fault));
+        return std::nullopt;
     }
-    if (folder.write(file, reduced.finish())) {
-        shown.picture = PictureLink{file, width, height, 0, 0, width, height};
+    if (!folder.write(file, reduced.finish())) {
+        return std::nullopt;
     }
+    return PictureLink{file, width, height, 0, 0, width, height};
 }
-
-}  // namespace
 
 bool tga_pixels_shown(const TgaHeader& header) {
     const unsigned size = tga_pixel_size(header);
@@ -245,62 +168,6 @@ std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, std::span<const ui
         tga_shown_row(header, pixels, y, 4, &image.pixels[uint64_t{y} * image.width * 4]);
     }
     return image;
-}
-
-SourcePicture show_tga(const TgaLoad& load, const std::string& file,
-                       const std::optional<Level0>& level0, const Palette& palette,
-                       PictureFolder& folder, uint64_t largest_full, bool indexed) {
-    SourcePicture shown;
-    const auto tga = load.opened ? parse_tga(load.bytes) : std::nullopt;
-    const ColourMapped mapped = indexed ? ColourMapped::accepted : ColourMapped::refused;
-    if (const auto reason = unread_reason(load, tga, mapped)) {
-        shown.notes.push_back("TGA not shown: " + *reason);
-        return shown;
-    }
-    if (indexed && tga_is_colour_mapped(tga->header) &&
-        gate_verdict(load, ColourMapped::accepted).check == TgaCheck::accepted) {
-        // As the converter reads it: its colour map's colours, index 255 transparent.
-        const auto image = indexed_tga_image(*tga);
-        if (!image) {
-            shown.notes.push_back("TGA not shown: not enough memory for its pixels");
-            return shown;
-        }
-        shown.indexed = true;
-        show_source_image(*image, "TGA", file, level0, palette, folder, largest_full, shown);
-        return shown;
-    }
-    const TgaHeader& header = tga->header;
-    if (const auto reason = unshown_reason(header)) {
-        shown.notes.push_back("TGA not shown: " + *reason);
-        return shown;
-    }
-    shown.size = std::array<uint32_t, 2>{header.width, header.height};
-    const uint64_t count = tga_pixel_count(header);
-    if (count == 0) {
-        return shown;
-    }
-    const bool fits = level0 && level0->width == header.width && level0->height == header.height;
-    if (level0 && !fits) {
-        const auto factor = scale_factor(header.width, header.height, *level0);
-        if (factor && count <= largest_full) {
-            shown.difference = reduced_tga_difference(load, *factor, *level0, palette);
-        }
-        shown.scale = shown.difference ? *factor : 1;
-        shown.notes.push_back(
-            size_note("TGA", header.width, header.height, *level0, shown.difference ? *factor : 0));
-    }
-    if (count <= largest_full) {
-        show_in_full(*tga, file, fits ? level0 : std::nullopt, palette, folder, shown);
-        return shown;
-    }
-    shown.notes.push_back(format_text(
-        "TGA shown reduced only: its %llu pixels are more than the %llu shown in full",
-        static_cast<unsigned long long>(count), static_cast<unsigned long long>(largest_full)));
-    if (fits) {
-        shown.notes.push_back("colour error not measured: the TGA is too large");
-    }
-    show_reduced(*tga, file, folder, shown);
-    return shown;
 }
 
 }  // namespace walsmith

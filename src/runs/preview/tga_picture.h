@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/loading/tga_load.h"
-#include "core/palette/palette.h"
+#include "formats/tga/rle_stream.h"
+#include "formats/tga/tga_file.h"
 #include "formats/tga/tga_header.h"
 #include "runs/preview/preview_row.h"
 #include "runs/preview/rgba_image.h"
-#include "runs/preview/source_picture.h"
 
 namespace walsmith {
 
@@ -36,13 +35,13 @@ bool tga_has_transparency(const TgaHeader& header, std::span<const uint8_t> pixe
 // The whole picture as shown. Nothing for a pixel layout that cannot be shown.
 std::optional<RgbaImage> tga_to_rgba(const TgaHeader& header, std::span<const uint8_t> pixels);
 
-// Writes the TGA of `load` into `folder` as the PNG `file`, then measures how far `level0`
-// lies from it: from the picture as shown, or from the TGA reduced as Scale= reduces it when
-// its sides are 2, 4 or 8 times level 0's. With `indexed` a colour-mapped TGA the converter
-// takes is shown as it reads it, by its indices (index 255 transparent).
-SourcePicture show_tga(const TgaLoad& load, const std::string& file,
-                       const std::optional<Level0>& level0, const Palette& palette,
-                       PictureFolder& folder, uint64_t largest_full = kLargestFullPicture,
-                       bool indexed = false);
+// Why a TGA's stored pixels could not be read, by the decoder's fault.
+std::string tga_read_problem(const TgaHeader& header, RleFault fault);
+
+// Writes only a reduced copy of the TGA, made as its pixels stream from the file's bytes, into
+// `folder` as the PNG `file`; a stream that ends in a fault gets a note in `notes` instead.
+std::optional<PictureLink> write_reduced_tga(const TgaView& tga, const std::string& file,
+                                             PictureFolder& folder,
+                                             std::vector<std::string>& notes);
 
 }  // namespace walsmith

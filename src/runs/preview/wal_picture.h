@@ -11,7 +11,7 @@
 #include "core/palette/palette.h"
 #include "formats/wal/wal_file.h"
 #include "runs/preview/preview_row.h"
-#include "runs/preview/tga_picture.h"
+#include "runs/preview/source_picture.h"
 
 namespace walsmith {
 

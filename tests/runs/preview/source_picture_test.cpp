@@ -10,6 +10,8 @@
 #include "core/perceptual/perceptual_matcher.h"
 #include "runs/preview/mode_pictures.h"
 #include "runs/preview/picture_folder.h"
+#include "runs/preview/shown_source.h"
+#include "runs/preview/texture_measures.h"
 #include "runs/preview/tga_picture.h"
 #include "runs/preview/thumbnail.h"
 #include "runs/preview/written_png.h"
@@ -108,10 +110,10 @@ Shown show_file(Kind kind, const Bytes& bytes, const std::optional<Level0>& leve
     PictureFolder pictures(output, sink, compressor);
     Shown shown;
     shown.picture = kind == Kind::png
-                        ? show_png(load_png(path.string()), "out.png", level0, indexed,
-                                   builtin_q2_palette, pictures, largest_full)
-                        : show_tga(load_tga(path.string()), "out.png", level0, builtin_q2_palette,
-                                   pictures, largest_full, indexed);
+                        ? show_png_load(load_png(path.string()), "out.png", level0, indexed,
+                                        builtin_q2_palette, pictures, largest_full)
+                        : show_tga_load(load_tga(path.string()), "out.png", level0,
+                                        builtin_q2_palette, pictures, largest_full, indexed);
     if (shown.picture.picture) {
         shown.png = read_written_png(read_file(folder.path() / "out.png"));
     }
@@ -233,8 +235,8 @@ TEST(PngSourcePicture, SaysWhyAPngIsNotShownOrNotInFull) {
     PngCompressor compressor;
     PictureFolder pictures(folder.path().string(), sink, compressor);
     const SourcePicture absent =
-        show_png(load_png((folder.path() / "absent.png").string()), "out.png", std::nullopt, false,
-                 builtin_q2_palette, pictures);
+        show_png_load(load_png((folder.path() / "absent.png").string()), "out.png", std::nullopt,
+                      false, builtin_q2_palette, pictures);
     EXPECT_EQ(absent.notes, std::vector<std::string>{
                                 "PNG not shown: cannot open PNG: No such file or directory"});
     const Shown refused = show_file(Kind::png, damaged, std::nullopt);
@@ -345,17 +347,26 @@ TEST(ScaledSourcePicture, ModesAreMadeFromTheSourceReduced) {
     const std::string output = folder.path().string();
     PictureFolder pictures(output, sink, compressor);
     const LevelModes every = every_level_mode();
-    const ModePictures modes = show_modes(SourceLoad{nullptr, &load, false}, 4, "level",
-                                          ModeMatchers{rgb, perceptual, every}, pictures);
+    const PreviewSource source = read_png_file_source(load, false);
+    const auto reduced = reduced_source(*converted_picture(source), 4);
+    ASSERT_TRUE(reduced.has_value());
+    const ModePictures modes = make_mode_pictures(*reduced->reduced, reduced->rule, "PNG", "level",
+                                                  ModeMatchers{rgb, perceptual, every}, pictures);
     EXPECT_FALSE(modes.note.has_value());
     ASSERT_EQ(modes.levels.size(), std::size(kLevelModes));
-    for (const ModeLevel& level : modes.levels) {
+    const std::vector<std::span<const uint8_t>> levels(modes.indices.begin(), modes.indices.end());
+    const ShownRows& rows = reduced->rows;
+    const std::vector<PictureDifference> figures =
+        level_differences([&rows](uint32_t y, uint8_t* rgba) { rows.row(y, 4, rgba); },
+                          rows.transparent, levels, rows.width, rows.height, builtin_q2_palette);
+    for (size_t i = 0; i < modes.levels.size(); ++i) {
+        const ModeLevel& level = modes.levels[i];
         SCOPED_TRACE(level.mode->name);
         ASSERT_TRUE(level.picture.has_value());
         EXPECT_EQ(level.picture->width, 2u);
         EXPECT_EQ(level.picture->height, 1u);
-        EXPECT_EQ(level.difference.compared, 2u);
-        EXPECT_EQ(level.difference.delta_e, 0.0);
+        EXPECT_EQ(figures[i].compared, 2u);
+        EXPECT_EQ(figures[i].delta_e, 0.0);
         const WrittenPng png = read_written_png(read_file(folder.path() / level.picture->file));
         ASSERT_TRUE(png.ok) << png.problem;
         EXPECT_EQ(png.width, 2u);

@@ -6,6 +6,7 @@
 #include "common/message_sink.h"
 #include "core/palette/palette.h"
 #include "runs/preview/picture_folder.h"
+#include "runs/preview/shown_source.h"
 #include "runs/preview/thumbnail.h"
 #include "runs/preview/written_png.h"
 #include "support/game_folder.h"
@@ -106,8 +107,8 @@ Shown show_bytes(const std::vector<uint8_t>& bytes, const std::optional<Level0>&
     PngCompressor compressor;
     PictureFolder pictures(output, sink, compressor);
     Shown shown;
-    shown.picture = show_tga(load_tga(path.string()), "out.png", level0, builtin_q2_palette,
-                             pictures, largest_full);
+    shown.picture = show_tga_load(load_tga(path.string()), "out.png", level0, builtin_q2_palette,
+                                  pictures, largest_full);
     if (shown.picture.picture) {
         shown.png = read_written_png(read_file(folder.path() / "out.png"));
     }
@@ -190,8 +191,9 @@ TEST(TgaPicture, ShowsALoadedFileOrSaysWhyNot) {
     BufferSink sink;
     PngCompressor compressor;
     PictureFolder pictures(folder.path().string(), sink, compressor);
-    const SourcePicture absent = show_tga(load_tga((folder.path() / "absent.tga").string()),
-                                          "out.png", std::nullopt, builtin_q2_palette, pictures);
+    const SourcePicture absent =
+        show_tga_load(load_tga((folder.path() / "absent.tga").string()), "out.png", std::nullopt,
+                      builtin_q2_palette, pictures);
     EXPECT_EQ(absent.notes, std::vector<std::string>{
                                 "TGA not shown: cannot open TGA: No such file or directory"});
 }

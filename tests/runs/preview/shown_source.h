@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/loading/png_load.h"
+#include "core/loading/tga_load.h"
+#include "core/palette/palette.h"
+#include "runs/preview/source_picture.h"
+
+// A loaded source as a row without -compare shows it: read once, written into `folder` as the
+// PNG `file`, and measured against `level0` in `palette` where its row measures it.
+walsmith::SourcePicture show_tga_load(const walsmith::TgaLoad& load, const std::string& file,
+                                      const std::optional<walsmith::Level0>& level0,
+                                      const walsmith::Palette& palette,
+                                      walsmith::PictureFolder& folder,
+                                      uint64_t largest_full = walsmith::kLargestFullPicture,
+                                      bool indexed = false);
+walsmith::SourcePicture show_png_load(const walsmith::PngLoad& load, const std::string& file,
+                                      const std::optional<walsmith::Level0>& level0, bool indexed,
+                                      const walsmith::Palette& palette,
+                                      walsmith::PictureFolder& folder,
+                                      uint64_t largest_full = walsmith::kLargestFullPicture);
