@@ -155,8 +155,11 @@ void visit_window_means(const std::array<double, 2 * kRadius + 1>& weights, size
         for (size_t c = 0; c < channels; ++c) {
             double* means = column + c * stride;
             if (all_whole) {
-                for (size_t x = 0; x < width; ++x) {
-                    means[x] /= down;
+                for (size_t x = 0; x < width; x += 2) {
+                    const double first = means[x] / down;
+                    const double second = means[x + 1] / down;
+                    means[x] = first;
+                    means[x + 1] = second;
                 }
                 continue;
             }
@@ -241,11 +244,15 @@ class PairBatch {
 
     bool full() const { return count_ == kCapacity; }
 
-    // The pair's number, until the next clear(): two colours in linear light.
-    int32_t add(const LinearColour& source, const LinearColour& result) {
-        sources_[count_] = lab_of(source);
-        results_[count_] = lab_of(result);
+    // The pair's number, until the next clear().
+    int32_t add(const LabColour& source, const LabColour& result) {
+        sources_[count_] = source;
+        results_[count_] = result;
         return static_cast<int32_t>(count_++);
+    }
+
+    LabColour lab_of(const LinearColour& c) const {
+        return quick_lab_from_linear(roots_, c[0], c[1], c[2]);
     }
 
     void take_differences() {
@@ -258,10 +265,6 @@ class PairBatch {
     void clear() { count_ = 0; }
 
   private:
-    LabColour lab_of(const LinearColour& c) const {
-        return quick_lab_from_linear(roots_, c[0], c[1], c[2]);
-    }
-
     const QuickCubeRoots& roots_;
     size_t count_ = 0;
     std::array<LabColour, kCapacity> sources_{};
@@ -326,7 +329,8 @@ class PairDifferences {
                 if (batch_.full()) {
                     take(x);
                 }
-                slot = {key, pending(batch_.add(linear_of(s), linear_of(r)))};
+                slot = {key, pending(batch_.add(batch_.lab_of(linear_of(s)),
+                                                batch_.lab_of(linear_of(r))))};
                 written_.push_back(&slot);
             }
             value_of_[x] = slot.value;
@@ -355,32 +359,80 @@ class PairDifferences {
     std::vector<double> value_of_;  // each pixel's difference, or its pending pair
 };
 
+// The L*a*b* of a row's blurred source colours, each taken once for all the results that
+// need it.
+class SourceLabs {
+  public:
+    SourceLabs(uint32_t width, const PairBatch& batch)
+        : batch_(batch), labs_(width), row_of_(width, kNoRow) {}
+
+    // Row y's means: three planes `stride` apart.
+    void start_row(uint32_t y, const double* means, size_t stride) {
+        y_ = y;
+        means_ = means;
+        stride_ = stride;
+    }
+
+    const LabColour& at(uint32_t x) {
+        if (row_of_[x] != y_) {
+            labs_[x] = batch_.lab_of({means_[x], means_[stride_ + x], means_[2 * stride_ + x]});
+            row_of_[x] = y_;
+        }
+        return labs_[x];
+    }
+
+  private:
+    static constexpr uint32_t kNoRow = ~uint32_t{0};
+    const PairBatch& batch_;
+    std::vector<LabColour> labs_;
+    std::vector<uint32_t> row_of_;
+    uint32_t y_ = kNoRow;
+    const double* means_ = nullptr;
+    size_t stride_ = 0;
+};
+
 // The blurred figure of one result, row by row from the window's means: each row's blurred
 // colours in linear light, a pair for each pixel unless it is the pixel before's (alike across
-// a flat area) or the two are equal, whose difference is 0; their differences taken together,
-// and added up in the pixels' order.
+// a flat area), another result's at that pixel (results made alike from the same source often
+// are), or the two are equal, whose difference is 0; their differences taken together, and
+// added up in the pixels' order.
 class BlurredSum {
   public:
-    explicit BlurredSum(uint32_t width) : pair_of_(width) {}
+    explicit BlurredSum(uint32_t width) : pair_of_(width), values_(width) {}
+
+    // Another result of the same row, done before: its means and its sum.
+    struct Earlier {
+        const double* means = nullptr;
+        const BlurredSum* sum = nullptr;
+    };
 
     // Row y's means: the source's three planes at `source`, the result's at `result`, a plane
     // `stride` apart.
     void add_row(const double* source, const double* result, size_t stride, const uint8_t* compared,
-                 PairBatch& batch) {
+                 std::span<const Earlier> earlier, SourceLabs& source_labs, PairBatch& batch) {
         const auto width = static_cast<uint32_t>(pair_of_.size());
         uint32_t from = 0;  // the first pixel not yet added
         const auto take = [&](uint32_t to) {
             batch.take_differences();
+            double sum = sum_;
+            double last = last_blurred_;
             for (; from < to; ++from) {
                 if (compared[from] == 0) {
                     continue;
                 }
-                if (pair_of_[from] != kAsBefore) {
-                    last_blurred_ =
-                        pair_of_[from] == kNone ? 0.0 : batch.difference(pair_of_[from]);
+                const int32_t pair = pair_of_[from];
+                if (pair >= 0) {
+                    last = batch.difference(pair);
+                } else if (pair == kNone) {
+                    last = 0.0;
+                } else if (pair != kAsBefore) {
+                    last = earlier[static_cast<size_t>(kFirstEarlier - pair)].sum->values_[from];
                 }
-                sum_ += last_blurred_;
+                values_[from] = last;
+                sum += last;
             }
+            sum_ = sum;
+            last_blurred_ = last;
             batch.clear();
         };
         for (uint32_t x = 0; x < width; ++x) {
@@ -405,6 +457,15 @@ class BlurredSum {
                 continue;
             }
             const std::array<double, 2 * kRgb>& m = last_means_;
+            const auto alike = [&](const Earlier& other) {
+                return other.means[x] == m[3] && other.means[stride + x] == m[4] &&
+                       other.means[2 * stride + x] == m[5];
+            };
+            const auto found = std::find_if(earlier.begin(), earlier.end(), alike);
+            if (found != earlier.end()) {
+                pair_of_[x] = kFirstEarlier - static_cast<int32_t>(found - earlier.begin());
+                continue;
+            }
             if (std::equal(m.begin(), m.begin() + kRgb, m.begin() + kRgb)) {
                 pair_of_[x] = kNone;
                 continue;
@@ -412,7 +473,7 @@ class BlurredSum {
             if (batch.full()) {
                 take(x);
             }
-            pair_of_[x] = batch.add({m[0], m[1], m[2]}, {m[3], m[4], m[5]});
+            pair_of_[x] = batch.add(source_labs.at(x), batch.lab_of({m[3], m[4], m[5]}));
         }
         take(width);
     }
@@ -422,10 +483,12 @@ class BlurredSum {
   private:
     static constexpr int32_t kNone = -1;
     static constexpr int32_t kAsBefore = -2;
+    static constexpr int32_t kFirstEarlier = -3;  // -3 - i: the value of earlier[i]
     std::array<double, 2 * kRgb> last_means_{-1.0};
     double last_blurred_ = 0.0;
     double sum_ = 0.0;
     std::vector<int32_t> pair_of_;
+    std::vector<double> values_;  // each compared pixel's value in the row last added
 };
 
 }  // namespace
@@ -502,9 +565,22 @@ std::vector<PictureDifference> picture_differences(const SharedDifferenceRows& r
         return row.compared;
     };
     std::vector<BlurredSum> blurred(results, BlurredSum(width));
-    const auto visit = [&](uint32_t, const double* means, size_t stride, const uint8_t* compared) {
+    SourceLabs source_labs(width, batch);
+    // A result's pixel is looked for in the result before it and in the first: among the
+    // modes, those are the likeliest to have chosen alike.
+    std::vector<BlurredSum::Earlier> earlier;
+    const auto visit = [&](uint32_t y, const double* means, size_t stride,
+                           const uint8_t* compared) {
+        source_labs.start_row(y, means, stride);
+        const auto means_of = [&](size_t r) { return means + (r + 1) * kRgb * stride; };
         for (size_t r = 0; r < results; ++r) {
-            blurred[r].add_row(means, means + (r + 1) * kRgb * stride, stride, compared, batch);
+            earlier.clear();
+            for (const size_t other : {r - 1, size_t{0}}) {
+                if (other < r && (earlier.empty() || earlier.front().sum != &blurred[other])) {
+                    earlier.push_back({means_of(other), &blurred[other]});
+                }
+            }
+            blurred[r].add_row(means, means_of(r), stride, compared, earlier, source_labs, batch);
         }
     };
     visit_window_means<kRadius>(gaussian_weights<kRadius>(1.0), (results + 1) * kRgb, width, height,

@@ -2,6 +2,7 @@
 #include "runs/preview/texture_measures.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace walsmith {
@@ -103,17 +104,38 @@ std::vector<PictureDifference> level_differences(const SourceRows& source, bool 
                                                  uint32_t width, uint32_t height,
                                                  const Palette& palette) {
     std::vector<PictureDifference> figures(levels.size());
+    const uint64_t pixels = uint64_t{width} * height;
+    if (pixels == 0) {
+        return figures;
+    }
+    // A level the same as one before it (a mode that chose as another did, a WAL made in the
+    // mode) has its figures.
     std::vector<size_t> measured;
+    std::vector<std::optional<size_t>> same_as(levels.size());
     for (size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i].size() >= uint64_t{width} * height) {
+        if (levels[i].size() < pixels) {
+            continue;
+        }
+        const auto equal = [&](size_t m) {
+            return std::equal(levels[i].begin(), levels[i].begin() + pixels, levels[m].begin());
+        };
+        const auto earlier = std::find_if(measured.begin(), measured.end(), equal);
+        if (earlier != measured.end()) {
+            same_as[i] = *earlier;
+        } else {
             measured.push_back(i);
         }
     }
-    if (measured.empty() || width == 0 || height == 0) {
+    if (measured.empty()) {
         return figures;
     }
     for (const auto& group : alike_levels(source, transparent, levels, measured, width, height)) {
         group_differences(source, levels, group, width, height, palette, figures);
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (same_as[i]) {
+            figures[i] = figures[*same_as[i]];
+        }
     }
     return figures;
 }
