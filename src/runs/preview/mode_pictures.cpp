@@ -14,7 +14,8 @@ namespace walsmith {
 
 ModePictures make_mode_pictures(const SourceImage& image, std::optional<PixelRule> rule,
                                 const char* kind, const std::string& stem,
-                                const ModeMatchers& matchers, PictureFolder& folder) {
+                                const ModeMatchers& matchers, PictureFolder& folder,
+                                const MadeLevel& made) {
     ModePictures shown;
     if (!rule) {
         rule = default_pixel_rule(image);
@@ -46,7 +47,8 @@ ModePictures make_mode_pictures(const SourceImage& image, std::optional<PixelRul
     if (image.indexed) {
         kept = kept_indices(*image.indexed, palette, *rule);
     }
-    for (const LevelMode* mode : matchers.modes) {
+    for (size_t number = 0; number < matchers.modes.size(); ++number) {
+        const LevelMode* mode = matchers.modes[number];
         std::vector<uint8_t> level0;
         {
             std::optional<TextureColours> colours;
@@ -65,7 +67,7 @@ ModePictures make_mode_pictures(const SourceImage& image, std::optional<PixelRul
             level.picture = PictureLink{file, width, height, 0, 0, width, height};
         }
         shown.levels.push_back(level);
-        shown.indices.push_back(std::move(level0));
+        made(number, std::move(level0));
     }
     return shown;
 }

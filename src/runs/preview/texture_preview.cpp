@@ -77,55 +77,90 @@ ShownSource show_pictures(const PreviewSource* source, const WalLoad* wal, const
     return shown;
 }
 
-// Level 0 in each mode, from the source as the converter reads it (reduced as the WAL's
-// figures measure it, for a high-resolution source).
-ModePictures show_modes(const ShownSource& shown, const std::string& stem,
-                        const PreviewSettings& settings, PictureFolder& folder) {
-    const SourceImage* converted = converted_picture(*shown.source);
-    if (converted == nullptr) {
-        return {{}, {}, shown.source->unconverted};
+// The figures of levels against one source picture, taken together in one pass over it as
+// the levels come, a few at a time: the levels held for one pass take at most
+// kFigureBatchBytes (or one level), so that a large texture holds little more than one level
+// at a time, as its conversion would, and the many small ones of a game are measured together.
+class LevelFigures {
+  public:
+    LevelFigures(const ShownRows& source, const Palette& palette)
+        : source_(source), palette_(palette) {}
+
+    // Measures `level` into `figures` (which stays in place) before the pass ends: at once,
+    // when no other level of its size would fit beside it.
+    void add(std::vector<uint8_t> level, PictureDifference& figures) {
+        const uint64_t bytes = level.size();
+        held_ += bytes;
+        levels_.push_back(std::move(level));
+        figures_.push_back(&figures);
+        if (held_ + bytes > kFigureBatchBytes) {
+            finish();
+        }
     }
+
+    // Takes the figures of the levels held.
+    void finish() {
+        if (levels_.empty()) {
+            return;
+        }
+        const std::vector<std::span<const uint8_t>> views(levels_.begin(), levels_.end());
+        const ShownRows& rows = source_;
+        const std::vector<PictureDifference> found =
+            level_differences([&rows](uint32_t y, uint8_t* rgba) { rows.row(y, 4, rgba); },
+                              rows.transparent, views, rows.width, rows.height, palette_);
+        for (size_t i = 0; i < found.size(); ++i) {
+            *figures_[i] = found[i];
+        }
+        levels_.clear();
+        figures_.clear();
+        held_ = 0;
+    }
+
+  private:
+    static constexpr uint64_t kFigureBatchBytes = uint64_t{1} << 20;
+    const ShownRows& source_;
+    const Palette& palette_;
+    std::vector<std::vector<uint8_t>> levels_;
+    std::vector<PictureDifference*> figures_;
+    uint64_t held_ = 0;
+};
+
+// What the WAL's level 0 and the modes' are measured against: the source as shown (or reduced,
+// for a high-resolution source) when the WAL's level 0 is measured, else as the converter reads
+// it, for the modes; null for neither.
+const ShownRows* measured_rows(const ShownSource& shown, std::optional<ShownRows>& converted_rows) {
+    if (shown.picture && shown.picture->measured) {
+        return &shown.picture->measured->rows;
+    }
+    if (shown.source != nullptr) {
+        if (const SourceImage* converted = converted_picture(*shown.source)) {
+            return &converted_rows.emplace(image_rows(*converted));
+        }
+    }
+    return nullptr;
+}
+
+// Level 0 in each mode, from the source as the converter reads it (reduced as the WAL's
+// figures measure it, for a high-resolution source), each measured as it comes.
+ModePictures show_modes(const ShownSource& shown, const std::string& stem,
+                        const PreviewSettings& settings, PictureFolder& folder,
+                        LevelFigures* figures, std::vector<PictureDifference>& mode_figures) {
+    const SourceImage* converted = converted_picture(*shown.source);
+    if (converted == nullptr || figures == nullptr) {
+        return {{}, shown.source->unconverted};
+    }
+    mode_figures.resize(settings.modes->modes.size());
+    const MadeLevel made = [&](size_t mode, std::vector<uint8_t> level0) {
+        figures->add(std::move(level0), mode_figures[mode]);
+    };
     const SourcePicture* picture = shown.picture ? &*shown.picture : nullptr;
     if (picture != nullptr && picture->scale > 1) {
         const MeasuredSource& reduced = *picture->measured;
         return make_mode_pictures(*reduced.reduced, reduced.rule, shown.source->kind, stem,
-                                  *settings.modes, folder);
+                                  *settings.modes, folder, made);
     }
     return make_mode_pictures(*converted, std::nullopt, shown.source->kind, stem, *settings.modes,
-                              folder);
-}
-
-// The figures of the WAL's level 0 (`level0`, when measured) and of the modes' levels, all
-// against the one source picture, taken together.
-void measure(const ShownSource& shown, std::span<const uint8_t> level0, const ModePictures* modes,
-             const Palette& palette, PreviewRow& row) {
-    const bool wal = !level0.empty();
-    std::optional<ShownRows> modes_source;
-    const ShownRows* rows = nullptr;
-    if (shown.picture && shown.picture->measured) {
-        rows = &shown.picture->measured->rows;
-    } else if (modes != nullptr && !modes->levels.empty()) {
-        rows = &modes_source.emplace(image_rows(*converted_picture(*shown.source)));
-    }
-    if (rows == nullptr || (!wal && (modes == nullptr || modes->levels.empty()))) {
-        return;
-    }
-    std::vector<std::span<const uint8_t>> levels;
-    if (wal) {
-        levels.push_back(level0);
-    }
-    if (modes != nullptr) {
-        levels.insert(levels.end(), modes->indices.begin(), modes->indices.end());
-    }
-    const std::vector<PictureDifference> figures =
-        level_differences([rows](uint32_t y, uint8_t* rgba) { rows->row(y, 4, rgba); },
-                          rows->transparent, levels, rows->width, rows->height, palette);
-    if (wal) {
-        row.difference = figures.front();
-    }
-    for (size_t i = 0; i < row.modes.size(); ++i) {
-        row.modes[i].difference = figures[i + (wal ? 1 : 0)];
-    }
+                              folder, made);
 }
 
 }  // namespace
@@ -196,28 +231,45 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
         const std::string stem = picture_stem(number, row.name);
         const ShownSource shown = show_pictures(source ? &*source : nullptr, wal ? &*wal : nullptr,
                                                 stem, settings, folder, row);
-        std::span<const uint8_t> level0 =
-            shown.level0 ? shown.level0->indices : std::span<const uint8_t>{};
-        if (settings.modes == nullptr) {
-            measure(shown, level0, nullptr, settings.palette, row);
-        } else {
+        std::optional<ShownRows> converted_rows;
+        const ShownRows* rows = measured_rows(shown, converted_rows);
+        std::optional<LevelFigures> figures;
+        if (rows != nullptr) {
+            figures.emplace(*rows, settings.palette);
+        }
+        PictureDifference wal_figures;
+        if (shown.level0) {
+            const std::span<const uint8_t> level0 = shown.level0->indices;
+            figures->add({level0.begin(), level0.end()}, wal_figures);
+        }
+        if (settings.modes != nullptr) {
             // The WAL goes before the modes are made, but for its level 0 when it is measured.
-            const std::vector<uint8_t> kept(level0.begin(), level0.end());
-            level0 = kept;
             wal.reset();
             ModePictures modes;
+            std::vector<PictureDifference> mode_figures;
             if (!source) {
                 modes.note = settings.checks.png ? "no TGA or PNG" : "no TGA";
             } else {
                 try {
-                    modes = show_modes(shown, stem, settings, folder);
+                    modes = show_modes(shown, stem, settings, folder, figures ? &*figures : nullptr,
+                                       mode_figures);
                 } catch (const std::bad_alloc&) {
-                    modes = {{}, {}, kOutOfMemory};
+                    modes = {{}, kOutOfMemory};
                 }
+            }
+            if (figures) {
+                figures->finish();
             }
             row.modes = modes.levels;
             row.modes_note = modes.note;
-            measure(shown, level0, &modes, settings.palette, row);
+            for (size_t i = 0; i < row.modes.size(); ++i) {
+                row.modes[i].difference = mode_figures[i];
+            }
+        } else if (figures) {
+            figures->finish();
+        }
+        if (shown.level0) {
+            row.difference = wal_figures;
         }
     } catch (const std::bad_alloc&) {
         row.notes.push_back(std::string("not shown: ") + kOutOfMemory);

@@ -350,11 +350,14 @@ TEST(ScaledSourcePicture, ModesAreMadeFromTheSourceReduced) {
     const PreviewSource source = read_png_file_source(load, false);
     const auto reduced = reduced_source(*converted_picture(source), 4);
     ASSERT_TRUE(reduced.has_value());
-    const ModePictures modes = make_mode_pictures(*reduced->reduced, reduced->rule, "PNG", "level",
-                                                  ModeMatchers{rgb, perceptual, every}, pictures);
+    std::vector<std::vector<uint8_t>> made(std::size(kLevelModes));
+    const ModePictures modes = make_mode_pictures(
+        *reduced->reduced, reduced->rule, "PNG", "level", ModeMatchers{rgb, perceptual, every},
+        pictures,
+        [&made](size_t mode, std::vector<uint8_t> level0) { made.at(mode) = std::move(level0); });
     EXPECT_FALSE(modes.note.has_value());
     ASSERT_EQ(modes.levels.size(), std::size(kLevelModes));
-    const std::vector<std::span<const uint8_t>> levels(modes.indices.begin(), modes.indices.end());
+    const std::vector<std::span<const uint8_t>> levels(made.begin(), made.end());
     const ShownRows& rows = reduced->rows;
     const std::vector<PictureDifference> figures =
         level_differences([&rows](uint32_t y, uint8_t* rgba) { rows.row(y, 4, rgba); },
