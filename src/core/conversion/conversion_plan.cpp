@@ -256,4 +256,24 @@ ConversionPlan plan_conversion(const std::string& path, SourceFormat format,
     return plan_source(path, format, bytes, nullptr, "", ini, context);
 }
 
+ConversionPlan plan_conversion(const std::string& path, const SourceImage& image,
+                               const FolderIni& ini, const ConversionContext& context) {
+    // A view of the caller's picture: plan_image reads its pixels and lets go of nothing.
+    SourceImage view;
+    view.width = image.width;
+    view.height = image.height;
+    view.pixel_size = image.pixel_size;
+    view.pixels = image.pixels;
+    if (image.indexed) {
+        SourceIndices& indices = view.indexed.emplace();
+        indices.indices = image.indexed->indices;
+        indices.colours = image.indexed->colours;
+        indices.alphas = image.indexed->alphas;
+        indices.defined = image.indexed->defined;
+    }
+    ConversionPlan plan;
+    plan_image(path, std::move(view), {}, ini, context, plan);
+    return plan;
+}
+
 }  // namespace walsmith

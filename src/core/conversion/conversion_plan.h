@@ -97,6 +97,11 @@ ConversionPlan plan_conversion(const std::string& path, SourceFormat format,
                                std::span<const uint8_t> bytes, const FolderIni& ini,
                                const ConversionContext& context);
 
+// The same plan of a source the caller has decoded already: `image` as tga_source_image or the
+// PNG decoder gives it, whose pixels stay the caller's.
+ConversionPlan plan_conversion(const std::string& path, const SourceImage& image,
+                               const FolderIni& ini, const ConversionContext& context);
+
 // A TGA's picture as the conversion reads it once the gate has passed it (a colour-mapped one
 // by its indices with `indexed`), its pixels a view of `bytes` (or of its own buffer);
 // nothing after the message into `sink`, if any, of a picture it refuses.

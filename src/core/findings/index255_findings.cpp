@@ -53,8 +53,11 @@ std::optional<ConversionPlan> converted(const CheckedSource& source,
     settings.reserve255 = settings.reserve255 || reserve255;
     const ConversionContext own{settings, context.matcher, context.textures_folder,
                                 context.perceptual, context.dither_plans};
+    // The caller's picture rather than a second decoding of the file, beside it.
     ConversionPlan plan =
-        plan_conversion(source.path, source.format, source.bytes, source.ini, own);
+        source.image != nullptr
+            ? plan_conversion(source.path, *source.image, source.ini, own)
+            : plan_conversion(source.path, source.format, source.bytes, source.ini, own);
     if (!plan.converts || !plan.levels) {
         return std::nullopt;
     }

@@ -28,12 +28,14 @@ struct Index255Use {
     bool has_colour() const { return colour[0] + mip_colour() > 0; }
 };
 
-// A texture's source as the checks read it: the whole file, and its folder's textureinfo.ini.
+// A texture's source as the checks read it: the whole file, and its folder's textureinfo.ini;
+// and its picture as the conversion reads it, when the caller has decoded it already.
 struct CheckedSource {
     std::string path;
     SourceFormat format = SourceFormat::tga;
     std::span<const uint8_t> bytes;
     const FolderIni& ini;
+    const SourceImage* image = nullptr;
 };
 
 // Sources of more pixels than this (8192 x 8192, a high-resolution source of a 4096 x 4096

@@ -272,11 +272,13 @@ std::string ini_folder(const SurveyIni& ini) {
 
 // How the texture's levels use index 255: from its WAL, or before a first conversion from
 // its source as a conversion makes them. `source` holds the whole file of a source the
-// converter accepts; `wal` the WAL's bytes, when it has one.
+// converter accepts, `converted` its picture when the caller decoded it; `wal` the WAL's
+// bytes, when it has one.
 std::optional<Index255Use> index255_use(const FoundTexture& texture,
                                         std::span<const uint8_t> source,
                                         const std::vector<uint8_t>* wal,
-                                        const CheckSettings& settings) {
+                                        const CheckSettings& settings,
+                                        const SourceImage* converted) {
     std::optional<WalView> view;
     if (wal != nullptr) {
         view = parse_wal(*wal).view;
@@ -298,7 +300,7 @@ std::optional<Index255Use> index255_use(const FoundTexture& texture,
     const ConversionContext context{conversion, *settings.matcher, textures_folder, nullptr,
                                     settings.dither_plans};
     const CheckedSource checked{file.path, texture.png ? SourceFormat::png : SourceFormat::tga,
-                                source, ini};
+                                source, ini, converted};
     return view ? wal_index255_use(*view, checked, context)
                 : converted_index255_use(checked, context);
 }
@@ -376,7 +378,7 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
     const Index255Origin origin{!texture.wal, texture.png ? "walsmith -png" : "walsmith",
                                 texture.png ? "PNG" : "TGA"};
     if (!source.empty() && !texture.wal) {
-        use = index255_use(texture, source, nullptr, settings);
+        use = index255_use(texture, source, nullptr, settings, loads.converted);
         if (use) {
             check_index255(texture.tga->path, *use, origin, findings);
         }
@@ -388,7 +390,7 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
             loads.wal != nullptr ? *loads.wal : own_wal.emplace(load_wal(texture.wal->path));
         check_wal_file(*texture.wal, wal, texture.name, settings, findings);
         if (!source.empty() && wal.opened) {
-            use = index255_use(texture, source, &wal.bytes, settings);
+            use = index255_use(texture, source, &wal.bytes, settings, loads.converted);
             if (use) {
                 check_index255(texture.wal->path, *use, origin, findings);
             }

@@ -105,6 +105,7 @@ struct TextureLoads {
     const PngLoad* png = nullptr;  // the texture's source, when it is a PNG
     const DecodedTga* decoded_tga = nullptr;
     const PngSourceRead* decoded_png = nullptr;
+    const SourceImage* converted = nullptr;  // the source as the conversion reads it
 };
 void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
                                const TextureLoads& loads, std::vector<Finding>& findings,

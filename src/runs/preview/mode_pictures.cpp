@@ -67,7 +67,7 @@ ModePictures make_mode_pictures(const SourceImage& image, std::optional<PixelRul
             level.picture = PictureLink{file, width, height, 0, 0, width, height};
         }
         shown.levels.push_back(level);
-        made(number, std::move(level0));
+        made(number, level0);
     }
     return shown;
 }

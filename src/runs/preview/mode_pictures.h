@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ struct ModePictures {
 
 // Receives each mode's level 0 (top row first) as soon as it is made and written, with the
 // mode's place among the matchers' modes.
-using MadeLevel = std::function<void(size_t mode, std::vector<uint8_t> level0)>;
+using MadeLevel = std::function<void(size_t mode, std::span<const uint8_t> level0)>;
 
 // Makes level 0 of `image`, the source as the converter reads it (its file a `kind`: "TGA",
 // "PNG"), in each of the matchers' modes as the converter would with the mode's options (the

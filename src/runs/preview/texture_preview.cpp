@@ -79,19 +79,26 @@ ShownSource show_pictures(const PreviewSource* source, const WalLoad* wal, const
 
 // The figures of levels against one source picture, taken together in one pass over it as
 // the levels come, a few at a time: the levels held for one pass take at most
-// kFigureBatchBytes (or one level), so that a large texture holds little more than one level
-// at a time, as its conversion would, and the many small ones of a game are measured together.
+// kFigureBatchBytes, so that a texture holds little beyond the level it is making, as its
+// conversion would (each level more in a pass holds a few of its rows as doubles, and the run's
+// peak is that of all its workers at once), while the many small ones of a game (64 x 64 up to
+// 128 x 128) are measured together.
 class LevelFigures {
   public:
     LevelFigures(const ShownRows& source, const Palette& palette)
         : source_(source), palette_(palette) {}
 
     // Measures `level` into `figures` (which stays in place) before the pass ends: at once,
-    // when no other level of its size would fit beside it.
-    void add(std::vector<uint8_t> level, PictureDifference& figures) {
+    // from the caller's bytes, when no other level of its size would fit beside it; else
+    // from a copy, held with the others.
+    void add(std::span<const uint8_t> level, PictureDifference& figures) {
         const uint64_t bytes = level.size();
+        if (2 * bytes > kFigureBatchBytes) {
+            figures = measure({level}).front();
+            return;
+        }
         held_ += bytes;
-        levels_.push_back(std::move(level));
+        levels_.emplace_back(level.begin(), level.end());
         figures_.push_back(&figures);
         if (held_ + bytes > kFigureBatchBytes) {
             finish();
@@ -103,11 +110,8 @@ class LevelFigures {
         if (levels_.empty()) {
             return;
         }
-        const std::vector<std::span<const uint8_t>> views(levels_.begin(), levels_.end());
-        const ShownRows& rows = source_;
         const std::vector<PictureDifference> found =
-            level_differences([&rows](uint32_t y, uint8_t* rgba) { rows.row(y, 4, rgba); },
-                              rows.transparent, views, rows.width, rows.height, palette_);
+            measure(std::vector<std::span<const uint8_t>>(levels_.begin(), levels_.end()));
         for (size_t i = 0; i < found.size(); ++i) {
             *figures_[i] = found[i];
         }
@@ -117,7 +121,14 @@ class LevelFigures {
     }
 
   private:
-    static constexpr uint64_t kFigureBatchBytes = uint64_t{1} << 20;
+    static constexpr uint64_t kFigureBatchBytes = uint64_t{1} << 16;
+
+    std::vector<PictureDifference> measure(const std::vector<std::span<const uint8_t>>& levels) {
+        const ShownRows& rows = source_;
+        return level_differences([&rows](uint32_t y, uint8_t* rgba) { rows.row(y, 4, rgba); },
+                                 rows.transparent, levels, rows.width, rows.height, palette_);
+    }
+
     const ShownRows& source_;
     const Palette& palette_;
     std::vector<std::vector<uint8_t>> levels_;
@@ -150,8 +161,8 @@ ModePictures show_modes(const ShownSource& shown, const std::string& stem,
         return {{}, shown.source->unconverted};
     }
     mode_figures.resize(settings.modes->modes.size());
-    const MadeLevel made = [&](size_t mode, std::vector<uint8_t> level0) {
-        figures->add(std::move(level0), mode_figures[mode]);
+    const MadeLevel made = [&](size_t mode, std::span<const uint8_t> level0) {
+        figures->add(level0, mode_figures[mode]);
     };
     const SourcePicture* picture = shown.picture ? &*shown.picture : nullptr;
     if (picture != nullptr && picture->scale > 1) {
@@ -225,7 +236,8 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
         add_texture_file_findings(
             texture, settings.checks,
             {tga ? &*tga : nullptr, wal ? &*wal : nullptr, png ? &*png : nullptr,
-             decoded ? &*decoded : nullptr, png ? &source->png : nullptr},
+             decoded ? &*decoded : nullptr, png ? &source->png : nullptr,
+             source ? converted_picture(*source) : nullptr},
             row.findings, &row.index255);
         row.png_source = texture.png;
         const std::string stem = picture_stem(number, row.name);
@@ -239,11 +251,10 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
         }
         PictureDifference wal_figures;
         if (shown.level0) {
-            const std::span<const uint8_t> level0 = shown.level0->indices;
-            figures->add({level0.begin(), level0.end()}, wal_figures);
+            figures->add(shown.level0->indices, wal_figures);
         }
         if (settings.modes != nullptr) {
-            // The WAL goes before the modes are made, but for its level 0 when it is measured.
+            // The WAL goes before the modes are made: its level 0 is measured or held by now.
             wal.reset();
             ModePictures modes;
             std::vector<PictureDifference> mode_figures;

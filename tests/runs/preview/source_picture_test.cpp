@@ -353,8 +353,9 @@ TEST(ScaledSourcePicture, ModesAreMadeFromTheSourceReduced) {
     std::vector<std::vector<uint8_t>> made(std::size(kLevelModes));
     const ModePictures modes = make_mode_pictures(
         *reduced->reduced, reduced->rule, "PNG", "level", ModeMatchers{rgb, perceptual, every},
-        pictures,
-        [&made](size_t mode, std::vector<uint8_t> level0) { made.at(mode) = std::move(level0); });
+        pictures, [&made](size_t mode, std::span<const uint8_t> level0) {
+            made.at(mode).assign(level0.begin(), level0.end());
+        });
     EXPECT_FALSE(modes.note.has_value());
     ASSERT_EQ(modes.levels.size(), std::size(kLevelModes));
     const std::vector<std::span<const uint8_t>> levels(made.begin(), made.end());
