@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -202,4 +203,57 @@ TEST(ConversionPlan, APngPlansTheWalOfItsTga) {
     ASSERT_TRUE(from_tga.converts);
     EXPECT_EQ(serialize_wal_header(from_png.header), serialize_wal_header(from_tga.header));
     EXPECT_EQ(from_png.levels, from_tga.levels);
+}
+
+// A picture its caller decoded plans as its file does: the same rule, header, levels and
+// messages, with holes, by the indices of a colour-mapped TGA, and reduced by -scale.
+TEST(ConversionPlan, ADecodedPictureAsItsFile) {
+    TgaImage holes = solid_tga(4, 4, {200, 100, 50, 255});
+    for (size_t i = 3; i < holes.data.size(); i += 16) {
+        holes.data[i] = 0;
+    }
+    // Index 200 of the palette repeats the grey of 90, which the nearest colour gives as 90:
+    // only a pixel read by its index keeps 200.
+    Palette palette = grey_ramp_palette();
+    set_entry(palette, 200, 90, 90, 90);
+    TgaImage mapped;
+    mapped.header = tga_header(kTgaColorMapped, 2, 2, 8);
+    mapped.header.colormap_type = 1;
+    mapped.header.colormap_length = 201;
+    mapped.header.colormap_entry_size = 24;
+    mapped.colormap.assign(201 * 3, 0);
+    std::fill_n(mapped.colormap.begin() + 200 * 3, 3, uint8_t{90});
+    mapped.data = {0, 200, 200, 0};
+    ConversionSettings indexed;
+    indexed.indexed = true;
+    ConversionSettings scaled;
+    scaled.scale = 2;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        ConversionSettings settings;
+    };
+    const std::vector<Case> cases = {
+        {"32 bits with holes", tga_bytes(holes), {}},
+        {"colour-mapped with -indexed", tga_bytes(mapped), indexed},
+        {"-scale 2", tga_bytes(solid_tga(4, 4, {7, 8, 9})), scaled},
+    };
+    const ColorMatcher matcher(palette);
+    const std::string path = kFolder + "/t.tga";
+    const FolderIni ini{kFolder, {}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConversionContext context{c.settings, matcher, kTextures};
+        BufferSink sink;
+        const auto image = tga_source_image(path, c.bytes, c.settings.indexed, sink);
+        ASSERT_TRUE(image.has_value());
+        const ConversionPlan decoded = plan_conversion(path, *image, ini, context);
+        const ConversionPlan file = plan_conversion(path, SourceFormat::tga, c.bytes, ini, context);
+        ASSERT_TRUE(file.converts);
+        EXPECT_EQ(decoded.converts, file.converts);
+        EXPECT_EQ(decoded.rule, file.rule);
+        EXPECT_EQ(serialize_wal_header(decoded.header), serialize_wal_header(file.header));
+        EXPECT_EQ(decoded.levels, file.levels);
+        EXPECT_EQ(tagged(decoded.messages), tagged(file.messages));
+    }
 }
