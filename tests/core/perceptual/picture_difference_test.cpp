@@ -409,6 +409,50 @@ TEST(PictureDifference, RowsGivenOneAtATimeGiveTheSameBits) {
     }
 }
 
+// Results measured together in one pass over their source give each the bits it has alone,
+// however their pixels agree: one result the same as another, one unlike it in the blue alone
+// at some pixels, one equal to the source at some, over pictures shorter than the window and
+// taller.
+TEST(PictureDifference, ResultsTogetherGiveTheBitsOfEachAlone) {
+    for (const auto& [width, height, seed] :
+         {std::array<uint32_t, 3>{9, 4, 5}, {17, 13, 6}, {600, 3, 7}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const Pictures p = random_pictures(width, height, 0.15, seed);
+        const Pictures other = random_pictures(width, height, 0.0, seed + 100);
+        std::vector<std::vector<uint8_t>> results(4, p.result);
+        for (size_t i = 0; i < p.result.size(); ++i) {
+            const size_t pixel = i / 3;
+            if (pixel % 3 == 0 && i % 3 == 2) {
+                results[1][i] = other.result[i];  // the blue alone
+            }
+            results[2][i] = pixel % 2 == 0 ? p.source[i] : results[1][i];
+            if (pixel % 5 == 0) {
+                results[3][i] = other.source[i];
+            }
+        }
+        std::vector<const uint8_t*> row_results(results.size());
+        const std::vector<PictureDifference> together = picture_differences(
+            [&](uint32_t y) {
+                const size_t at = size_t{y} * width;
+                for (size_t r = 0; r < results.size(); ++r) {
+                    row_results[r] = results[r].data() + 3 * at;
+                }
+                return SharedDifferenceRow{p.source.data() + 3 * at, row_results.data(),
+                                           p.compared.data() + at};
+            },
+            results.size(), width, height);
+        ASSERT_EQ(together.size(), results.size());
+        for (size_t r = 0; r < results.size(); ++r) {
+            SCOPED_TRACE(r);
+            const PictureDifference alone =
+                picture_difference(p.source, results[r], p.compared, width, height);
+            EXPECT_EQ(together[r].compared, alone.compared);
+            EXPECT_EQ(together[r].delta_e, alone.delta_e);
+            EXPECT_EQ(together[r].blurred_delta_e, alone.blurred_delta_e);
+        }
+    }
+}
+
 TEST(PictureDifference, ComparesNothingOutsideItsSpans) {
     const Pictures p = random_pictures(4, 4, 0.0, 3);
     const std::vector<uint8_t> short_result(p.result.begin(), p.result.end() - 1);
