@@ -7,14 +7,25 @@ cmake_minimum_required(VERSION 3.25)
 #
 # The ranks, bottom up. A folder's rank is that of the longest entry it lies in; arrows point
 # down or sideways (a run may use another run's header), never up. The programs share only
-# what programs/command_line holds.
+# what programs/command_line holds. core/ is what a texture becomes and what is wrong with
+# one; each of its folders has a rank of its own, so that no two include each other.
 set(ranks
   common                0  # the platform and file edge
   formats               1  # bytes in, records out
-  core                  2  # what a texture becomes, and what is wrong with one
-  runs                  3  # walk, load, call the core, write, print
-  programs/command_line 4  # the argument loop every program shares
-  programs              5  # one folder per program: options, help, main
+  core/texture          2  # names, the files beside a source, textureinfo.ini's sections
+  core/game             3  # where the game folder and the output folder lie
+  core/loading          4  # a file read no further than its header says
+  core/palette          5  # the palette, its choice and matching by RGB distance
+  core/perceptual       6  # colours as the eye sees them, matching and figures by them
+  core/mips             7  # the mip levels, gamma-correct
+  core/source           8  # the kinds of source, each read into the one source picture
+  core/quantise         9  # a picture's colours become palette indices
+  core/conversion       10 # one texture's decisions and plan
+  core/findings         11 # what the checker finds wrong
+  core                  12 # a folder of core/ not ranked above: over all of them
+  runs                  13 # walk, load, call the core, write, print
+  programs/command_line 14 # the argument loop every program shares
+  programs              15 # one folder per program: options, help, main
 )
 
 # Sets `out_rank` to the rank of `path` (relative to src/) and `out_folder` to the table entry

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/loading/pak_archive.h"
+#include "core/palette/palette.h"
 #include "formats/pak/pak_directory.h"
 #include "scratch_folder.h"
 

@@ -38,6 +38,8 @@ write_breaking(angled.cpp "#include <runs/run.h>")
 write_breaking(angled_spaced.cpp " # include <runs/run.h> // the run's")
 write_breaking(unranked.cpp "#include <elsewhere.h>")
 write_breaking(macro.cpp "#include WALSMITH_HEADER")
+# core/'s folders are ranked too: the palette sits below the conversion that uses it.
+write_breaking(palette/up.cpp "#include \"core/conversion/plan.h\"")
 file(WRITE "${tree}/elsewhere.h" "#pragma once\n")
 file(WRITE "${tree}/programs/one/one.cpp" "# include <programs/two/two.h>\n")
 # What must pass: headers of the system and of lower layers in either form, and lines that
@@ -45,6 +47,8 @@ file(WRITE "${tree}/programs/one/one.cpp" "# include <programs/two/two.h>\n")
 file(WRITE "${tree}/core/keeps.cpp"
   "#include <vector>\n  #  include <common/plain.h>\n#include \"common/plain.h\"\n"
   "// #include \"runs/run.h\"\n#define RUN_HEADER \"runs/run.h\"\n#include_next <vector>\n")
+file(WRITE "${tree}/core/palette/colours.h" "#pragma once\n")
+file(WRITE "${tree}/core/conversion/plan.h" "#pragma once\n#include \"core/palette/colours.h\"\n")
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${tree} -P "${CHECK}"
                 ERROR_VARIABLE found RESULT_VARIABLE status)
@@ -59,7 +63,7 @@ endforeach()
 if(NOT found MATCHES "src/programs/one/one.cpp: # include <programs/two/two.h> is another program's")
   message(FATAL_ERROR "the check missed another program's header:\n${found}")
 endif()
-if(found MATCHES "keeps\\.cpp")
+if(found MATCHES "keeps\\.cpp|src/core/conversion/plan\\.h: ")
   message(FATAL_ERROR "the check refused an include that keeps the layers:\n${found}")
 endif()
 

@@ -5,18 +5,11 @@
 #include <optional>
 
 #include "core/palette/colour_rule.h"
+#include "core/source/alpha_rule.h"
 
 namespace walsmith {
 
 // What a conversion run is asked to do, built once by a program and read-only afterwards.
-
-// How the alpha channel of a 32-bit image decides its index 255.
-struct AlphaSettings {
-    int32_t threshold = 255;                // alpha below it becomes index 255 (transparent)
-    std::optional<int32_t> semi_threshold;  // an alpha in (0..N) makes the image opaque
-    bool skip = false;                      // alpha is ignored: every image is opaque
-    bool only = false;                      // only images with alpha, as a mask
-};
 
 struct ConversionSettings {
     AlphaSettings alpha;

@@ -61,7 +61,7 @@ PakOpening open_pak(const std::string& pak_path) {
 }
 
 // Besides the directory only the end of the one entry is read.
-bool load_pak_colormap(const std::string& pak_path, Palette& palette) {
+bool load_pak_colormap(const std::string& pak_path, PcxPalette& palette) {
     auto opening = open_pak(pak_path);
     if (!opening.pak) {
         return false;

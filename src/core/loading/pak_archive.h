@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/input_file.h"
-#include "core/palette/palette.h"
 #include "formats/pak/pak_directory.h"
+#include "formats/pcx/pcx_trailer.h"
 
 namespace walsmith {
 
@@ -43,6 +43,6 @@ PakOpening open_pak(const std::string& pak_path);
 // Fills `palette` from the archive's "pics/colormap.pcx" entry. False (and `palette`
 // untouched) when the archive cannot be opened or read, is no PAK, has no such entry,
 // or the first entry of that name carries no palette trailer. Prints nothing.
-bool load_pak_colormap(const std::string& pak_path, Palette& palette);
+bool load_pak_colormap(const std::string& pak_path, PcxPalette& palette);
 
 }  // namespace walsmith

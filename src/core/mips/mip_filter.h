@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
+#include "core/mips/level_targets.h"
 #include "core/mips/mip_chain.h"
 #include "core/palette/match_cache.h"
 #include "core/palette/nearest_color.h"
-#include "core/quantise/level_targets.h"
+#include "core/perceptual/perceptual_cache.h"
 
 namespace walsmith {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/palette/nearest_color.h"
-#include "core/perceptual/perceptual_matcher.h"
 
 namespace walsmith {
 
@@ -87,15 +86,5 @@ class MatchCache : public ColourCache<GridSearch> {
         return {&matcher};
     }
 };
-
-// The perceptual rule's search, over all entries or those below the cutout index.
-struct PerceptualSearch {
-    const PerceptualMatcher* matcher;
-    EntryRange range;
-    uint8_t operator()(uint8_t r, uint8_t g, uint8_t b) const {
-        return matcher->nearest(r, g, b, range);
-    }
-};
-using PerceptualCache = ColourCache<PerceptualSearch>;
 
 }  // namespace walsmith

@@ -11,9 +11,10 @@
 #include "core/palette/match_cache.h"
 #include "core/palette/nearest_color.h"
 #include "core/palette/palette_colours.h"
+#include "core/perceptual/perceptual_cache.h"
 #include "core/perceptual/perceptual_matcher.h"
-#include "core/quantise/alpha_rule.h"
 #include "core/quantise/dither_plans.h"
+#include "core/source/alpha_rule.h"
 #include "core/source/indexed_source.h"
 
 namespace walsmith {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/mips/level_targets.h"
 #include "core/quantise/colour_choice.h"
-#include "core/quantise/level_targets.h"
 
 namespace walsmith {
 

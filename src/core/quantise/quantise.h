@@ -7,7 +7,8 @@
 
 #include "core/palette/match_cache.h"
 #include "core/palette/nearest_color.h"
-#include "core/quantise/alpha_rule.h"
+#include "core/perceptual/perceptual_cache.h"
+#include "core/source/alpha_rule.h"
 
 namespace walsmith {
 

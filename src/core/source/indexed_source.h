@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/palette/palette.h"
-#include "core/quantise/alpha_rule.h"
+#include "core/source/alpha_rule.h"
 
 namespace walsmith {
 

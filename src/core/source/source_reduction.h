@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/quantise/alpha_rule.h"
+#include "core/source/alpha_rule.h"
 #include "core/source/source_image.h"
 
 namespace walsmith {

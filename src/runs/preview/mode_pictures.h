@@ -9,8 +9,8 @@
 
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
-#include "core/quantise/alpha_rule.h"
 #include "core/quantise/dither_plans.h"
+#include "core/source/alpha_rule.h"
 #include "core/source/source_image.h"
 #include "runs/preview/preview_row.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/perceptual/picture_difference.h"
-#include "core/quantise/alpha_rule.h"
+#include "core/source/alpha_rule.h"
 #include "core/source/source_image.h"
 #include "runs/preview/preview_row.h"
 #include "runs/preview/preview_source.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/palette/palette.h"
 #include "support/game_folder.h"
 #include "support/pak_builder.h"
 #include "support/pcx_builder.h"

@@ -6,11 +6,17 @@
 #include <span>
 #include <string>
 
-#include "core/conversion/conversion_settings.h"
-
 namespace walsmith {
 
 class MessageSink;
+
+// How the alpha channel of a 32-bit image decides its index 255.
+struct AlphaSettings {
+    int32_t threshold = 255;                // alpha below it becomes index 255 (transparent)
+    std::optional<int32_t> semi_threshold;  // an alpha in (0..N) makes the image opaque
+    bool skip = false;                      // alpha is ignored: every image is opaque
+    bool only = false;                      // only images with alpha, as a mask
+};
 
 // How the pixels of one image become palette indices.
 enum class PixelRule {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/quantise/alpha_rule.h"
+#include "core/source/alpha_rule.h"
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
