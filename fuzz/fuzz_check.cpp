@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "common/json_text.h"
-#include "core/conversion/tga_gate.h"
 #include "core/findings/file_findings.h"
 #include "core/findings/index255_findings.h"
 #include "core/findings/ini_findings.h"
+#include "core/source/tga_gate.h"
 #include "dense_png.h"
 #include "formats/jpeg/jpeg_size.h"
 #include "formats/png/png_file.h"
@@ -23,15 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     const CheckSettings quake2{true};
     std::vector<Finding> findings;
-    TgaLoad tga;
-    tga.opened = true;
-    tga.bytes.assign(bytes.begin(), bytes.end());
-    tga.file_size = size;
-    check_tga("textures/base/wall.tga", tga, findings);
-    check_tga("textures/base/wall.tga", tga, findings, ColourMapped::accepted);
-    if (!inflates_past(bytes, kFuzzInflateLimit)) {
-        check_png("textures/base/wall.png", bytes, false, findings);
-        check_png("textures/base/wall.png", bytes, true, findings);
+    SourceFile file;
+    file.load.opened = true;
+    file.load.bytes.assign(bytes.begin(), bytes.end());
+    file.load.file_size = size;
+    const LoadedFile& tga = file.load;
+    for (const SourceKind& kind : source_kinds()) {
+        // A PNG that inflates too far is the decoder's own limit, not the checker's.
+        if (kind.extension == std::string_view(".png") && inflates_past(bytes, kFuzzInflateLimit)) {
+            continue;
+        }
+        file.kind = &kind;
+        file.path = std::string("textures/base/wall") + kind.extension;
+        check_source(file, false, findings);
+        check_source(file, true, findings);
     }
     check_wal("textures/base/wall.wal", bytes, "base/wall", quake2, findings);
     // The index-255 finding: the bytes as a source the gate passes, converted, and as a WAL
@@ -42,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string textures = "textures";
         const ConversionContext context{settings, matcher, textures};
         const FolderIni ini;
-        const CheckedSource source{"textures/base/wall.tga", SourceFormat::tga, bytes, ini};
+        const CheckedSource source{"textures/base/wall.tga", kind_of_file(".tga"), bytes, ini};
         if (const auto use = converted_index255_use(source, context)) {
             check_index255("textures/base/wall.tga", *use, {true}, findings);
         }

@@ -12,9 +12,9 @@
 
 #include "common/message_sink.h"
 #include "core/conversion/conversion_plan.h"
-#include "core/conversion/tga_gate.h"
 #include "core/game/game_folder.h"
 #include "core/palette/nearest_color.h"
+#include "core/source/tga_gate.h"
 #include "dense_png.h"
 #include "formats/png/png_file.h"
 #include "runs/conversion/texture_writer.h"
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const std::string png = folder + "/in.png";
         const ConversionPlan plan =
-            plan_conversion({png, SourceFormat::png, load.bytes}, wal, folder_ini, context);
+            plan_conversion({png, kind_of_file(png), load.bytes}, wal, folder_ini, context);
         if (carry_out_plan(plan, game.real_path, sink, failures)) {
             const auto inspection = inspect_png(load.bytes);
             const uint64_t n = uint64_t{inspection.header->width} * inspection.header->height;
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  settings.indexed ? ColourMapped::accepted : ColourMapped::refused);
     // The converter must also stand alone: the walk validates first, but nothing relies on it.
     const ConversionPlan plan =
-        plan_conversion({tga, SourceFormat::tga, load.bytes}, wal, folder_ini, context);
+        plan_conversion({tga, kind_of_file(tga), load.bytes}, wal, folder_ini, context);
     const bool converted = carry_out_plan(plan, game.real_path, sink, failures);
     if (converted) {
         std::error_code error;

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "common/message_sink.h"
-#include "core/conversion/tga_gate.h"
+#include "core/source/tga_gate.h"
 #include "runs/repair/repair_format.h"
 #include "runs/repair/repair_rewrite.h"
 #include "runs/repair/repair_verdict.h"

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
-#include "core/conversion/tga_gate.h"
 #include "core/palette/nearest_color.h"
 #include "core/perceptual/perceptual_matcher.h"
+#include "core/source/tga_gate.h"
 #include "runs/conversion/convert_texture.h"
 #include "support/game_folder.h"
 #include "support/run_tool.h"

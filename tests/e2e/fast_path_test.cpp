@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/message_sink.h"
-#include "core/conversion/tga_gate.h"
 #include "core/palette/nearest_color.h"
+#include "core/source/tga_gate.h"
 #include "programs/walsmith/run_options.h"
 #include "runs/conversion/convert_texture.h"
 #include "support/game_folder.h"

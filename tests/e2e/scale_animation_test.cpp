@@ -9,11 +9,11 @@
 
 #include "common/byte_buffer.h"
 #include "common/message_sink.h"
-#include "core/conversion/tga_gate.h"
 #include "core/mips/mip_chain.h"
 #include "core/palette/nearest_color.h"
 #include "core/quantise/quantise.h"
 #include "core/source/source_reduction.h"
+#include "core/source/tga_gate.h"
 #include "formats/tga/tga_file.h"
 #include "formats/tga/tga_header.h"
 #include "formats/wal/wal_file.h"

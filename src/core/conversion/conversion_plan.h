@@ -14,6 +14,7 @@
 #include "core/quantise/dither_plans.h"
 #include "core/source/alpha_rule.h"
 #include "core/source/source_image.h"
+#include "core/source/source_kind.h"
 #include "formats/ini/ini_file.h"
 #include "formats/wal/wal_header.h"
 
@@ -25,14 +26,12 @@ namespace walsmith {
 // must happen. A run carries it out (runs/conversion/texture_writer.h): it checks where the
 // files land, writes them and prints.
 
-// What kind of file a source is.
-enum class SourceFormat { tga, png };
-
 // A source as read: its path (which names it in the messages and places its outputs beside
-// it), its kind and its bytes, handed over and let go as soon as its pixels are matched.
+// it), its kind (never null) and its bytes, handed over and let go as soon as its pixels are
+// matched.
 struct LoadedSource {
     std::string path;
-    SourceFormat format = SourceFormat::tga;
+    const SourceKind* kind = nullptr;
     std::vector<uint8_t> bytes;
 };
 
@@ -84,28 +83,21 @@ struct ConversionPlan {
     BufferSink converted;
 };
 
-// The plan of the source at `source.path` becoming the WAL at `wal_path`: a TGA the
-// conversion gate accepted (a colour-mapped one only converts with -indexed, by its
-// indices), or a PNG, which the decoder gates (a file it refuses gets one message naming it
-// and the reason). `ini` is the source's folder's.
+// The plan of the source at `source.path` becoming the WAL at `wal_path`, once its kind's gate
+// has passed it: decoded by its kind (a file the decoder refuses gets one message naming it
+// and the reason), then made a WAL by the run's rules. `ini` is the source's folder's.
 ConversionPlan plan_conversion(LoadedSource source, const std::string& wal_path,
                                const FolderIni& ini, const ConversionContext& context);
 
 // The same plan of a source whose bytes the caller keeps, for a check that converts in
 // memory and writes nothing (no WAL path).
-ConversionPlan plan_conversion(const std::string& path, SourceFormat format,
+ConversionPlan plan_conversion(const std::string& path, const SourceKind& kind,
                                std::span<const uint8_t> bytes, const FolderIni& ini,
                                const ConversionContext& context);
 
-// The same plan of a source the caller has decoded already: `image` as tga_source_image or the
-// PNG decoder gives it, whose pixels stay the caller's.
+// The same plan of a source the caller has decoded already: `image` as its kind's decoder
+// gives it, whose pixels stay the caller's.
 ConversionPlan plan_conversion(const std::string& path, const SourceImage& image,
                                const FolderIni& ini, const ConversionContext& context);
-
-// A TGA's picture as the conversion reads it once the gate has passed it (a colour-mapped one
-// by its indices with `indexed`), its pixels a view of `bytes` (or of its own buffer);
-// nothing after the message into `sink`, if any, of a picture it refuses.
-std::optional<SourceImage> tga_source_image(const std::string& path, std::span<const uint8_t> bytes,
-                                            bool indexed, MessageSink& sink);
 
 }  // namespace walsmith

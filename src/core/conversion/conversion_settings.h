@@ -6,6 +6,7 @@
 
 #include "core/palette/colour_rule.h"
 #include "core/source/alpha_rule.h"
+#include "core/source/source_kind.h"
 
 namespace walsmith {
 
@@ -21,7 +22,7 @@ struct ConversionSettings {
     bool skip_overwrite = false;       // an existing WAL is left as it is
     MatchRule match = MatchRule::rgb;  // how a colour finds its palette entry
     std::optional<int> dither;         // percent of the error carried on, when asked for
-    bool png = false;                  // .png files are textures too (a .tga of a name wins)
+    SourceOptions sources = {};        // kinds besides TGA that are textures (-png)
     bool indexed = false;              // colour-mapped sources keep their indices
     uint32_t scale = 1;                // each WAL is its source reduced by this: 1, 2, 4 or 8
     bool reserve255 = false;           // the default's search leaves index 255 to holes

@@ -8,45 +8,45 @@
 namespace walsmith {
 
 SourceRules source_rules(const ConversionSettings& settings, const std::string& textures_folder) {
-    return {textures_folder, settings.png, settings.skip_overwrite};
+    return {textures_folder, settings.sources, settings.skip_overwrite};
 }
 
 SourceFolder source_folder(const std::string& folder, const std::vector<WalkEntry>& entries,
                            const SourceRules& rules) {
     SourceFolder listed{folder, {}};
-    // Without PNG sources no file is passed over: nothing to gather.
-    if (!rules.png) {
+    // With one kind of source no file is passed over: nothing to gather.
+    if (enabled_kind_count(rules.sources) < 2) {
         return listed;
     }
     for (const WalkEntry& entry : entries) {
-        if (source_format(entry, rules) == SourceFormat::tga) {
-            listed.tga_wals.try_emplace(wal_path(entry.name), entry.path);
+        const SourceKind* kind = source_kind(entry, rules);
+        if (kind == nullptr) {
+            continue;
+        }
+        const size_t precedence = source_precedence(*kind);
+        const auto [winner, first] = listed.wal_winners.try_emplace(
+            wal_path(entry.name), SourceFolder::Winner{precedence, entry.path});
+        if (!first && precedence < winner->second.precedence) {
+            winner->second = {precedence, entry.path};
         }
     }
     return listed;
 }
 
-std::optional<SourceFormat> source_format(const WalkEntry& file, const SourceRules& rules) {
+const SourceKind* source_kind(const WalkEntry& file, const SourceRules& rules) {
     if (!file.status || file.status->is_folder) {
-        return std::nullopt;
+        return nullptr;
     }
-    if (has_tga_extension(file.name)) {
-        return SourceFormat::tga;
-    }
-    if (rules.png && has_png_extension(file.name)) {
-        return SourceFormat::png;
-    }
-    return std::nullopt;
+    return source_kind_of(file.name, rules.sources);
 }
 
 TextureDecision decide_texture(const SourceFolder& folder, const WalkEntry& file,
                                const SourceRules& rules, const PathCheck& wal_exists) {
     TextureDecision decision;
-    const auto format = source_format(file, rules);
-    if (!format) {
+    decision.kind = source_kind(file, rules);
+    if (decision.kind == nullptr) {
         return decision;
     }
-    decision.format = *format;
     decision.wal_path = wal_path(file.path);
     decision.folder = folder.path;
     decision.name = derive_texture_name(file.path, rules.textures_folder);
@@ -54,15 +54,15 @@ TextureDecision decide_texture(const SourceFolder& folder, const WalkEntry& file
     decision.section = texture_section_name(decision.name);
     const char* path = file.path.c_str();
     const char* wal = decision.wal_path.c_str();
-    if (*format == SourceFormat::png) {
-        if (const auto tga = folder.tga_wals.find(wal_path(file.name));
-            tga != folder.tga_wals.end()) {
-            decision.verdict = TextureVerdict::passed_over;
-            decision.winner = tga->second;
-            decision.messages.err(format_text("Warning: %s and %s both make %s; converting %s\n",
-                                              path, tga->second.c_str(), wal, tga->second.c_str()));
-            return decision;
-        }
+    if (const auto winner = folder.wal_winners.find(wal_path(file.name));
+        winner != folder.wal_winners.end() &&
+        winner->second.precedence < source_precedence(*decision.kind)) {
+        decision.verdict = TextureVerdict::passed_over;
+        decision.winner = winner->second.path;
+        const char* won = decision.winner.c_str();
+        decision.messages.err(
+            format_text("Warning: %s and %s both make %s; converting %s\n", path, won, wal, won));
+        return decision;
     }
     if (rules.skip_overwrite && wal_exists(decision.wal_path)) {
         decision.verdict = TextureVerdict::skipped_existing;

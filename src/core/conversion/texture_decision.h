@@ -24,7 +24,7 @@ namespace walsmith {
 // What decides which files are sources, made once for a run.
 struct SourceRules {
     std::string textures_folder;  // texture names are taken below it
-    bool png = false;             // PNG files are sources too; a TGA of the same WAL wins
+    SourceOptions sources = {};   // which kinds of file are sources besides TGAs
     bool skip_overwrite = false;  // a source whose WAL exists is left as it is
 };
 
@@ -33,20 +33,25 @@ SourceRules source_rules(const ConversionSettings& settings, const std::string& 
 // What the decisions on a folder's files read from its listing, gathered once for them all.
 struct SourceFolder {
     std::string path;  // the folder as listed: its textureinfo.ini is read once for its textures
-    // With PNG sources, the WAL names its TGAs write, each with the first TGA that writes it.
-    std::map<std::string, std::string> tga_wals;
+    // With more than one kind of source, the WAL names its sources write, each with the first
+    // source of the earliest kind that writes it: the one that wins it.
+    struct Winner {
+        size_t precedence = 0;  // of its kind (source_precedence)
+        std::string path;
+    };
+    std::map<std::string, Winner> wal_winners;
 };
 
 SourceFolder source_folder(const std::string& folder, const std::vector<WalkEntry>& entries,
                            const SourceRules& rules);
 
-// The kind of source a file is, or nothing when it is none (a folder, an entry whose status
-// could not be read, another extension, a PNG without PNG sources).
-std::optional<SourceFormat> source_format(const WalkEntry& file, const SourceRules& rules);
+// The kind of source a file is, or null when it is none (a folder, an entry whose status
+// could not be read, another extension, a kind whose option the rules lack).
+const SourceKind* source_kind(const WalkEntry& file, const SourceRules& rules);
 
 enum class TextureVerdict {
     not_source,        // no texture: nothing is said of it
-    passed_over,       // a PNG whose WAL a TGA of its folder writes: the TGA wins
+    passed_over,       // another source of its folder, of an earlier kind, writes its WAL and wins
     skipped_existing,  // its WAL exists and the rules leave it as it is
     converts,
 };
@@ -54,14 +59,14 @@ enum class TextureVerdict {
 struct TextureDecision {
     TextureVerdict verdict = TextureVerdict::not_source;
     // The rest is given for every source, whatever its verdict.
-    SourceFormat format = SourceFormat::tga;
-    std::string wal_path;     // the WAL it writes, beside it
-    std::string folder;       // its folder, whose textureinfo.ini gives it its numbers
-    std::string name;         // its texture name at full length (derive_texture_name)
-    std::string stored_name;  // the name as its WAL's header holds it
-    std::string section;      // the textureinfo.ini section it is looked up under
-    std::string winner;       // passed_over: the TGA that makes its WAL
-    BufferSink messages;      // passed_over, skipped_existing: what the run says of it
+    const SourceKind* kind = nullptr;  // never null but for not_source
+    std::string wal_path;              // the WAL it writes, beside it
+    std::string folder;                // its folder, whose textureinfo.ini gives it its numbers
+    std::string name;                  // its texture name at full length (derive_texture_name)
+    std::string stored_name;           // the name as its WAL's header holds it
+    std::string section;               // the textureinfo.ini section it is looked up under
+    std::string winner;                // passed_over: the source that makes its WAL
+    BufferSink messages;               // passed_over, skipped_existing: what the run says of it
 };
 
 // Whether a file is at a path now.

@@ -6,9 +6,7 @@
 
 #include "common/platform.h"
 #include "common/text_format.h"
-#include "core/conversion/tga_gate.h"
-#include "core/source/source_image.h"
-#include "formats/png/png_file.h"
+#include "core/source/tga_gate.h"
 #include "formats/wal/surface_bits.h"
 #include "formats/wal/wal_file.h"
 
@@ -16,17 +14,12 @@ namespace walsmith {
 
 namespace {
 
-constexpr unsigned kAlphaPixelSize = 4;
 // The converter's default threshold: alpha below it becomes palette index 255.
 constexpr uint8_t kDefaultAlphaThreshold = 255;
 
-bool has_alpha_bytes(const TgaHeader& header) {
-    return header.pixel_depth == 32;
-}
-
-// Why the conversion gate refuses the file, in the checker's words: the path is the
-// finding's own, and the converter's "Error:" line is not repeated inside it.
-std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
+// Why the TGA gate refuses the file, in the checker's words: the path is the finding's own,
+// and the converter's "Error:" line is not repeated inside it.
+std::string gate_refusal_text(const TgaVerdict& verdict, const LoadedFile& load) {
     const auto tga = parse_tga(load.bytes);
     const unsigned type = tga ? tga->header.image_type : 0;
     const unsigned depth = tga ? tga->header.pixel_depth : 0;
@@ -93,6 +86,25 @@ std::string refusal_text(const TgaVerdict& verdict, const TgaLoad& load) {
     return format_text("the converter refuses it: %s; %s", fault, kSaveAgain);
 }
 
+// Why the converter refuses a source, in the checker's words.
+std::string refusal_text(const SourceRefusal& refusal, const LoadedFile& load) {
+    switch (refusal.fault) {
+        case SourceFault::none:
+            break;
+        case SourceFault::cannot_open:
+            return "the converter cannot open it: " + system_error_text(load.error_number);
+        case SourceFault::file_memory:
+            return "the converter cannot open it: not enough memory";
+        case SourceFault::gate:
+            return gate_refusal_text(refusal.verdict, load);
+        case SourceFault::decoder:
+        case SourceFault::pixel_memory:
+            break;
+    }
+    return format_text("the converter refuses it: %s%s", refusal.reason,
+                       refusal.damaged ? "; save it again from the image editor" : "");
+}
+
 // A cutout (alpha only 0 and 255) may well be mostly holes; alpha with values in between is
 // meant as translucency, which a default conversion turns into holes instead. `kind` names
 // the file ("TGA", "PNG").
@@ -119,51 +131,6 @@ void report_alpha(const std::string& path, const char* kind, const AlphaCount& a
                          static_cast<unsigned long long>(count),
                          static_cast<unsigned long long>(alpha.between), kind, kind)});
     }
-}
-
-// The same over pixels in the conversion's layout of four bytes.
-void check_picture_alpha(const std::string& path, const char* kind, const SourceImage& image,
-                         std::vector<Finding>& findings) {
-    if (image.pixel_size != kAlphaPixelSize) {
-        return;
-    }
-    AlphaCount alpha;
-    for (size_t at = 3; at < image.pixels.size(); at += kAlphaPixelSize) {
-        alpha.add(image.pixels[at], 1);
-    }
-    report_alpha(path, kind, alpha, image.pixels.size() / kAlphaPixelSize, findings);
-}
-
-// The same over pixels as a 32-bit TGA stores them.
-void check_stored_alpha(const std::string& path, std::span<const uint8_t> pixels,
-                        std::vector<Finding>& findings) {
-    AlphaCount alpha;
-    for (size_t at = 3; at < pixels.size(); at += kAlphaPixelSize) {
-        alpha.add(pixels[at], 1);
-    }
-    report_alpha(path, "TGA", alpha, pixels.size() / kAlphaPixelSize, findings);
-}
-
-void check_alpha(const std::string& path, const TgaView& tga, std::vector<Finding>& findings) {
-    if (!has_alpha_bytes(tga.header)) {
-        return;
-    }
-    // Counted as the pixels stream by: a huge run-length image is never held in memory.
-    AlphaCount alpha;
-    const auto count_stretch = [&](const PixelStretch& stretch) {
-        if (stretch.repeated) {
-            alpha.add(stretch.values[3], stretch.count);
-            return true;
-        }
-        for (uint64_t i = 0; i < stretch.count; ++i) {
-            alpha.add(stretch.values[i * kAlphaPixelSize + 3], 1);
-        }
-        return true;
-    };
-    if (visit_tga_pixels(tga, count_stretch).fault != RleFault::none) {
-        return;
-    }
-    report_alpha(path, "TGA", alpha, tga_pixel_count(tga.header), findings);
 }
 
 // The name field up to its terminator, and whether it has one.
@@ -222,51 +189,28 @@ void check_level_order(const std::string& path, const WalHeader& header,
 
 }  // namespace
 
-void check_tga(const std::string& path, const TgaLoad& load, std::vector<Finding>& findings,
-               ColourMapped mapped) {
-    check_tga(path, load, DecodedTga{gate_verdict(load, mapped), std::nullopt, nullptr}, findings);
+bool check_source(const SourceFile& file, bool indexed, std::vector<Finding>& findings) {
+    return check_source(file, file.kind->check(file, indexed), findings);
 }
 
-void check_tga(const std::string& path, const TgaLoad& load, const DecodedTga& decoded,
-               std::vector<Finding>& findings) {
-    if (decoded.verdict.check != TgaCheck::accepted) {
-        findings.push_back(
-            {FindingCode::tga_refused, path, 0, refusal_text(decoded.verdict, load)});
-        return;
+bool check_source(const SourceFile& file, const SourceCheck& check,
+                  std::vector<Finding>& findings) {
+    const SourceKind& kind = *file.kind;
+    if (check.refusal.fault != SourceFault::none) {
+        findings.push_back({*finding_code_named(kind.refused_code), file.path, 0,
+                            refusal_text(check.refusal, file.load)});
+        return false;
     }
-    const TgaView tga = *parse_tga(load.bytes);
-    if (tga_is_colour_mapped(tga.header)) {
-        if (decoded.indexed != nullptr) {
-            check_picture_alpha(path, "TGA", *decoded.indexed, findings);
-        } else if (const auto image = indexed_tga_image(tga)) {
-            check_picture_alpha(path, "TGA", *image, findings);
+    if (check.alpha) {
+        AlphaCount alpha;
+        uint64_t count = 0;
+        for (size_t value = 0; value < check.alpha->size(); ++value) {
+            alpha.add(static_cast<uint8_t>(value), (*check.alpha)[value]);
+            count += (*check.alpha)[value];
         }
-        return;
+        report_alpha(file.path, kind.name, alpha, count, findings);
     }
-    if (decoded.stored_pixels && has_alpha_bytes(tga.header)) {
-        check_stored_alpha(path, *decoded.stored_pixels, findings);
-        return;
-    }
-    check_alpha(path, tga, findings);
-}
-
-void check_png(const std::string& path, std::span<const uint8_t> bytes, bool indexed,
-               std::vector<Finding>& findings) {
-    check_png(path, read_png_source(bytes, indexed), findings);
-}
-
-void check_png(const std::string& path, const PngSourceRead& read, std::vector<Finding>& findings) {
-    if (!read.image) {
-        // A file too large for memory is no damage that saving it again mends.
-        const bool damaged =
-            read.fault != PngFault::too_large && read.fault != PngFault::out_of_memory;
-        findings.push_back(
-            {FindingCode::png_refused, path, 0,
-             format_text("the converter refuses it: %s%s", png_fault_reason(read.fault),
-                         damaged ? "; save it again from the image editor" : "")});
-        return;
-    }
-    check_picture_alpha(path, "PNG", *read.image, findings);
+    return true;
 }
 
 void check_wal(const std::string& path, std::span<const uint8_t> bytes,

@@ -5,8 +5,6 @@
 
 #include "common/text_format.h"
 #include "core/palette/palette.h"
-#include "formats/png/png_file.h"
-#include "formats/tga/tga_file.h"
 
 namespace walsmith {
 
@@ -34,12 +32,8 @@ bool uses_cutout_index(const LevelViews& levels) {
 
 // The pixels the source's header declares; 0 when it has none to read.
 uint64_t declared_pixels(const CheckedSource& source) {
-    if (source.format == SourceFormat::png) {
-        const PngInspection png = inspect_png(source.bytes);
-        return png.header ? uint64_t{png.header->width} * png.header->height : 0;
-    }
-    const auto tga = parse_tga(source.bytes);
-    return tga ? tga_pixel_count(tga->header) : 0;
+    const auto sides = source.kind->sides(source.bytes);
+    return sides ? uint64_t{sides->width} * sides->height : 0;
 }
 
 // The source converted by `context`, with index 255 for transparent pixels alone when
@@ -57,7 +51,7 @@ std::optional<ConversionPlan> converted(const CheckedSource& source,
     ConversionPlan plan =
         source.image != nullptr
             ? plan_conversion(source.path, *source.image, source.ini, own)
-            : plan_conversion(source.path, source.format, source.bytes, source.ini, own);
+            : plan_conversion(source.path, *source.kind, source.bytes, source.ini, own);
     if (!plan.converts || !plan.levels) {
         return std::nullopt;
     }

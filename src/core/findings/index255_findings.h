@@ -32,7 +32,7 @@ struct Index255Use {
 // and its picture as the conversion reads it, when the caller has decoded it already.
 struct CheckedSource {
     std::string path;
-    SourceFormat format = SourceFormat::tga;
+    const SourceKind* kind = nullptr;  // never null
     std::span<const uint8_t> bytes;
     const FolderIni& ini;
     const SourceImage* image = nullptr;

@@ -21,6 +21,21 @@ void turn_into_tga_layout(std::vector<uint8_t>& pixels, uint32_t width, uint32_t
 
 }  // namespace
 
+AlphaCounts alpha_counts(std::span<const uint8_t> pixels) {
+    AlphaCounts counts{};
+    for (size_t at = 3; at < pixels.size(); at += 4) {
+        ++counts[pixels[at]];
+    }
+    return counts;
+}
+
+std::optional<AlphaCounts> alpha_counts(const SourceImage& image) {
+    if (image.pixel_size != 4) {
+        return std::nullopt;
+    }
+    return alpha_counts(image.pixels);
+}
+
 std::optional<SourceImage> png_source_image(PngImage image, bool indexed) {
     SourceImage source;
     source.width = image.width;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,6 +34,15 @@ struct SourceImage {
     SourceImage(const SourceImage&) = delete;
     SourceImage& operator=(const SourceImage&) = delete;
 };
+
+// How many pixels of a picture have each alpha value.
+using AlphaCounts = std::array<uint64_t, 256>;
+
+// Those of pixels of four bytes, alpha the last.
+AlphaCounts alpha_counts(std::span<const uint8_t> pixels);
+
+// Those of a picture with alpha (four bytes a pixel); nothing for one without.
+std::optional<AlphaCounts> alpha_counts(const SourceImage& image);
 
 // A decoded PNG in the conversion's layout, its buffers reused (no copy of the pixels is
 // made). With `indexed`, a palette image is an indexed source, its pixels painted from its

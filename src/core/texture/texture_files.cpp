@@ -9,10 +9,6 @@ bool has_tga_extension(const std::string& name) {
     return has_extension(name, ".tga");
 }
 
-bool has_png_extension(const std::string& name) {
-    return has_extension(name, ".png");
-}
-
 bool has_wal_extension(const std::string& name) {
     return has_extension(name, ".wal");
 }

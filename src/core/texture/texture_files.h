@@ -5,12 +5,12 @@
 
 namespace walsmith {
 
-// The files of a texture: which names are its sources, and the outputs that lie beside them
-// under the same name. Extensions are told apart in any letter case, as the C locale folds
-// letters.
+// The files of a texture: the outputs that lie beside its source under the same name (which
+// names are sources, the source kinds say: core/source/source_kind.h). Extensions are told
+// apart in any letter case, as the C locale folds letters.
 
+// A TGA, as the modes that read TGAs alone (-fixtga, -scanalpha) tell one.
 bool has_tga_extension(const std::string& name);
-bool has_png_extension(const std::string& name);
 bool has_wal_extension(const std::string& name);
 
 // `path` with its extension (from its last ".") replaced by `extension` (".wal"), or with

@@ -100,7 +100,7 @@ std::optional<int> parse_check_options(int argc, const char* const* argv, CheckO
     const ProgramOption rows[] = {
         switch_option("-json", options.run.json),
         switch_option("-errors", options.run.filter.errors_only),
-        switch_option("-png", options.run.png),
+        switch_option("-png", options.run.sources.png),
         switch_option("-indexed", options.run.indexed),
         switch_option("-q2palette", options.q2palette),
         switch_option("-kppalette", options.kppalette),

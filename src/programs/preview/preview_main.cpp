@@ -21,7 +21,7 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
         palette_source(options.program.q2palette, options.program.kppalette),
         options.program.output,
         compared_modes(options),
-        options.png,
+        options.sources,
         options.indexed,
         progress,
         read_job_count()};

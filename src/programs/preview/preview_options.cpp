@@ -86,7 +86,7 @@ std::optional<int> parse_preview_options(int argc, const char* const* argv, Prev
                           }
                           return std::nullopt;
                       }),
-         switch_option("-png", options.png), switch_option("-indexed", options.indexed)},
+         switch_option("-png", options.sources.png), switch_option("-indexed", options.indexed)},
         options.program, sink);
 }
 

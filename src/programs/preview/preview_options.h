@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "core/source/source_kind.h"
 #include "programs/command_line/program_options.h"
 #include "runs/preview/level_modes.h"
 
@@ -12,11 +13,11 @@ class MessageSink;
 
 // The preview's command line, filled once and read-only afterwards.
 struct PreviewOptions {
-    ProgramOptions program;  // palette, -o, game folder
-    bool compare = false;    // level 0 in the converter's modes beside each WAL
-    bool png = false;        // PNG sources too, as for a conversion with -png
-    bool indexed = false;    // indexed sources by their indices, as with -indexed
-    LevelModes modes = {};   // those of -modes, in the order of kLevelModes
+    ProgramOptions program;      // palette, -o, game folder
+    bool compare = false;        // level 0 in the converter's modes beside each WAL
+    SourceOptions sources = {};  // PNG sources too, as for a conversion with -png
+    bool indexed = false;        // indexed sources by their indices, as with -indexed
+    LevelModes modes = {};       // those of -modes, in the order of kLevelModes
 };
 
 // Fills `options`. Gives an exit status when the run ends here (0 after help, 1 after an

@@ -19,7 +19,7 @@ ConversionSettings conversion_settings(const RunOptions& options) {
     settings.skip_overwrite = options.skipoverwrite;
     settings.match = options.perceptual ? MatchRule::perceptual : MatchRule::rgb;
     settings.dither = options.dither;
-    settings.png = options.png;
+    settings.sources.png = options.png;
     settings.indexed = options.indexed;
     settings.scale = static_cast<uint32_t>(options.scale.value_or(1));
     settings.reserve255 = options.reserve255;
@@ -28,7 +28,7 @@ ConversionSettings conversion_settings(const RunOptions& options) {
 
 DeleteTargets delete_targets(const RunOptions& options) {
     DeleteTargets targets = options.deleted;
-    targets.png = options.png;
+    targets.sources.png = options.png;
     return targets;
 }
 

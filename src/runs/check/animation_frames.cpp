@@ -7,9 +7,6 @@
 #include "common/file_load.h"
 #include "core/texture/texture_info.h"
 #include "core/texture/texture_name.h"
-#include "formats/png/png_file.h"
-#include "formats/tga/tga_file.h"
-#include "formats/tga/tga_header.h"
 #include "formats/wal/wal_file.h"
 #include "formats/wal/wal_header.h"
 
@@ -20,15 +17,10 @@ namespace {
 // The sides of a texture's source from its first bytes: a PNG's IHDR, a TGA's header.
 std::optional<FrameSize> source_size(const FoundTexture& texture) {
     int error_number = 0;
-    if (texture.png) {
-        const auto head = load_file(texture.tga->path, kPngInspectedBytes, error_number);
-        const PngInspection png = head ? inspect_png(*head) : PngInspection{};
-        return png.header ? std::optional(FrameSize{png.header->width, png.header->height})
-                          : std::nullopt;
-    }
-    const auto head = load_file(texture.tga->path, kTgaHeaderSize, error_number);
-    const auto tga = head ? parse_tga(*head) : std::nullopt;
-    return tga ? std::optional(FrameSize{tga->header.width, tga->header.height}) : std::nullopt;
+    const SourceKind& kind = *texture.kind;
+    const auto head = load_file(texture.source->path, kind.head_bytes, error_number);
+    const auto sides = head ? kind.sides(*head) : std::nullopt;
+    return sides ? std::optional(FrameSize{sides->width, sides->height}) : std::nullopt;
 }
 
 AnimationFrame survey_frame(const FoundTexture& texture, uint32_t run_scale) {
@@ -45,7 +37,7 @@ AnimationFrame survey_frame(const FoundTexture& texture, uint32_t run_scale) {
     if (wal && wal->width > 0 && wal->height > 0 && wal_age(texture) == WalAge::current) {
         frame.size = FrameSize{wal->width, wal->height};
     }
-    if (!texture.tga) {
+    if (!texture.source) {
         frame.path = texture.wal->path;
         frame.origin = NextFrameOrigin::header;
         if (wal) {
@@ -54,7 +46,7 @@ AnimationFrame survey_frame(const FoundTexture& texture, uint32_t run_scale) {
         }
         return frame;
     }
-    frame.path = texture.tga->path;
+    frame.path = texture.source->path;
     const TextureInfo info = texture_section_info(texture).value_or(TextureInfo{});
     frame.next = stored_texture_name(info.animation);
     if (!frame.size) {

@@ -41,10 +41,11 @@ int run_check(const CheckRunSettings& run, const std::string& rootpath, MessageS
     }
     const RunDitherPlans dither_plans(palette);
     const CheckSettings settings{
-        is_quake2_folder(rootpath),    run.png,      run.indexed, run.scale,
+        is_quake2_folder(rootpath),    run.sources,  run.indexed, run.scale,
         matcher ? &*matcher : nullptr, &dither_plans};
     const std::vector<Finding> findings = reported_findings(
-        survey_findings(survey_textures(rootpath + "/textures", run.png), settings), run.filter);
+        survey_findings(survey_textures(rootpath + "/textures", run.sources), settings),
+        run.filter);
     sink.out(run.json ? render_findings_json(rootpath, findings) : render_findings_text(findings));
     return count_findings(findings).errors > 0 ? kCheckErrors : kCheckClean;
 }

@@ -6,6 +6,7 @@
 
 #include "core/findings/finding.h"
 #include "core/palette/palette_choice.h"
+#include "core/source/source_kind.h"
 
 namespace walsmith {
 
@@ -18,10 +19,10 @@ inline constexpr int kCheckCannotRun = 2;  // a command-line or game-folder erro
 
 // What a check is asked to do, from the program's command line.
 struct CheckRunSettings {
-    bool json = false;     // one JSON document instead of lines
-    bool png = false;      // check as for a conversion with -png
-    bool indexed = false;  // and with -indexed
-    uint32_t scale = 1;    // and with -scale
+    bool json = false;           // one JSON document instead of lines
+    SourceOptions sources = {};  // check as for a conversion with -png
+    bool indexed = false;        // and with -indexed
+    uint32_t scale = 1;          // and with -scale
     // Where the palette comes from, as in a conversion run.
     PaletteSource palette = PaletteSource::game_colormap;
     FindingFilter filter;  // what is reported

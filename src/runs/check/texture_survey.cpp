@@ -36,12 +36,6 @@ constexpr const char* kIniName = "textureinfo.ini";
 // is not looked for.
 constexpr uint64_t kJpegHeadBytes = uint64_t{1} << 20;
 
-// Colour-mapped images are read whole for the values -indexed checks, a byte a pixel, and
-// 32-bit ones for their alpha.
-bool wants_check_data(const TgaHeader& header) {
-    return tga_check_reads_data(header, ColourMapped::accepted) || header.pixel_depth == 32;
-}
-
 bool is_file(const std::optional<FileStatus>& status) {
     return status && !status->is_folder;
 }
@@ -115,7 +109,7 @@ struct SurveyWalk {
                         FoundTexture{derive_texture_name(entry.path, rules.textures_folder),
                                      std::nullopt,
                                      std::move(found),
-                                     false,
+                                     nullptr,
                                      {},
                                      listed.ini});
                 }
@@ -127,7 +121,7 @@ struct SurveyWalk {
         FoundTexture texture{std::move(decision.name),
                              std::move(found),
                              std::nullopt,
-                             decision.format == SourceFormat::png,
+                             decision.kind,
                              {},
                              listed.ini};
         if (const auto pngs = listed.passed_over.find(decision.wal_path);
@@ -152,12 +146,12 @@ struct SurveyWalk {
 };
 
 void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>& findings) {
-    if (texture.tga && !texture.wal && !refused) {
-        findings.push_back({FindingCode::tga_without_wal, texture.tga->path, 0,
-                            texture.png ? "has no WAL yet: a conversion with walsmith -png makes it"
-                                        : "has no WAL yet: a conversion with walsmith makes it"});
+    if (texture.source && !texture.wal && !refused) {
+        findings.push_back({FindingCode::tga_without_wal, texture.source->path, 0,
+                            "has no WAL yet: a conversion with " +
+                                converter_command(*texture.kind) + " makes it"});
     }
-    if (texture.wal && !texture.tga) {
+    if (texture.wal && !texture.source) {
         findings.push_back({FindingCode::wal_without_tga, texture.wal->path, 0,
                             "has no TGA beside it: the converter cannot make it again "
                             "(walsmith-export makes a TGA of it)"});
@@ -169,7 +163,7 @@ void check_pair(const FoundTexture& texture, bool refused, std::vector<Finding>&
             findings.push_back({FindingCode::wal_stale, texture.wal->path, 0,
                                 format_text("is older than its %s: convert it again to ship the "
                                             "current picture",
-                                            texture.png ? "PNG" : "TGA")});
+                                            texture.kind->name)});
             break;
         case WalAge::older_than_ini:
             findings.push_back(
@@ -187,46 +181,44 @@ std::string file_name(const std::string& path) {
 }
 
 void check_passed_over(const FoundTexture& texture, std::vector<Finding>& findings) {
-    for (const FoundFile& png : texture.passed_over) {
-        findings.push_back({FindingCode::png_beside_tga, png.path, 0,
-                            format_text("the converter makes %s of %s and passes this PNG over "
-                                        "(a TGA wins); remove the one that is not the texture",
-                                        file_name(wal_path(png.path)).c_str(),
-                                        file_name(texture.tga->path).c_str())});
+    for (const FoundFile& other : texture.passed_over) {
+        findings.push_back({FindingCode::png_beside_tga, other.path, 0,
+                            format_text("the converter makes %s of %s and passes this %s over "
+                                        "(a %s wins); remove the one that is not the texture",
+                                        file_name(wal_path(other.path)).c_str(),
+                                        file_name(texture.source->path).c_str(),
+                                        kind_of_file(other.path)->name, texture.kind->name)});
     }
 }
 
-// The images beside the WAL at `wal_path` that engines draw in place of it: the texture's TGA
-// at `tga_path` (null when it has none) from the bytes it was loaded with, and "<name>.png"
-// and "<name>.jpg", whose first bytes are read here (a JPEG's frame header within its first
-// MiB), unless the PNG is the texture's source loaded as `source_png` (at `source_png_path`).
-// Nothing is read for a WAL whose sides cannot be drawn.
+// The images beside the WAL at `wal_path` that engines draw in place of it: the texture's
+// source (null when it has none) from the bytes it was loaded with, when it is a TGA or the
+// PNG "<name>.png", else "<name>.png" and "<name>.jpg", whose first bytes are read here (a
+// JPEG's frame header within its first MiB). Nothing is read for a WAL whose sides cannot be
+// drawn.
 void check_images_beside(const std::string& wal_path, std::span<const uint8_t> wal_bytes,
-                         const std::string* tga_path, std::span<const uint8_t> tga_bytes,
-                         const std::string& source_png_path, const std::vector<uint8_t>* source_png,
-                         std::vector<Finding>& findings) {
+                         const SourceFile* source, std::vector<Finding>& findings) {
     const auto wal = drawable_wal_header(wal_bytes);
     if (!wal) {
         return;
     }
-    if (tga_path != nullptr) {
-        if (const auto tga = parse_tga(tga_bytes)) {
-            check_replacement_image(*tga_path, tga->header.width, tga->header.height, *wal,
-                                    findings);
+    const std::string base = wal_path.substr(0, wal_path.size() - std::string_view(".wal").size());
+    const std::string png_path = base + ".png";
+    // A TGA source is drawn by the name it has; a PNG only by the one engines look for.
+    const bool source_beside =
+        source != nullptr && (source->kind == &default_source_kind() || source->path == png_path);
+    if (source_beside) {
+        if (const auto sides = source->kind->sides(source->load.bytes)) {
+            check_replacement_image(source->path, sides->width, sides->height, *wal, findings);
         }
     }
-    const std::string base = wal_path.substr(0, wal_path.size() - std::string_view(".wal").size());
     int error_number = 0;
-    const std::string png_path = base + ".png";
-    std::optional<std::vector<uint8_t>> head;
-    if (source_png == nullptr || png_path != source_png_path) {
-        head = load_file(png_path, kPngInspectedBytes, error_number);
-        source_png = head ? &*head : nullptr;
-    }
-    if (source_png != nullptr) {
-        if (const PngInspection png = inspect_png(*source_png); png.header) {
-            check_replacement_image(png_path, png.header->width, png.header->height, *wal,
-                                    findings);
+    if (!source_beside || source->path != png_path || !source->held) {
+        if (const auto head = load_file(png_path, kPngInspectedBytes, error_number)) {
+            if (const PngInspection png = inspect_png(*head); png.header) {
+                check_replacement_image(png_path, png.header->width, png.header->height, *wal,
+                                        findings);
+            }
         }
     }
     const std::string jpeg_path = base + ".jpg";
@@ -235,23 +227,6 @@ void check_images_beside(const std::string& wal_path, std::span<const uint8_t> w
             check_replacement_image(jpeg_path, jpeg.width, jpeg.height, *wal, findings);
         }
     }
-}
-
-// A PNG source's findings, from its file as loaded (and decoded, when `decoded` is given).
-void check_png_file(const FoundFile& png, const PngLoad& load, const PngSourceRead* decoded,
-                    const CheckSettings& settings, std::vector<Finding>& findings) {
-    if (!load.bytes) {
-        findings.push_back({FindingCode::png_refused, png.path, 0,
-                            "the converter cannot open it: " +
-                                (load.error_number != 0 ? system_error_text(load.error_number)
-                                                        : std::string("not enough memory"))});
-        return;
-    }
-    if (decoded != nullptr) {
-        check_png(png.path, *decoded, findings);
-        return;
-    }
-    check_png(png.path, *load.bytes, settings.indexed, findings);
 }
 
 void check_wal_file(const FoundFile& wal, const WalLoad& load, const std::string& name,
@@ -286,7 +261,7 @@ std::optional<Index255Use> index255_use(const FoundTexture& texture,
             return std::nullopt;
         }
     }
-    const FoundFile& file = *texture.tga;
+    const FoundFile& file = *texture.source;
     const std::string textures_folder =
         file.path.substr(0, file.path.size() - file.relative.size() - 1);
     FolderIni ini;
@@ -294,27 +269,29 @@ std::optional<Index255Use> index255_use(const FoundTexture& texture,
         ini = FolderIni{ini_folder(*texture.ini), texture.ini->file};
     }
     ConversionSettings conversion;
-    conversion.png = settings.png;
+    conversion.sources = settings.sources;
     conversion.indexed = settings.indexed;
     conversion.scale = settings.scale;
     const ConversionContext context{conversion, *settings.matcher, textures_folder, nullptr,
                                     settings.dither_plans};
-    const CheckedSource checked{file.path, texture.png ? SourceFormat::png : SourceFormat::tga,
-                                source, ini, converted};
+    const CheckedSource checked{file.path, texture.kind, source, ini, converted};
     return view ? wal_index255_use(*view, checked, context)
                 : converted_index255_use(checked, context);
 }
 
 }  // namespace
 
-TgaLoad load_tga_for_check(const std::string& path, const CheckSettings& settings) {
+SourceFile load_source_for_check(const FoundTexture& texture, const CheckSettings& settings,
+                                 const BeforeRest& before_rest) {
     // The findings that match colours convert the picture.
-    return settings.matcher != nullptr ? load_tga(path) : load_tga(path, wants_check_data);
+    const SourceReading reading =
+        settings.matcher != nullptr ? SourceReading::conversion : SourceReading::findings;
+    return load_source(*texture.kind, texture.source->path, reading, before_rest);
 }
 
-TextureSurvey survey_textures(const std::string& textures_folder, bool png) {
-    TextureSurvey survey{textures_folder, {}, png};
-    SurveyWalk walk{survey, {textures_folder, png, false}, {}};
+TextureSurvey survey_textures(const std::string& textures_folder, const SourceOptions& sources) {
+    TextureSurvey survey{textures_folder, {}, sources};
+    SurveyWalk walk{survey, {textures_folder, sources, false}, {}};
     walk_tree(textures_folder, walk);
     return survey;
 }
@@ -328,7 +305,7 @@ std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSe
 
 std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names) {
     std::vector<Finding> findings;
-    const FoundFile& named = texture.tga ? *texture.tga : *texture.wal;
+    const FoundFile& named = texture.source ? *texture.source : *texture.wal;
     check_texture_name(texture.name, named.relative, named.path, findings);
     if (names != nullptr) {
         if (auto collision = names->enter(texture.name, named.path)) {
@@ -342,45 +319,29 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
                                const TextureLoads& loads, std::vector<Finding>& findings,
                                std::optional<Index255Use>* index255) {
     bool refused = false;
-    std::optional<TgaLoad> own_tga;
-    // The source's own load when it is a TGA; a PNG source is measured beside the WAL as any
-    // image there is.
-    const TgaLoad* tga = texture.png ? nullptr : loads.tga;
-    std::optional<PngLoad> own_png;
-    const PngLoad* png = texture.png ? loads.png : nullptr;
-    if (texture.tga) {
-        const size_t before = findings.size();
-        const ColourMapped mapped =
-            settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
-        if (texture.png) {
-            if (png == nullptr) {
-                png = &own_png.emplace(load_png(texture.tga->path));
-            }
-            check_png_file(*texture.tga, *png, loads.decoded_png, settings, findings);
-        } else if (tga != nullptr && loads.decoded_tga != nullptr) {
-            check_tga(texture.tga->path, *tga, *loads.decoded_tga, findings);
-        } else {
-            if (tga == nullptr) {
-                tga = &own_tga.emplace(load_tga_for_check(texture.tga->path, settings));
-            }
-            check_tga(texture.tga->path, *tga, findings, mapped);
-        }
-        refused = findings.size() > before && (findings[before].code == FindingCode::tga_refused ||
-                                               findings[before].code == FindingCode::png_refused);
+    std::optional<SourceFile> own_source;
+    const SourceFile* source = nullptr;
+    if (texture.source) {
+        source = loads.source != nullptr
+                     ? loads.source
+                     : &own_source.emplace(load_source_for_check(texture, settings, {}));
+        refused = loads.checked != nullptr ? !check_source(*source, *loads.checked, findings)
+                                           : !check_source(*source, settings.indexed, findings);
         check_passed_over(texture, findings);
     }
-    std::span<const uint8_t> source;
-    if (texture.tga && !refused && settings.matcher != nullptr) {
-        source = tga != nullptr ? std::span<const uint8_t>(tga->bytes) : *png->bytes;
+    std::span<const uint8_t> source_bytes;
+    if (texture.source && !refused && settings.matcher != nullptr) {
+        source_bytes = source->load.bytes;
     }
     std::optional<Index255Use> own_use;
     std::optional<Index255Use>& use = index255 != nullptr ? *index255 : own_use;
-    const Index255Origin origin{!texture.wal, texture.png ? "walsmith -png" : "walsmith",
-                                texture.png ? "PNG" : "TGA"};
-    if (!source.empty() && !texture.wal) {
-        use = index255_use(texture, source, nullptr, settings, loads.converted);
+    const std::string converter = texture.kind != nullptr ? converter_command(*texture.kind) : "";
+    const Index255Origin origin{!texture.wal, converter.c_str(),
+                                texture.kind != nullptr ? texture.kind->name : ""};
+    if (!source_bytes.empty() && !texture.wal) {
+        use = index255_use(texture, source_bytes, nullptr, settings, loads.converted);
         if (use) {
-            check_index255(texture.tga->path, *use, origin, findings);
+            check_index255(texture.source->path, *use, origin, findings);
         }
     }
     check_pair(texture, refused, findings);
@@ -389,18 +350,14 @@ void add_texture_file_findings(const FoundTexture& texture, const CheckSettings&
         const WalLoad& wal =
             loads.wal != nullptr ? *loads.wal : own_wal.emplace(load_wal(texture.wal->path));
         check_wal_file(*texture.wal, wal, texture.name, settings, findings);
-        if (!source.empty() && wal.opened) {
-            use = index255_use(texture, source, &wal.bytes, settings, loads.converted);
+        if (!source_bytes.empty() && wal.opened) {
+            use = index255_use(texture, source_bytes, &wal.bytes, settings, loads.converted);
             if (use) {
                 check_index255(texture.wal->path, *use, origin, findings);
             }
         }
         if (wal.opened) {
-            check_images_beside(texture.wal->path, wal.bytes,
-                                tga != nullptr ? &texture.tga->path : nullptr,
-                                tga != nullptr ? tga->bytes : std::span<const uint8_t>{},
-                                png != nullptr ? texture.tga->path : std::string(),
-                                png != nullptr && png->bytes ? &*png->bytes : nullptr, findings);
+            check_images_beside(texture.wal->path, wal.bytes, source, findings);
         }
     }
 }
@@ -431,11 +388,11 @@ std::optional<TextureInfo> texture_section_info(const FoundTexture& texture) {
 }
 
 WalAge wal_age(const FoundTexture& texture) {
-    if (!texture.tga || !texture.wal) {
+    if (!texture.source || !texture.wal) {
         return WalAge::current;
     }
     const int64_t made = texture.wal->status.modified;
-    if (made < texture.tga->status.modified) {
+    if (made < texture.source->status.modified) {
         return WalAge::older_than_source;
     }
     if (texture.ini && made < texture.ini->status.modified && texture_section_info(texture)) {
@@ -449,7 +406,7 @@ void fold_unconverted(const TextureSurvey& survey, std::vector<Finding>& finding
     const bool converted =
         std::any_of(survey.items.begin(), survey.items.end(), [](const auto& item) {
             const auto* texture = std::get_if<FoundTexture>(&item);
-            return texture != nullptr && texture->tga && texture->wal;
+            return texture != nullptr && texture->source && texture->wal;
         });
     const auto unconverted = std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
         return f.code == FindingCode::tga_without_wal;
@@ -461,11 +418,10 @@ void fold_unconverted(const TextureSurvey& survey, std::vector<Finding>& finding
                   [](const Finding& f) { return f.code == FindingCode::tga_without_wal; });
     findings.push_back(
         {FindingCode::tga_without_wal, survey.textures_folder, 0,
-         format_text(survey.png ? "no TGA or PNG has a WAL yet: a conversion with walsmith -png "
-                                  "makes the WALs of the %d that it accepts"
-                                : "no TGA has a WAL yet: a conversion with walsmith makes the "
-                                  "WALs of the %d that it accepts",
-                     static_cast<int>(unconverted))});
+         format_text("no %s has a WAL yet: a conversion with %s makes the WALs of the %d that it "
+                     "accepts",
+                     source_kind_names(survey.sources).c_str(),
+                     converter_command(survey.sources).c_str(), static_cast<int>(unconverted))});
 }
 
 std::vector<Finding> survey_findings(const TextureSurvey& survey, const CheckSettings& settings) {

@@ -13,8 +13,8 @@
 #include "core/findings/finding.h"
 #include "core/findings/index255_findings.h"
 #include "core/findings/name_findings.h"
-#include "core/loading/png_load.h"
 #include "core/loading/wal_load.h"
+#include "core/source/source_kind.h"
 #include "core/texture/texture_info.h"
 #include "formats/ini/ini_file.h"
 #include "formats/wal/wal_file.h"
@@ -40,14 +40,15 @@ struct SurveyIni {
     int error_number = 0;         // why
 };
 
-// One texture: a TGA with the WAL the converter writes for it when that exists, or a WAL
-// that belongs to no TGA beside it. A survey for -png takes a PNG as a TGA, in `tga`.
+// One texture: a source with the WAL the converter writes for it when that exists, or a WAL
+// that belongs to no source beside it.
 struct FoundTexture {
     std::string name;  // the converter's name of it (derive_texture_name), at full length
-    std::optional<FoundFile> tga;
+    std::optional<FoundFile> source;
     std::optional<FoundFile> wal;
-    bool png = false;  // the file in `tga` is a PNG
-    // PNGs beside the TGA that would write its WAL, which the converter passes over (-png).
+    const SourceKind* kind = nullptr;  // the source's kind; null without a source
+    // Sources beside it of later kinds that would write its WAL, which the converter passes
+    // over (a PNG beside a TGA with -png).
     std::vector<FoundFile> passed_over;
     std::shared_ptr<const SurveyIni> ini;  // its folder's textureinfo.ini, if it has one
 };
@@ -73,17 +74,20 @@ struct FoundIni {
 struct TextureSurvey {
     std::string textures_folder;                              // as given to the walk
     std::vector<std::variant<FoundTexture, FoundIni>> items;  // in walk order
-    bool png = false;                                         // PNGs are textures too
+    SourceOptions sources = {};                               // the kinds that are textures
 };
 
-// Loads a TGA with everything the checks of file_findings.h read: the stream the conversion gate
-// decodes, and the pixels of a 32-bit image; the whole file for the findings that match
-// colours (with a matcher in `settings`).
-TgaLoad load_tga_for_check(const std::string& path, const CheckSettings& settings);
+// Loads a texture's source with everything the checks of file_findings.h read (a TGA: the
+// stream its gate decodes, and the pixels of a 32-bit image); the whole file for the findings
+// that match colours (with a matcher in `settings`). `before_rest` as for its kind's load.
+SourceFile load_source_for_check(const FoundTexture& texture, const CheckSettings& settings,
+                                 const BeforeRest& before_rest);
 
 // Walks `textures_folder` (the converter's walk: entries whose status cannot be read are
-// passed over), with `png` as a conversion with -png walks it.
-TextureSurvey survey_textures(const std::string& textures_folder, bool png = false);
+// passed over), with the kinds of source of `sources` as a conversion with their options
+// walks it.
+TextureSurvey survey_textures(const std::string& textures_folder,
+                              const SourceOptions& sources = {});
 
 // Every finding of one texture, in the order name, TGA, WAL. Collisions with the textures
 // before it are found when `names` is given (which the texture is then entered in).
@@ -93,19 +97,18 @@ std::vector<Finding> texture_findings(const FoundTexture& texture, const CheckSe
 // The same in two steps, for a caller that reads the files anyway and finds in parallel: the
 // name's findings, which depend on the textures before it and so are made in walk order, then
 // those of its files, appended. `loads` may hold the texture's files as the caller loaded them
-// (a TGA with at least what load_tga_for_check reads, a PNG source by load_png, a WAL by
-// load_wal), and the source as the caller decoded it, which the checks then read instead of
-// decoding it again; a file not given is loaded here. Where `index255` is given, it gets how the
-// texture's levels use index 255, as the opaque-index-255 finding counts them (nothing where
-// that was not told: see index255_findings.h).
+// (a source with at least what load_source_for_check reads, a WAL by load_wal); a file not given is
+// loaded here. Where `index255` is given, it gets how the texture's levels use index 255, as the
+// opaque-index-255 finding counts them (nothing where that was not told: see index255_findings.h).
 std::vector<Finding> texture_name_findings(const FoundTexture& texture, NameBook* names);
 struct TextureLoads {
-    const TgaLoad* tga = nullptr;
+    const SourceFile* source = nullptr;
     const WalLoad* wal = nullptr;
-    const PngLoad* png = nullptr;  // the texture's source, when it is a PNG
-    const DecodedTga* decoded_tga = nullptr;
-    const PngSourceRead* decoded_png = nullptr;
-    const SourceImage* converted = nullptr;  // the source as the conversion reads it
+    // What the caller's decoding of `source` tells its checks, read instead of decoding it
+    // again.
+    const SourceCheck* checked = nullptr;
+    // Its picture as the conversion reads it, when the caller decoded it.
+    const SourceImage* converted = nullptr;
 };
 void add_texture_file_findings(const FoundTexture& texture, const CheckSettings& settings,
                                const TextureLoads& loads, std::vector<Finding>& findings,

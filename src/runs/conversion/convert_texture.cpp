@@ -7,11 +7,8 @@
 #include "common/message_sink.h"
 #include "common/text_format.h"
 #include "core/conversion/conversion_memory.h"
-#include "core/conversion/tga_gate.h"
 #include "core/loading/ini_load.h"
-#include "core/loading/png_load.h"
 #include "core/loading/tga_load.h"
-#include "formats/png/png_file.h"
 #include "runs/conversion/texture_writer.h"
 
 namespace walsmith {
@@ -29,12 +26,13 @@ std::string texture_folder(const std::string& tga_path) {
 
 // Takes the texture's share of the run's budget, into `share`, once its file's first bytes
 // tell what converting it holds; nothing for a conversion without a budget.
-BeforeRest take_share(SourceFormat format, const ConversionRun& run, MemoryBudget::Share& share) {
+BeforeRest take_share(const SourceKind& kind, const ConversionRun& run,
+                      MemoryBudget::Share& share) {
     if (run.budget == nullptr) {
         return {};
     }
-    return [format, &run, &share](std::span<const uint8_t> head, uint64_t total) {
-        share = run.budget->take(conversion_memory(format, head, total, run.settings.indexed));
+    return [&kind, &run, &share](std::span<const uint8_t> head, uint64_t total) {
+        share = run.budget->take(conversion_memory(kind, head, total, run.settings.indexed));
     };
 }
 
@@ -56,28 +54,13 @@ bool convert_source(LoadedSource source, const std::string& wal_path, const Fold
     return carry_out_plan(plan, run.game.real_path, run.sink, run.write_failures);
 }
 
-bool convert_tga_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
-                      ConversionRun& run) {
+bool convert_source_file(const SourceKind& kind, const std::string& path,
+                         const std::string& wal_path, const FolderIni& ini, ConversionRun& run) {
     MemoryBudget::Share share;
-    TgaLoad load = load_tga(path, nullptr, take_share(SourceFormat::tga, run, share));
-    const ColourMapped mapped =
-        run.settings.indexed ? ColourMapped::accepted : ColourMapped::refused;
-    return validate_tga(load, path, run.sink, mapped) &&
-           convert_source({path, SourceFormat::tga, std::move(load.bytes)}, wal_path, ini, run);
-}
-
-bool convert_png_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
-                      ConversionRun& run) {
-    MemoryBudget::Share share;
-    PngLoad load = load_png(path, take_share(SourceFormat::png, run, share));
-    if (!load.bytes) {
-        run.sink.err(load.error_number != 0
-                         ? format_text("Error: cannot open %s\n", path.c_str())
-                         : format_text("Error: %s: %s\n", path.c_str(),
-                                       png_fault_reason(PngFault::out_of_memory)));
-        return false;
-    }
-    return convert_source({path, SourceFormat::png, std::move(*load.bytes)}, wal_path, ini, run);
+    SourceFile file =
+        load_source(kind, path, SourceReading::conversion, take_share(kind, run, share));
+    return kind.gate(file, run.settings.indexed, run.sink) &&
+           convert_source({path, &kind, std::move(file.load.bytes)}, wal_path, ini, run);
 }
 
 bool convert_texture(const std::string& tga_path, const std::string& wal_path, ConversionRun& run) {
@@ -86,7 +69,7 @@ bool convert_texture(const std::string& tga_path, const std::string& wal_path, C
         run.sink.err(errno_report("open TGA", tga_path, load.error_number));
         return false;
     }
-    return convert_source({tga_path, SourceFormat::tga, std::move(load.bytes)}, wal_path,
+    return convert_source({tga_path, &default_source_kind(), std::move(load.bytes)}, wal_path,
                           read_folder_ini(texture_folder(tga_path), run.settings), run);
 }
 

@@ -42,15 +42,11 @@ struct ConversionRun {
 bool convert_source(LoadedSource source, const std::string& wal_path, const FolderIni& ini,
                     ConversionRun& run);
 
-// The TGA at `path`, read once for the conversion gate, whose message refuses it, and the
-// conversion; within the run's budget from the header on.
-bool convert_tga_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
-                      ConversionRun& run);
-
-// The PNG at `path` (-png), read whole, once, within the run's budget from its IHDR on; the
-// decoder is its gate.
-bool convert_png_file(const std::string& path, const std::string& wal_path, const FolderIni& ini,
-                      ConversionRun& run);
+// The source of `kind` at `path`, read once for its kind's gate, whose message refuses it,
+// and the conversion; within the run's budget from its first bytes on (a TGA's header, a
+// PNG's IHDR).
+bool convert_source_file(const SourceKind& kind, const std::string& path,
+                         const std::string& wal_path, const FolderIni& ini, ConversionRun& run);
 
 // The TGA at `tga_path` with its folder's textureinfo.ini, without the gate: the conversion
 // stands alone too.

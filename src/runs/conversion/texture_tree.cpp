@@ -57,9 +57,7 @@ TextureOutcome convert_one(const TextureDecision& decision, const std::string& p
                       &budget,
                       shared.dither_plans};
     const std::string& wal = decision.wal_path;
-    const bool converted = decision.format == SourceFormat::png
-                               ? convert_png_file(path, wal, ini, run)
-                               : convert_tga_file(path, wal, ini, run);
+    const bool converted = convert_source_file(*decision.kind, path, wal, ini, run);
     outcome.counter = converted ? &ConvertCounters::converted : &ConvertCounters::failed;
     outcome.ini_found = run.ini_found;
     outcome.write_failures = std::move(run.write_failures);

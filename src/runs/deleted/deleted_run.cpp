@@ -28,7 +28,7 @@ struct DeleteVisitor {
 
     // Every source's outputs go, a PNG's too when a TGA of its folder wins its WAL.
     void file(const WalkEntry& entry) {
-        if (!source_format(entry, rules)) {
+        if (source_kind(entry, rules) == nullptr) {
             return;
         }
         bool refused = false;
@@ -50,7 +50,8 @@ struct DeleteVisitor {
 int run_deleted(const DeleteTargets& targets, const std::string& rootpath,
                 const std::string& run_date, MessageSink& sink) {
     const GameFolder game = locate_game_folder(rootpath);
-    DeleteVisitor visitor{targets, {game.textures, targets.png, false}, game.real_path, sink, {}};
+    DeleteVisitor visitor{
+        targets, {game.textures, targets.sources, false}, game.real_path, sink, {}};
     if (textures_folder_present(rootpath, sink)) {
         walk_tree(game.textures, visitor);
     }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/source/source_kind.h"
+
 namespace walsmith {
 
 class MessageSink;
@@ -11,7 +13,7 @@ class MessageSink;
 struct DeleteTargets {
     bool wal = false;
     bool wal_json = false;
-    bool png = false;  // beside each PNG too
+    SourceOptions sources = {};  // beside the sources of these kinds too (-png)
 };
 
 // Deleted mode: removes the outputs of every TGA below `<rootpath>/textures` (and of every

@@ -54,7 +54,7 @@ std::optional<RoundTrip> round_trip(const TgaPicture& picture, const WalView& wa
     const std::string textures = "textures";
     const ConversionContext context{settings, matcher, textures};
     const ConversionPlan plan = plan_conversion(
-        LoadedSource{textures + "/exported.tga", SourceFormat::tga, std::move(bytes)}, "",
+        LoadedSource{textures + "/exported.tga", &default_source_kind(), std::move(bytes)}, "",
         FolderIni{}, context);
     if (plan.converts && !plan.levels) {
         return std::nullopt;

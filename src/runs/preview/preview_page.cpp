@@ -178,7 +178,12 @@ std::string surface_cell(const PreviewRow& row) {
 
 // The kind of the row's source file, as the page names it.
 const char* source_kind(const PreviewRow& row) {
-    return row.png_source ? "PNG" : "TGA";
+    return (row.source_kind != nullptr ? *row.source_kind : default_source_kind()).name;
+}
+
+// A source of a kind besides the default one, which an option makes a source.
+bool has_optional_kind(const PreviewRow& row) {
+    return row.source_kind != nullptr && row.source_kind->option != nullptr;
 }
 
 // The texture's size, or the source's and the WAL's where they differ.
@@ -377,8 +382,8 @@ constexpr int kModesColumns = static_cast<int>(std::size(kColumns)) - 1 - kModes
 // The converter's options that make level 0 from the row's source as the modes show it.
 std::string converter_options(const PreviewRow& row) {
     std::string options;
-    if (row.png_source) {
-        options += " -png";
+    if (has_optional_kind(row)) {
+        options += std::string(" ") + row.source_kind->option;
     }
     if (row.indexed_source) {
         options += " -indexed";
@@ -413,13 +418,12 @@ std::string modes_line(const RowContext& context) {
     return line + "</div></td></tr>\n";
 }
 
-bool any_png_source(const std::vector<PreviewRow>& rows) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [](const PreviewRow& row) { return row.png_source; });
+bool any_optional_kind(const std::vector<PreviewRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(), has_optional_kind);
 }
 
 std::string table_head(const std::vector<PreviewRow>& rows) {
-    const bool png = any_png_source(rows);
+    const bool png = any_optional_kind(rows);
     std::string head = "<table id=\"textures\">\n<thead><tr>";
     for (const Column& column : kColumns) {
         head += std::string("<th>") + (png && column.png_head ? column.png_head : column.head) +
@@ -499,7 +503,7 @@ std::string totals_html(const std::vector<PreviewRow>& rows, PageKind kind,
     }
     std::string html =
         std::string("<p>How far level 0 lies from its ") +
-        (any_png_source(rows) ? "source" : "TGA") +
+        (any_optional_kind(rows) ? "source" : "TGA") +
         ", the mean over the textures measured: the "
         "CIEDE2000 colour difference per pixel, and after a blur of 1 pixel (as seen from a "
         "distance, where dithering's dots merge); cut-out pixels are left out.</p>\n"

@@ -10,6 +10,7 @@
 #include "core/findings/finding.h"
 #include "core/findings/index255_findings.h"
 #include "core/perceptual/picture_difference.h"
+#include "core/source/source_kind.h"
 #include "formats/wal/wal_header.h"
 #include "runs/preview/level_modes.h"
 
@@ -41,7 +42,7 @@ struct PreviewRow {
     int number = 0;                                   // position in walk order, from 1
     std::string name;                                 // path below the textures folder, as found
     std::optional<std::array<uint32_t, 2>> tga_size;  // the source's, a TGA's or a PNG's
-    bool png_source = false;                          // the source is a PNG (-png)
+    const SourceKind* source_kind = nullptr;          // its source's row; null without one
     bool indexed_source = false;                      // read by its indices (-indexed)
     // The source's sides are this many times the WAL's, and its figures were measured against
     // it reduced so (Scale=, -scale).

@@ -81,7 +81,7 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
         rootpath,
         options.output,
         palette,
-        {is_quake2_folder(rootpath), options.png, options.indexed, 1, &rgb, &dither_plans},
+        {is_quake2_folder(rootpath), options.sources, options.indexed, 1, &rgb, &dither_plans},
         compressors,
         modes ? &*modes : nullptr};
     std::optional<PreviewRows> rows =

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "runs/preview/preview_source.h"
 
+#include "common/message_sink.h"
 #include "common/platform.h"
 #include "common/text_format.h"
-#include "core/conversion/tga_gate.h"
-#include "formats/png/png_file.h"
+#include "core/source/tga_gate.h"
 #include "formats/tga/rle_stream.h"
 #include "formats/tga/tga_check.h"
 #include "runs/preview/tga_picture.h"
@@ -173,63 +173,77 @@ PreviewSource read_tga_source(const TgaLoad& load, bool indexed, uint64_t larges
     return source;
 }
 
-PreviewSource read_png_file_source(const PngLoad& load, bool indexed, uint64_t largest_full) {
+PreviewSource read_decoded_source(const SourceFile& file, bool indexed, uint64_t largest_full) {
     PreviewSource source;
-    source.kind = "PNG";
-    if (!load.bytes) {
-        source.not_shown =
-            load.error_number != 0
-                ? "PNG not shown: cannot open PNG: " + system_error_text(load.error_number)
-                : std::string("PNG not shown: not enough memory for the file");
-        source.unconverted = "the converter refuses this PNG";
+    const char* kind = file.kind->name;
+    source.kind = kind;
+    const std::string refused = format_text("the converter refuses this %s", kind);
+    if (!file.load.opened || !file.held) {
+        source.not_shown = !file.load.opened
+                               ? format_text("%s not shown: cannot open %s: ", kind, kind) +
+                                     system_error_text(file.load.error_number)
+                               : format_text("%s not shown: not enough memory for the file", kind);
+        source.unconverted = refused;
         return source;
     }
     // The decoder's reason for a file the converter refuses; its size when its header says it.
-    const PngInspection inspection = inspect_png(*load.bytes);
-    if (inspection.header) {
-        source.size = std::array<uint32_t, 2>{inspection.header->width, inspection.header->height};
+    const auto sides = file.kind->sides(file.load.bytes);
+    if (sides) {
+        source.size = std::array<uint32_t, 2>{sides->width, sides->height};
     }
-    source.png = read_png_source(*load.bytes, indexed);
-    const uint64_t count =
-        inspection.header ? uint64_t{inspection.header->width} * inspection.header->height : 0;
-    if (!inspection.header) {
-        source.unconverted = "the converter refuses this PNG";
+    BufferSink unheard;
+    source.decoded = file.kind->decode(file.path, file.load.bytes, nullptr, indexed, unheard);
+    const std::optional<SourceImage>& image = source.decoded.image;
+    const uint64_t count = sides ? uint64_t{sides->width} * sides->height : 0;
+    if (!sides) {
+        source.unconverted = refused;
     } else if (count > largest_full) {
         source.unconverted = too_many_pixels(count, largest_full);
-    } else if (!source.png.image) {
-        source.unconverted = source.png.fault == PngFault::out_of_memory
-                                 ? "not enough memory for the PNG's pixels"
-                                 : "the converter refuses this PNG";
+    } else if (!image) {
+        source.unconverted = source.decoded.refusal.fault == SourceFault::pixel_memory
+                                 ? format_text("not enough memory for the %s's pixels", kind)
+                                 : refused;
     }
-    if (!source.png.image) {
-        source.not_shown = std::string("PNG not shown: ") + png_fault_reason(source.png.fault);
+    if (!image) {
+        source.not_shown = format_text("%s not shown: %s", kind, source.decoded.refusal.reason);
         return source;
     }
-    const SourceImage& image = *source.png.image;
-    source.indexed = image.indexed.has_value();
-    source.size = std::array<uint32_t, 2>{image.width, image.height};
-    source.rows = image_rows(image);
+    source.indexed = image->indexed.has_value();
+    source.size = std::array<uint32_t, 2>{image->width, image->height};
+    source.rows = image_rows(*image);
     return source;
+}
+
+PreviewSource read_preview_source(const SourceFile& file, bool indexed) {
+    return file.kind == &default_source_kind() ? read_tga_source(file.load, indexed)
+                                               : read_decoded_source(file, indexed);
 }
 
 const SourceImage* converted_picture(const PreviewSource& source) {
     if (!source.unconverted.empty()) {
         return nullptr;
     }
-    return source.tga_image ? &*source.tga_image : source.png.image ? &*source.png.image : nullptr;
+    return source.tga_image       ? &*source.tga_image
+           : source.decoded.image ? &*source.decoded.image
+                                  : nullptr;
 }
 
-DecodedTga tga_checks(const PreviewSource& source) {
+std::optional<SourceCheck> source_checks(const SourceFile& file, const PreviewSource& source) {
+    if (!file.load.opened || !file.held) {
+        return std::nullopt;
+    }
+    if (file.kind != &default_source_kind()) {
+        return decoded_check(source.decoded);
+    }
     DecodedTga decoded{source.verdict.value_or(TgaVerdict{}), std::nullopt, nullptr};
-    if (decoded.verdict.check != TgaCheck::accepted) {
-        return decoded;
+    if (decoded.verdict.check == TgaCheck::accepted) {
+        if (source.indexed && source.tga_image) {
+            decoded.indexed = &*source.tga_image;
+        } else if (source.rows) {
+            decoded.stored_pixels = source.tga_pixels.pixels;
+        }
     }
-    if (source.indexed && source.tga_image) {
-        decoded.indexed = &*source.tga_image;
-    } else if (source.rows) {
-        decoded.stored_pixels = source.tga_pixels.pixels;
-    }
-    return decoded;
+    return check_decoded_tga(file, decoded);
 }
 
 }  // namespace walsmith

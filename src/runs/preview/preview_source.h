@@ -8,15 +8,18 @@
 #include <string>
 
 #include "core/findings/file_findings.h"
-#include "core/loading/png_load.h"
 #include "core/loading/tga_load.h"
 #include "core/source/source_image.h"
+#include "core/source/source_kind.h"
+#include "core/source/tga_source.h"
 #include "formats/tga/tga_file.h"
 
 namespace walsmith {
 
-// A texture's source, a TGA or (with -png) a PNG, as the preview reads it: its file decoded
-// once, and that one decoding handed to its findings, its picture, its figures and its modes.
+// A texture's source as the preview reads it: its file decoded once, and that one decoding
+// handed to its findings, its picture, its figures and its modes. A TGA is read by its own
+// reader, which shows its stored pixels where the converter would refuse them; every other
+// kind is decoded by its row of the source kinds (core/source/source_kind.h).
 
 // Pictures of more pixels than this (4096 x 4096) are written only reduced: no picture of a
 // texture is held in memory beyond 64 MiB, and the page stays light enough for a browser.
@@ -36,7 +39,7 @@ struct ShownRows {
 ShownRows image_rows(const SourceImage& image);
 
 struct PreviewSource {
-    const char* kind = "TGA";  // as the row's texts name the file: "TGA" or "PNG"
+    const char* kind = "TGA";  // as the row's texts name the file: its kind's name
     bool indexed = false;      // read by its indices, as with -indexed
     std::optional<std::array<uint32_t, 2>> size;  // its sides, when they are known
     // Why nothing of it is shown ("TGA not shown: ..."), or why its pixels could not be had,
@@ -53,12 +56,12 @@ struct PreviewSource {
 
     // What the decoding holds: a TGA's pixels as stored (viewing the file's bytes when they
     // are not run-length) and its gate's verdict; its picture as the converter reads it (a TGA
-    // read by its indices, or one whose stored pixels the conversion takes as they are); a
-    // PNG's decoding.
+    // read by its indices, or one whose stored pixels the conversion takes as they are);
+    // another kind's decoding by its row.
     TgaPixels tga_pixels;
     std::optional<TgaVerdict> verdict;
     std::optional<SourceImage> tga_image;
-    PngSourceRead png;
+    SourceDecode decoded;
 };
 
 // Reads the TGA of `load` once: the gate's verdict (by the indices with `indexed`), and its
@@ -66,15 +69,20 @@ struct PreviewSource {
 PreviewSource read_tga_source(const TgaLoad& load, bool indexed,
                               uint64_t largest_full = kLargestFullPicture);
 
-// Decodes the PNG of `load` once, as the conversion reads it (by its indices with `indexed`).
-PreviewSource read_png_file_source(const PngLoad& load, bool indexed,
-                                   uint64_t largest_full = kLargestFullPicture);
+// Decodes a source of another kind once, by its row, as the conversion reads it (by its
+// indices with `indexed`).
+PreviewSource read_decoded_source(const SourceFile& file, bool indexed,
+                                  uint64_t largest_full = kLargestFullPicture);
+
+// The one or the other, by the file's kind.
+PreviewSource read_preview_source(const SourceFile& file, bool indexed);
 
 // The source as the converter reads it, for its modes and the figures of a high-resolution
 // source; null when `unconverted` says why not.
 const SourceImage* converted_picture(const PreviewSource& source);
 
-// What a TGA's findings read of its decoding.
-DecodedTga tga_checks(const PreviewSource& source);
+// What the findings on the source read of its decoding; nothing where its file was not held,
+// whose findings need no decoding.
+std::optional<SourceCheck> source_checks(const SourceFile& file, const PreviewSource& source);
 
 }  // namespace walsmith

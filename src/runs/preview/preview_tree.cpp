@@ -17,7 +17,7 @@ namespace walsmith {
 namespace {
 
 uint64_t file_weight(const FoundTexture& texture) {
-    return (texture.tga ? texture.tga->status.size : 0) +
+    return (texture.source ? texture.source->status.size : 0) +
            (texture.wal ? texture.wal->status.size : 0);
 }
 
@@ -60,7 +60,7 @@ std::optional<PreviewRows> preview_tree(const std::string& textures,
     };
     // The whole tree is listed first (folders and statuses only): with every texture queued,
     // the heaviest start first, so that none is left to finish alone at the end.
-    const TextureSurvey survey = survey_textures(textures, settings.checks.png);
+    const TextureSurvey survey = survey_textures(textures, settings.checks.sources);
     const auto found =
         std::count_if(survey.items.begin(), survey.items.end(),
                       [](const auto& item) { return std::holds_alternative<FoundTexture>(item); });

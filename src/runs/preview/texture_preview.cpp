@@ -2,6 +2,7 @@
 #include "runs/preview/texture_preview.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 #include "common/text_format.h"
@@ -59,8 +60,12 @@ ShownSource show_pictures(const PreviewSource* source, const WalLoad* wal, const
         return shown;
     }
     try {
-        const bool png = std::string_view(source->kind) == "PNG";
-        const std::string file = stem + (png ? "-png.png" : "-tga.png");
+        // "<stem>-tga.png", "<stem>-png.png": the kind's name in small letters.
+        std::string file = stem + "-";
+        for (const char* c = source->kind; *c != '\0'; ++c) {
+            file += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        }
+        file += ".png";
         SourcePicture& picture = shown.picture.emplace(show_source(*source, file, level0, folder));
         row.tga_size = picture.size;
         row.source = picture.picture;
@@ -199,47 +204,41 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
     TexturePreview preview;
     PreviewRow& row = preview.row;
     row.number = number;
-    row.name = texture.tga ? texture.tga->relative : texture.wal->relative;
+    row.name = texture.source ? texture.source->relative : texture.wal->relative;
     row.findings = std::move(name_findings);
     PngCompressors::Lease compressor(settings.compressors);
     PictureFolder folder(settings.output_folder, preview.messages, compressor.compressor());
     try {
         // Each file is read once, and the source decoded once: the findings, the pictures,
         // the figures and the modes share them.
-        std::optional<TgaLoad> tga;
-        std::optional<PngLoad> png;
+        std::optional<SourceFile> file;
         std::optional<WalLoad> wal;
         std::optional<PreviewSource> source;
         MemoryBudget::Share share;
         // The WAL's pictures: its levels painted, four bytes for each of its bytes at most.
         const uint64_t wal_memory = texture.wal ? texture.wal->status.size * 5 : 0;
         const bool indexed = settings.checks.indexed;
-        const auto take_share = [&](SourceFormat format) -> BeforeRest {
-            return [&, format](std::span<const uint8_t> head, uint64_t total) {
-                share = budget.take(conversion_memory(format, head, total, indexed) + wal_memory);
+        if (texture.source) {
+            const SourceKind& kind = *texture.kind;
+            const auto take_share = [&](std::span<const uint8_t> head, uint64_t total) {
+                share = budget.take(conversion_memory(kind, head, total, indexed) + wal_memory);
             };
-        };
-        if (texture.tga && texture.png) {
-            png.emplace(load_png(texture.tga->path, take_share(SourceFormat::png)));
-            source = read_png_file_source(*png, indexed);
-        } else if (texture.tga) {
-            tga.emplace(load_tga(texture.tga->path, nullptr, take_share(SourceFormat::tga)));
-            source = read_tga_source(*tga, indexed);
+            file = load_source(kind, texture.source->path, SourceReading::conversion, take_share);
+            source = read_preview_source(*file, indexed);
         } else {
             share = budget.take(wal_memory);
         }
         if (texture.wal) {
             wal = load_wal(texture.wal->path);
         }
-        const std::optional<DecodedTga> decoded =
-            tga ? std::optional(tga_checks(*source)) : std::nullopt;
+        const std::optional<SourceCheck> checked =
+            file ? source_checks(*file, *source) : std::nullopt;
         add_texture_file_findings(
             texture, settings.checks,
-            {tga ? &*tga : nullptr, wal ? &*wal : nullptr, png ? &*png : nullptr,
-             decoded ? &*decoded : nullptr, png ? &source->png : nullptr,
+            {file ? &*file : nullptr, wal ? &*wal : nullptr, checked ? &*checked : nullptr,
              source ? converted_picture(*source) : nullptr},
             row.findings, &row.index255);
-        row.png_source = texture.png;
+        row.source_kind = texture.kind;
         const std::string stem = picture_stem(number, row.name);
         const ShownSource shown = show_pictures(source ? &*source : nullptr, wal ? &*wal : nullptr,
                                                 stem, settings, folder, row);
@@ -259,7 +258,7 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
             ModePictures modes;
             std::vector<PictureDifference> mode_figures;
             if (!source) {
-                modes.note = settings.checks.png ? "no TGA or PNG" : "no TGA";
+                modes.note = "no " + source_kind_names(settings.checks.sources);
             } else {
                 try {
                     modes = show_modes(shown, stem, settings, folder, figures ? &*figures : nullptr,

@@ -3,7 +3,7 @@
 
 #include "common/folder_walk.h"
 #include "common/text_format.h"
-#include "core/conversion/tga_gate.h"
+#include "core/source/tga_gate.h"
 #include "core/texture/texture_files.h"
 
 namespace walsmith {

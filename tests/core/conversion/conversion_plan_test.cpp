@@ -47,13 +47,14 @@ std::string stored(const std::array<char, 32>& field) {
     return std::string(field.data());
 }
 
-// A plan of `bytes` under the grey palette, whose entry i is (i, i, i).
-ConversionPlan plan(const std::string& name, SourceFormat format, Bytes bytes,
-                    const ConversionSettings& settings, const FolderIni& ini = {kFolder, {}}) {
+// A plan of `bytes`, of the kind its name's extension tells, under the grey palette, whose entry i
+// is (i, i, i).
+ConversionPlan plan(const std::string& name, Bytes bytes, const ConversionSettings& settings,
+                    const FolderIni& ini = {kFolder, {}}) {
     static const ColorMatcher matcher(grey_ramp_palette());
     const std::string path = kFolder + "/" + name;
     const ConversionContext context{settings, matcher, kTextures};
-    return plan_conversion({path, format, std::move(bytes)},
+    return plan_conversion({path, kind_of_file(name), std::move(bytes)},
                            path.substr(0, path.rfind('.')) + ".wal", ini, context);
 }
 
@@ -68,8 +69,8 @@ TEST(ConversionPlan, ListedTextureWithItsSidecarAndHeader) {
     settings.q2_flags = true;
     const FolderIni ini =
         folder_ini("[wall]\nFlags=1025\nContents=65\nValue=7\nAnimation=e1u1/next\n");
-    const ConversionPlan wall = plan("wall.tga", SourceFormat::tga,
-                                     tga_bytes(solid_tga(2, 2, {10, 10, 10})), settings, ini);
+    const ConversionPlan wall =
+        plan("wall.tga", tga_bytes(solid_tga(2, 2, {10, 10, 10})), settings, ini);
 
     EXPECT_EQ(tagged(wall.messages),
               "out: Matched [wall] in game/textures/e1u1/textureinfo.ini\n"
@@ -106,8 +107,7 @@ TEST(ConversionPlan, CutNamesAreToldOnceTheWalIsWritten) {
     const std::string name(40, 'n');
     const std::string next(35, 'x');
     const ConversionPlan plan_of_long =
-        plan(name + ".tga", SourceFormat::tga, tga_bytes(solid_tga(1, 1, {3, 3, 3})), {},
-             {kFolder, parse_ini({})});
+        plan(name + ".tga", tga_bytes(solid_tga(1, 1, {3, 3, 3})), {}, {kFolder, parse_ini({})});
     ASSERT_TRUE(plan_of_long.converts);
     const std::string path = kFolder + "/" + name;
     EXPECT_EQ(tagged(plan_of_long.converted),
@@ -117,7 +117,7 @@ TEST(ConversionPlan, CutNamesAreToldOnceTheWalIsWritten) {
 
     const FolderIni ini = folder_ini("[wall]\nAnimation=" + next + "\n");
     const ConversionPlan plan_of_next =
-        plan("wall.tga", SourceFormat::tga, tga_bytes(solid_tga(1, 1, {3, 3, 3})), {}, ini);
+        plan("wall.tga", tga_bytes(solid_tga(1, 1, {3, 3, 3})), {}, ini);
     ASSERT_TRUE(plan_of_next.converts);
     EXPECT_FALSE(plan_of_next.sidecar);
     EXPECT_EQ(tagged(plan_of_next.converted),
@@ -150,27 +150,27 @@ TEST(ConversionPlan, RefusalsPlanNothingToWrite) {
     const std::string p = kFolder + "/t.";
     struct Case {
         const char* what;
-        SourceFormat format;
+        const char* name;
         Bytes bytes;
         ConversionSettings settings;
         std::string messages;
         bool ini_read = false;
     };
     const std::vector<Case> cases = {
-        {"-onlyalpha, no alpha", SourceFormat::tga, rgb3x3, only_alpha, ""},
-        {"-powerof2", SourceFormat::tga, rgb3x3, power_of_two,
+        {"-onlyalpha, no alpha", "t.tga", rgb3x3, only_alpha, ""},
+        {"-powerof2", "t.tga", rgb3x3, power_of_two,
          "err: Skipping " + p + "tga (dimensions 3x3 not power-of-two)\n"},
-        {"-onlyini, not listed", SourceFormat::tga, rgb3x3, only_ini, "", true},
-        {"-scale 2 of odd sides", SourceFormat::tga, rgb3x3, scaled,
+        {"-onlyini, not listed", "t.tga", rgb3x3, only_ini, "", true},
+        {"-scale 2 of odd sides", "t.tga", rgb3x3, scaled,
          "err: Skipping " + p + "tga (dimensions 3x3 are not multiples of the scale 2)\n", true},
-        {"colour-mapped without -indexed", SourceFormat::tga, tga_bytes(mapped), {}, ""},
+        {"colour-mapped without -indexed", "t.tga", tga_bytes(mapped), {}, ""},
         {"16 bits a pixel",
-         SourceFormat::tga,
+         "t.tga",
          tga_bytes(sixteen),
          {},
          "err: Skipping " + p + "tga (TGA must be 24-bit RGB or 32-bit RGBA)\n"},
         {"a damaged PNG",
-         SourceFormat::png,
+         "t.png",
          Bytes{'n', 'o', 't'},
          {},
          "err: Error: " + p + "png: " + png_fault_reason(PngFault::bad_signature) + "\n"},
@@ -178,8 +178,7 @@ TEST(ConversionPlan, RefusalsPlanNothingToWrite) {
     const FolderIni ini = folder_ini("[other]\nValue=1\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ConversionPlan refused = plan(c.format == SourceFormat::png ? "t.png" : "t.tga",
-                                            c.format, c.bytes, c.settings, ini);
+        const ConversionPlan refused = plan(c.name, c.bytes, c.settings, ini);
         EXPECT_FALSE(refused.converts);
         EXPECT_EQ(tagged(refused.messages), c.messages);
         EXPECT_EQ(refused.ini_read, c.ini_read);
@@ -197,8 +196,8 @@ TEST(ConversionPlan, APngPlansTheWalOfItsTga) {
     picture.samples = {10, 20, 30, 40, 50, 60};  // red, green, blue; top row first
     TgaImage tga = solid_tga(2, 1, {30, 20, 10});
     tga.data = {30, 20, 10, 60, 50, 40};  // blue, green, red
-    const ConversionPlan from_png = plan("t.png", SourceFormat::png, png_bytes(picture), {});
-    const ConversionPlan from_tga = plan("t.tga", SourceFormat::tga, tga_bytes(tga), {});
+    const ConversionPlan from_png = plan("t.png", png_bytes(picture), {});
+    const ConversionPlan from_tga = plan("t.tga", tga_bytes(tga), {});
     ASSERT_TRUE(from_png.converts);
     ASSERT_TRUE(from_tga.converts);
     EXPECT_EQ(serialize_wal_header(from_png.header), serialize_wal_header(from_tga.header));
@@ -245,10 +244,11 @@ TEST(ConversionPlan, ADecodedPictureAsItsFile) {
         SCOPED_TRACE(c.what);
         const ConversionContext context{c.settings, matcher, kTextures};
         BufferSink sink;
-        const auto image = tga_source_image(path, c.bytes, c.settings.indexed, sink);
+        const SourceKind& tga = *kind_of_file(path);
+        const auto image = tga.decode(path, c.bytes, nullptr, c.settings.indexed, sink).image;
         ASSERT_TRUE(image.has_value());
         const ConversionPlan decoded = plan_conversion(path, *image, ini, context);
-        const ConversionPlan file = plan_conversion(path, SourceFormat::tga, c.bytes, ini, context);
+        const ConversionPlan file = plan_conversion(path, tga, c.bytes, ini, context);
         ASSERT_TRUE(file.converts);
         EXPECT_EQ(decoded.converts, file.converts);
         EXPECT_EQ(decoded.rule, file.rule);

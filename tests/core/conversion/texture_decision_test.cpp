@@ -53,12 +53,12 @@ TEST(TextureDecision, VerdictsOnAListing) {
         std::vector<std::string> others;  // the rest of its folder, which holds its WAL now
         std::string options;              // "-png", "-skipoverwrite" or both
         TextureVerdict verdict;
-        std::string wal = {};     // its name in the folder
-        std::string winner = {};  // its name in the folder
-        SourceFormat format = SourceFormat::tga;
+        std::string wal = {};      // its name in the folder
+        std::string winner = {};   // its name in the folder
+        std::string kind = "TGA";  // the name of its kind's row
     };
     using V = TextureVerdict;
-    const SourceFormat png = SourceFormat::png;
+    const std::string png = "PNG";
     const std::string both = "-png -skipoverwrite";
     const std::vector<DecisionCase> cases = {
         {"wall.tga", {}, "", V::converts, "wall.wal"},
@@ -94,7 +94,8 @@ TEST(TextureDecision, VerdictsOnAListing) {
         SCOPED_TRACE(c.options + " " + c.file + " in " + testing::PrintToString(names));
         const std::vector<WalkEntry> entries = listing(names);
         const WalkEntry& file = entries.back();
-        const SourceRules rules{kTextures, c.options.find("-png") != std::string::npos,
+        const SourceRules rules{kTextures,
+                                {c.options.find("-png") != std::string::npos},
                                 c.options.find("-skipoverwrite") != std::string::npos};
         std::vector<std::string> asked;
         const TextureDecision decision = decide_texture(
@@ -117,11 +118,12 @@ TEST(TextureDecision, VerdictsOnAListing) {
             rules.skip_overwrite && (c.verdict == V::converts || c.verdict == V::skipped_existing);
         EXPECT_EQ(asked, asks ? std::vector<std::string>{in + c.wal} : std::vector<std::string>{});
         if (c.verdict == V::not_source) {
-            EXPECT_FALSE(source_format(file, rules));
+            EXPECT_EQ(source_kind(file, rules), nullptr);
             continue;
         }
-        EXPECT_EQ(source_format(file, rules), c.format);
-        EXPECT_EQ(decision.format, c.format);
+        ASSERT_NE(decision.kind, nullptr);
+        EXPECT_EQ(source_kind(file, rules), decision.kind);
+        EXPECT_EQ(decision.kind->name, c.kind);
         EXPECT_EQ(decision.wal_path, in + c.wal);
         EXPECT_EQ(decision.winner, c.winner.empty() ? "" : in + c.winner);
         EXPECT_EQ(decision.folder, kFolder);

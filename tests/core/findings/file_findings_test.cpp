@@ -3,18 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "common/platform.h"
 #include "support/tga_builder.h"
 
 using namespace walsmith;
 
 namespace {
 
-TgaLoad loaded(const std::vector<uint8_t>& bytes) {
-    TgaLoad load;
-    load.opened = true;
-    load.bytes = bytes;
-    load.file_size = bytes.size();
-    return load;
+// The file "t/x.tga" of `bytes` as its kind loads it.
+SourceFile loaded(const std::vector<uint8_t>& bytes) {
+    SourceFile file;
+    file.kind = kind_of_file("t/x.tga");
+    file.path = "t/x.tga";
+    file.load.opened = true;
+    file.load.bytes = bytes;
+    file.load.file_size = bytes.size();
+    return file;
 }
 
 std::vector<uint8_t> with_descriptor(TgaImage image, uint8_t descriptor) {
@@ -60,10 +66,28 @@ TEST(FileFindings, EachRefusalSaysWhyAndWhatMendsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Finding> findings;
-        check_tga("t/x.tga", loaded(c.bytes), findings);
+        EXPECT_FALSE(check_source(loaded(c.bytes), false, findings));
         ASSERT_EQ(findings.size(), 1u);
         EXPECT_EQ(findings[0].code, FindingCode::tga_refused);
         EXPECT_EQ(findings[0].path, "t/x.tga");
         EXPECT_EQ(findings[0].text, c.text);
+    }
+}
+
+// A source of any kind that cannot be opened is refused under its own kind's code.
+TEST(FileFindings, EveryKindRefusesAFileItCannotOpenUnderItsCode) {
+    for (const SourceKind& kind : source_kinds()) {
+        SCOPED_TRACE(kind.name);
+        SourceFile file;
+        file.kind = &kind;
+        file.path = std::string("t/x") + kind.extension;
+        file.load.error_number = ENOENT;
+        file.held = false;
+        std::vector<Finding> findings;
+        EXPECT_FALSE(check_source(file, false, findings));
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].code, finding_code_named(kind.refused_code));
+        EXPECT_EQ(findings[0].path, file.path);
+        EXPECT_EQ(findings[0].text, "the converter cannot open it: " + system_error_text(ENOENT));
     }
 }

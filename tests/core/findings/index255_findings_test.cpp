@@ -49,7 +49,7 @@ struct Fixture {
 
     ConversionContext context() const { return {settings, matcher, textures}; }
     CheckedSource source(std::span<const uint8_t> bytes) const {
-        return {"textures/base/wall.tga", SourceFormat::tga, bytes, ini};
+        return {"textures/base/wall.tga", kind_of_file(".tga"), bytes, ini};
     }
 };
 
@@ -119,7 +119,7 @@ TEST(Index255Findings, ConvertedSourcesTellHolesFromColour) {
 
     const std::string broken = "not a PNG";
     const CheckedSource png{
-        "textures/base/wall.png", SourceFormat::png,
+        "textures/base/wall.png", kind_of_file(".png"),
         std::span(reinterpret_cast<const uint8_t*>(broken.data()), broken.size()), fixture.ini};
     EXPECT_FALSE(converted_index255_use(png, fixture.context()));
 }

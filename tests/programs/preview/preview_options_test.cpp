@@ -31,7 +31,7 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
          std::nullopt,
          "",
          "",
-         {{true, false, "walsmith-preview", std::nullopt}, false, true, true}},
+         {{true, false, "walsmith-preview", std::nullopt}, false, {true}, true}},
         {{"-h"}, 0, "Usage: walsmith-preview [options] [directory]\n", "", {}},
         // The modes named, each once, in the order of the page whatever the list's, with or
         // without -compare.
@@ -41,7 +41,7 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
          "",
          {{false, false, "walsmith-preview", std::nullopt},
           true,
-          false,
+          {},
           false,
           {&kLevelModes[0], &kLevelModes[4], &kLevelModes[8]}}},
         {{"-modes", "reserve255", "-modes", "perceptual"},
@@ -50,7 +50,7 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
          "",
          {{false, false, "walsmith-preview", std::nullopt},
           false,
-          false,
+          {},
           false,
           {&kLevelModes[1], &kLevelModes[2]}}},
         {{"-modes", "perceptual,dither75"},
@@ -100,7 +100,7 @@ TEST(PreviewOptions, ReadsTheCommandLine) {
             EXPECT_EQ(options.program.output, c.expected.program.output);
             EXPECT_EQ(options.program.folder_argument, c.expected.program.folder_argument);
             EXPECT_EQ(options.compare, c.expected.compare);
-            EXPECT_EQ(options.png, c.expected.png);
+            EXPECT_EQ(options.sources.png, c.expected.sources.png);
             EXPECT_EQ(options.indexed, c.expected.indexed);
             EXPECT_EQ(options.modes, c.expected.modes);
         }

@@ -68,16 +68,17 @@ std::vector<Finding> findings_of_whole_files(const std::filesystem::path& game) 
         std::vector<Finding> found;
         if (const auto* texture = std::get_if<FoundTexture>(&item)) {
             found = texture_name_findings(*texture, &names);
-            std::optional<TgaLoad> tga;
+            std::optional<SourceFile> source;
             std::optional<WalLoad> wal;
-            if (texture->tga) {
-                tga = load_tga(texture->tga->path);
+            if (texture->source) {
+                source =
+                    load_source(*texture->kind, texture->source->path, SourceReading::conversion);
             }
             if (texture->wal) {
                 wal = load_wal(texture->wal->path);
             }
             add_texture_file_findings(*texture, settings,
-                                      {tga ? &*tga : nullptr, wal ? &*wal : nullptr}, found);
+                                      {source ? &*source : nullptr, wal ? &*wal : nullptr}, found);
         } else {
             found = ini_file_findings(std::get<FoundIni>(item), settings);
         }
@@ -853,8 +854,8 @@ TEST(TreeFindings, AnimationFramesTakeAPngSourcesSize) {
     tree.write("base/b.tga", tga_bytes(solid_tga(8, 8, {1, 2, 3})));
     tree.write("base/textureinfo.ini", "[a]\nAnimation=base/b\n[b]\nAnimation=base/a\n");
     const std::string root = tree.game_path().string();
-    const std::vector<Finding> findings = survey_findings(survey_textures(root + "/textures", true),
-                                                          {is_quake2_folder(root), true, false});
+    const std::vector<Finding> findings = survey_findings(
+        survey_textures(root + "/textures", {true}), {is_quake2_folder(root), true, false});
     EXPECT_EQ(
         sorted(shown_findings(findings, tree.game_path())),
         sorted({shown(tga_without_wal, "<game>/textures", 0,

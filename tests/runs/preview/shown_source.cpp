@@ -29,9 +29,9 @@ SourcePicture show_tga_load(const TgaLoad& load, const std::string& file,
                               folder, largest_full);
 }
 
-SourcePicture show_png_load(const PngLoad& load, const std::string& file,
+SourcePicture show_png_load(const SourceFile& load, const std::string& file,
                             const std::optional<Level0>& level0, bool indexed,
                             const Palette& palette, PictureFolder& folder, uint64_t largest_full) {
-    return shown_and_measured(read_png_file_source(load, indexed, largest_full), file, level0,
+    return shown_and_measured(read_decoded_source(load, indexed, largest_full), file, level0,
                               palette, folder, largest_full);
 }

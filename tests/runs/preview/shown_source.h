@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/loading/png_load.h"
 #include "core/loading/tga_load.h"
 #include "core/palette/palette.h"
+#include "core/source/source_kind.h"
 #include "runs/preview/source_picture.h"
 
 // A loaded source as a row without -compare shows it: read once, written into `folder` as the
@@ -18,7 +18,7 @@ walsmith::SourcePicture show_tga_load(const walsmith::TgaLoad& load, const std::
                                       walsmith::PictureFolder& folder,
                                       uint64_t largest_full = walsmith::kLargestFullPicture,
                                       bool indexed = false);
-walsmith::SourcePicture show_png_load(const walsmith::PngLoad& load, const std::string& file,
+walsmith::SourcePicture show_png_load(const walsmith::SourceFile& load, const std::string& file,
                                       const std::optional<walsmith::Level0>& level0, bool indexed,
                                       const walsmith::Palette& palette,
                                       walsmith::PictureFolder& folder,

@@ -109,11 +109,13 @@ Shown show_file(Kind kind, const Bytes& bytes, const std::optional<Level0>& leve
     PngCompressor compressor;
     PictureFolder pictures(output, sink, compressor);
     Shown shown;
-    shown.picture = kind == Kind::png
-                        ? show_png_load(load_png(path.string()), "out.png", level0, indexed,
-                                        builtin_q2_palette, pictures, largest_full)
-                        : show_tga_load(load_tga(path.string()), "out.png", level0,
-                                        builtin_q2_palette, pictures, largest_full, indexed);
+    shown.picture =
+        kind == Kind::png
+            ? show_png_load(load_source(*kind_of_file(path.string()), path.string(),
+                                        SourceReading::conversion),
+                            "out.png", level0, indexed, builtin_q2_palette, pictures, largest_full)
+            : show_tga_load(load_tga(path.string()), "out.png", level0, builtin_q2_palette,
+                            pictures, largest_full, indexed);
     if (shown.picture.picture) {
         shown.png = read_written_png(read_file(folder.path() / "out.png"));
     }
@@ -234,9 +236,10 @@ TEST(PngSourcePicture, SaysWhyAPngIsNotShownOrNotInFull) {
     BufferSink sink;
     PngCompressor compressor;
     PictureFolder pictures(folder.path().string(), sink, compressor);
-    const SourcePicture absent =
-        show_png_load(load_png((folder.path() / "absent.png").string()), "out.png", std::nullopt,
-                      false, builtin_q2_palette, pictures);
+    const SourcePicture absent = show_png_load(
+        load_source(*kind_of_file("absent.png"), (folder.path() / "absent.png").string(),
+                    SourceReading::conversion),
+        "out.png", std::nullopt, false, builtin_q2_palette, pictures);
     EXPECT_EQ(absent.notes, std::vector<std::string>{
                                 "PNG not shown: cannot open PNG: No such file or directory"});
     const Shown refused = show_file(Kind::png, damaged, std::nullopt);
@@ -339,7 +342,8 @@ TEST(ScaledSourcePicture, IsMeasuredAgainstTheSourceReduced) {
 TEST(ScaledSourcePicture, ModesAreMadeFromTheSourceReduced) {
     TempFolder folder;
     const auto path = folder.write("source.png", png_of(flat(8, 4, 40), false));
-    const PngLoad load = load_png(path.string());
+    const SourceFile load =
+        load_source(*kind_of_file(path.string()), path.string(), SourceReading::conversion);
     const ColorMatcher rgb(builtin_q2_palette);
     const PerceptualMatcher perceptual(builtin_q2_palette);
     BufferSink sink;
@@ -347,7 +351,7 @@ TEST(ScaledSourcePicture, ModesAreMadeFromTheSourceReduced) {
     const std::string output = folder.path().string();
     PictureFolder pictures(output, sink, compressor);
     const LevelModes every = every_level_mode();
-    const PreviewSource source = read_png_file_source(load, false);
+    const PreviewSource source = read_decoded_source(load, false);
     const auto reduced = reduced_source(*converted_picture(source), 4);
     ASSERT_TRUE(reduced.has_value());
     std::vector<std::vector<uint8_t>> made(std::size(kLevelModes));

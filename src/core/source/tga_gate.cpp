@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/conversion/tga_gate.h"
+#include "core/source/tga_gate.h"
 
 #include "common/message_sink.h"
 #include "common/text_format.h"
