@@ -342,16 +342,8 @@ void diffuse(LevelTargets& targets, TextureColours& colours) {
             if (share == 0.0) {
                 continue;
             }
-            // Floyd-Steinberg's shares: ahead 7/16, and on the next row behind 3/16, under
-            // 5/16 and ahead 1/16.
-            const auto column = static_cast<ptrdiff_t>(x) + 1;
-            for (size_t k = 0; k < 3; ++k) {
-                const double error = (wanted[k] - palette.linear[index][k]) * share;
-                here[static_cast<size_t>(column + ahead)][k] += error * (7.0 / 16.0);
-                below[static_cast<size_t>(column - ahead)][k] += error * (3.0 / 16.0);
-                below[static_cast<size_t>(column)][k] += error * (5.0 / 16.0);
-                below[static_cast<size_t>(column + ahead)][k] += error * (1.0 / 16.0);
-            }
+            spread_error(here.data(), below.data(), static_cast<ptrdiff_t>(x) + 1, ahead, wanted,
+                         palette.linear[index], share);
         }
         std::swap(here, below);
         std::fill(below.begin(), below.end(), Vector{});

@@ -385,14 +385,8 @@ double simulate_mix(const MixPalette& palette, const MixPlan& plan, MixRule rule
             source[at + 1] = g;
             source[at + 2] = b;
             std::copy_n(&palette.palette[size_t{entry} * 3], 3, &result[at]);
-            const auto column = static_cast<int>(x) + 1;
-            for (size_t k = 0; k < 3; ++k) {
-                const double error = (wanted[k] - palette.linear[entry][k]) * share;
-                here[static_cast<size_t>(column + ahead)][k] += error * (7.0 / 16.0);
-                below[static_cast<size_t>(column - ahead)][k] += error * (3.0 / 16.0);
-                below[static_cast<size_t>(column)][k] += error * (5.0 / 16.0);
-                below[static_cast<size_t>(column + ahead)][k] += error * (1.0 / 16.0);
-            }
+            spread_error(here.data(), below.data(), static_cast<ptrdiff_t>(x) + 1, ahead, wanted,
+                         palette.linear[entry], share);
         }
         std::swap(here, below);
         std::fill(below.begin(), below.end(), Vector{});

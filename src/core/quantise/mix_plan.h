@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -38,6 +39,22 @@ struct MixPalette {
 enum class MixRule { perceptual, rgb };
 
 inline constexpr int kMixCandidates = 16;
+
+// A pixel's error, from the colour `wanted` to its entry's `taken` (linear light) by `share`,
+// carried on as Floyd-Steinberg shares it: ahead 7/16, and on the next row behind 3/16, under
+// 5/16 and ahead 1/16. The rows are padded by a pixel at each end: `column` is the pixel's
+// place in them and `ahead` +1 or -1, the way its row is walked.
+inline void spread_error(std::array<double, 3>* here, std::array<double, 3>* below,
+                         ptrdiff_t column, ptrdiff_t ahead, const std::array<double, 3>& wanted,
+                         const std::array<double, 3>& taken, double share) {
+    for (size_t k = 0; k < 3; ++k) {
+        const double error = (wanted[k] - taken[k]) * share;
+        here[column + ahead][k] += error * (7.0 / 16.0);
+        below[column - ahead][k] += error * (3.0 / 16.0);
+        below[column][k] += error * (5.0 / 16.0);
+        below[column + ahead][k] += error * (1.0 / 16.0);
+    }
+}
 
 // A plan, made for a colour (the centre of a cell of colours, or a colour of its own). A
 // pixel that wants the linear colour w (its own, moved towards what the mix can reach, plus
