@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace walsmith {
@@ -36,6 +38,19 @@ bool lands_inside(const std::string& target, const std::string& real_folder);
 // The names in one folder, in the order the platform lists them, without "." and "..".
 // Gives nothing when the folder cannot be listed.
 std::optional<std::vector<std::string>> list_folder(const std::string& path);
+
+// One entry of a folder with its status (links followed), or with none when the query failed.
+struct FolderEntry {
+    std::string name;
+    std::optional<FileStatus> status;
+};
+
+// For a walk that comes round often (the watch modes): the folders among the entries of `path`
+// and the files whose names `wanted` accepts, with their statuses, in the platform's listing
+// order. The other files are left out unasked: POSIX listings tell files from folders, and a
+// Windows listing gives every status itself. Nothing when the folder cannot be listed.
+std::optional<std::vector<FolderEntry>> list_folder_statuses(
+    const std::string& path, const std::function<bool(std::string_view name)>& wanted);
 
 // The folders on the current path of a recursive walk, so that a link back to an
 // ancestor is not entered a second time.

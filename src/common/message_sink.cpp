@@ -15,6 +15,30 @@ void StdioSink::err(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+void StdioSink::flush() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+std::string StampedSink::stamped(std::string_view text, bool& at_line_start) const {
+    std::string lines;
+    std::string stamp;
+    while (!text.empty()) {
+        if (at_line_start) {
+            if (stamp.empty()) {
+                stamp = stamp_();  // one time for the whole message
+            }
+            lines += stamp;
+        }
+        const size_t end = text.find('\n');
+        const size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        lines.append(text.substr(0, length));
+        at_line_start = end != std::string_view::npos;
+        text.remove_prefix(length);
+    }
+    return lines;
+}
+
 void BufferSink::add(Stream stream, std::string_view text) {
     if (!messages_.empty() && messages_.back().first == stream) {
         messages_.back().second.append(text);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,9 @@ class MessageSink {
     virtual ~MessageSink() = default;
     virtual void out(std::string_view text) = 0;
     virtual void err(std::string_view text) = 0;
+    // Hands on what was written so far, for a run that stays on (the watch modes): a line
+    // must be seen when it is printed, not when the run ends.
+    virtual void flush() {}
 };
 
 // Writes to the process's standard output and standard error.
@@ -22,6 +26,7 @@ class StdioSink final : public MessageSink {
   public:
     void out(std::string_view text) override;
     void err(std::string_view text) override;
+    void flush() override;
 };
 
 enum class Stream { out, err };
@@ -40,6 +45,24 @@ class BufferSink final : public MessageSink {
   private:
     void add(Stream stream, std::string_view text);
     std::vector<std::pair<Stream, std::string>> messages_;
+};
+
+// Passes every message on to `target` with `stamp()` (the watch modes' time of day) at the
+// start of each of its lines, on either stream.
+class StampedSink final : public MessageSink {
+  public:
+    StampedSink(MessageSink& target, std::function<std::string()> stamp)
+        : target_(target), stamp_(std::move(stamp)) {}
+    void out(std::string_view text) override { target_.out(stamped(text, out_at_line_start_)); }
+    void err(std::string_view text) override { target_.err(stamped(text, err_at_line_start_)); }
+    void flush() override { target_.flush(); }
+
+  private:
+    std::string stamped(std::string_view text, bool& at_line_start) const;
+    MessageSink& target_;
+    std::function<std::string()> stamp_;
+    bool out_at_line_start_ = true;
+    bool err_at_line_start_ = true;
 };
 
 }  // namespace walsmith

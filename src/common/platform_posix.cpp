@@ -3,26 +3,30 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "common/file_system.h"
+#include "common/stop_request.h"
 
 namespace walsmith {
 
-std::optional<FileStatus> file_status(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        return std::nullopt;
-    }
+namespace {
+
+FileStatus status_from(const struct stat& status) {
     FileStatus result;
     result.is_folder = S_ISDIR(status.st_mode);
     result.size = status.st_size < 0 ? 0 : static_cast<uint64_t>(status.st_size);
@@ -33,19 +37,68 @@ std::optional<FileStatus> file_status(const std::string& path) {
     return result;
 }
 
+struct FolderCloser {
+    void operator()(DIR* folder) const { closedir(folder); }
+};
+using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
+
+bool is_dot_name(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+}  // namespace
+
+std::optional<FileStatus> file_status(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return status_from(status);
+}
+
+std::optional<std::vector<FolderEntry>> list_folder_statuses(
+    const std::string& path, const std::function<bool(std::string_view name)>& wanted) {
+    const OpenFolder folder(opendir(path.c_str()));
+    if (!folder) {
+        return std::nullopt;
+    }
+    const int descriptor = dirfd(folder.get());
+    std::vector<FolderEntry> entries;
+    while (const dirent* entry = readdir(folder.get())) {
+        if (is_dot_name(entry->d_name)) {
+            continue;
+        }
+        // A link, or an entry the file system does not type, may be a folder: only its status
+        // tells.
+        const bool maybe_folder =
+            entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        const std::string_view name = entry->d_name;
+        if (!maybe_folder && !wanted(name)) {
+            continue;
+        }
+        struct stat status {};
+        if (fstatat(descriptor, entry->d_name, &status, 0) != 0) {
+            if (wanted(name)) {
+                entries.push_back({std::string(name), std::nullopt});
+            }
+            continue;
+        }
+        if (S_ISDIR(status.st_mode) || wanted(name)) {
+            entries.push_back({std::string(name), status_from(status)});
+        }
+    }
+    return entries;
+}
+
 std::optional<std::vector<std::string>> list_folder(const std::string& path) {
-    struct Closer {
-        void operator()(DIR* folder) const { closedir(folder); }
-    };
-    std::unique_ptr<DIR, Closer> folder(opendir(path.c_str()));
+    const OpenFolder folder(opendir(path.c_str()));
     if (!folder) {
         return std::nullopt;
     }
     std::vector<std::string> names;
     while (const dirent* entry = readdir(folder.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
+        if (!is_dot_name(entry->d_name)) {
+            names.emplace_back(entry->d_name);
         }
     }
     return names;
@@ -225,5 +278,84 @@ ProgramArguments::~ProgramArguments() = default;
 
 // A terminal window outlives the program that runs in it.
 void wait_for_key_if_alone_on_console() {}
+
+namespace {
+
+// Where the signal handler notes a stop: a handler can reach nothing but process-wide state.
+// The pipe wakes a wait at once.
+std::atomic<bool> stop_noted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler stores into it");
+int stop_pipe[2] = {-1, -1};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous_actions[std::size(kStopSignals)];
+
+extern "C" void note_stop(int) {
+    const int saved = errno;
+    stop_noted = true;
+    if (stop_pipe[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = write(stop_pipe[1], &byte, 1);
+    }
+    errno = saved;
+}
+
+}  // namespace
+
+StopRequests::StopRequests() {
+    stop_noted = false;
+    if (pipe(stop_pipe) == 0) {
+        for (const int end : stop_pipe) {
+            fcntl(end, F_SETFL, O_NONBLOCK);
+            fcntl(end, F_SETFD, FD_CLOEXEC);
+        }
+    } else {
+        stop_pipe[0] = stop_pipe[1] = -1;
+    }
+    struct sigaction action {};
+    action.sa_handler = note_stop;
+    sigemptyset(&action.sa_mask);
+    // The file at hand goes on: its reads and writes resume after the handler.
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &action, &previous_actions[i]);
+    }
+}
+
+StopRequests::~StopRequests() {
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &previous_actions[i], nullptr);
+    }
+    for (int& end : stop_pipe) {
+        if (end >= 0) {
+            close(end);
+            end = -1;
+        }
+    }
+}
+
+bool StopRequests::requested() const {
+    return stop_noted;
+}
+
+bool StopRequests::wait(std::chrono::milliseconds timeout) const {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + timeout;
+    while (!stop_noted) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        // Without the pipe, a short sleep at a time.
+        const bool piped = stop_pipe[0] >= 0;
+        const long long step = std::min<long long>(left.count(), piped ? 1 << 30 : 50);
+        pollfd wake{stop_pipe[0], POLLIN, 0};
+        if (poll(piped ? &wake : nullptr, piped ? 1 : 0, static_cast<int>(step)) > 0) {
+            char drained[16];
+            while (read(stop_pipe[0], drained, sizeof drained) > 0) {
+            }
+        }
+    }
+    return stop_noted;
+}
 
 }  // namespace walsmith

@@ -9,11 +9,14 @@
 #include <shellapi.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "common/file_system.h"
+#include "common/stop_request.h"
 
 namespace walsmith {
 
@@ -203,32 +206,76 @@ std::optional<FileStatus> file_status(const std::string& path) {
     return result;
 }
 
-std::optional<std::vector<std::string>> list_folder(const std::string& path) {
-    // "C:" alone means the current folder of drive C, so it takes no separator.
-    const bool bare = path.empty() || kPathSeparators.find(path.back()) != std::string::npos ||
-                      (path.size() == 2 && path[1] == ':');
-    const std::wstring pattern = system_path(path + (bare ? "*" : "\\*"));
-    WIN32_FIND_DATAW found{};
-    HANDLE first = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+namespace {
+
+// "C:" alone means the current folder of drive C, so it takes no separator.
+bool bare_folder_path(const std::string& path) {
+    return path.empty() || kPathSeparators.find(path.back()) != std::string::npos ||
+           (path.size() == 2 && path[1] == ':');
+}
+
+// Calls `found(data)` for each entry of the folder but "." and "..", in the listing's order;
+// false when the folder cannot be listed.
+template <typename Found>
+bool search_folder(const std::string& path, const Found& found) {
+    const std::wstring pattern = system_path(path + (bare_folder_path(path) ? "*" : "\\*"));
+    WIN32_FIND_DATAW data{};
+    HANDLE first = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    std::vector<std::string> names;
     if (first == INVALID_HANDLE_VALUE) {
         // An empty drive root has not even "." and "..".
         const auto status =
             GetLastError() == ERROR_FILE_NOT_FOUND ? file_status(path) : std::nullopt;
-        if (status && status->is_folder) {
-            return names;
-        }
-        return std::nullopt;
+        return status && status->is_folder;
     }
     const std::unique_ptr<void, FindCloser> search(first);
     do {
-        const std::wstring_view name = found.cFileName;
+        const std::wstring_view name = data.cFileName;
         if (name != L"." && name != L"..") {
-            names.push_back(narrow(name));
+            found(data);
         }
-    } while (FindNextFileW(search.get(), &found));
+    } while (FindNextFileW(search.get(), &data));
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> list_folder(const std::string& path) {
+    std::vector<std::string> names;
+    if (!search_folder(
+            path, [&](const WIN32_FIND_DATAW& data) { names.push_back(narrow(data.cFileName)); })) {
+        return std::nullopt;
+    }
     return names;
+}
+
+std::optional<std::vector<FolderEntry>> list_folder_statuses(
+    const std::string& path, const std::function<bool(std::string_view name)>& wanted) {
+    std::vector<FolderEntry> entries;
+    const auto take = [&](const WIN32_FIND_DATAW& data) {
+        std::string name = narrow(data.cFileName);
+        const DWORD attributes = data.dwFileAttributes;
+        // A link's own entry tells nothing of where it leads.
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            auto status = file_status(path + (bare_folder_path(path) ? "" : "/") + name);
+            if ((status && status->is_folder) || wanted(name)) {
+                entries.push_back({std::move(name), status});
+            }
+            return;
+        }
+        const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folder || wanted(name)) {
+            FileStatus status;
+            status.is_folder = folder;
+            status.size = join_halves(data.nFileSizeHigh, data.nFileSizeLow);
+            status.modified = nanoseconds_since_1970(data.ftLastWriteTime);
+            entries.push_back({std::move(name), status});
+        }
+    };
+    if (!search_folder(path, take)) {
+        return std::nullopt;
+    }
+    return entries;
 }
 
 std::FILE* open_for_reading(const std::string& path, const char* mode) {
@@ -437,7 +484,71 @@ ProgramArguments::~ProgramArguments() {
     }
 }
 
+namespace {
+
+// Where the console's control handler notes a stop, for the thread that polls: the system
+// calls the handler with no state of ours. The event wakes a wait at once.
+std::atomic<bool> stop_noted{false};
+std::atomic<bool> console_closing{false};
+HANDLE stop_event = nullptr;
+
+BOOL WINAPI note_console_event(DWORD event) {
+    const bool closing =
+        event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && !closing) {
+        return FALSE;
+    }
+    console_closing = console_closing || closing;
+    stop_noted = true;
+    if (stop_event != nullptr) {
+        SetEvent(stop_event);
+    }
+    if (closing) {
+        // The system ends the process as soon as this returns (or some seconds later): held
+        // here, the run finishes the file at hand and returns from main, which ends the
+        // process, this thread with it.
+        Sleep(INFINITE);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+StopRequests::StopRequests() {
+    stop_noted = false;
+    stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(note_console_event, TRUE);
+}
+
+StopRequests::~StopRequests() {
+    SetConsoleCtrlHandler(note_console_event, FALSE);
+    if (stop_event != nullptr && !console_closing) {
+        CloseHandle(stop_event);
+        stop_event = nullptr;
+    }
+}
+
+bool StopRequests::requested() const {
+    return stop_noted;
+}
+
+bool StopRequests::wait(std::chrono::milliseconds timeout) const {
+    if (!stop_noted) {
+        const auto step = static_cast<DWORD>(std::max<long long>(timeout.count(), 0));
+        if (stop_event != nullptr) {
+            WaitForSingleObject(stop_event, step);
+        } else {
+            Sleep(step);
+        }
+    }
+    return stop_noted;
+}
+
 void wait_for_key_if_alone_on_console() {
+    // The window is going: no key can be pressed in it.
+    if (console_closing) {
+        return;
+    }
     // Room for two: a count of 1 means no shell (cmd.exe, a script's host) shares the
     // console; 0 means there is none to wait in.
     DWORD process_ids[2];

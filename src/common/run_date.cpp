@@ -7,12 +7,23 @@
 
 namespace walsmith {
 
-std::string run_date() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm local = local_time(now);
+namespace {
+
+std::string local_now(const char* pattern) {
+    const std::tm local = local_time(std::time(nullptr));
     char text[64] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    std::strftime(text, sizeof text, pattern, &local);
     return text;
+}
+
+}  // namespace
+
+std::string run_date() {
+    return local_now("%Y-%m-%d");
+}
+
+std::string clock_stamp() {
+    return local_now("[%H:%M:%S] ");
 }
 
 }  // namespace walsmith

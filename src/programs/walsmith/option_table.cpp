@@ -178,6 +178,11 @@ constexpr WalsmithOption kOptions[] = {
                           "hole): an opaque pixel takes the nearest of entries 0-254",
                           conversion,
                           "Reserve-255 mode: index 255 is for transparent pixels alone\n"),
+    field<&R::watch>("-watch", "-watch",
+                     "after the run, stay and convert each texture again when its\n"
+                     "source is saved or its textureinfo.ini section changes (also\n"
+                     "with -skipoverwrite), until Ctrl+C",
+                     conversion),
     WalsmithOption{"--version", "", "", version},
 };
 

@@ -34,6 +34,7 @@ struct RunOptions {
     bool indexed = false;
     std::optional<int32_t> scale;  // -scale N: 2, 4 or 8
     bool reserve255 = false;
+    bool watch = false;            // -watch: the run, then its textures converted as they change
     std::optional<ScanMode> scan;  // -scantga, -scanini or -scanalpha
     DeleteTargets deleted;         // -deletedwal, -deletedwal_json
 };

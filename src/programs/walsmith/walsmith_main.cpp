@@ -10,6 +10,7 @@
 #include "runs/deleted/deleted_run.h"
 #include "runs/repair/repair_run.h"
 #include "runs/scans/scan_run.h"
+#include "runs/watch/conversion_watch.h"
 
 namespace walsmith {
 
@@ -41,6 +42,10 @@ int walsmith_main(int argc, const char* const* argv, MessageSink& sink) {
     }
     if (options.fixtga) {
         return run_repair(*rootpath, sink);
+    }
+    if (options.watch) {
+        return run_conversion_watch(conversion_settings(options), run_palette_source(options), jobs,
+                                    *rootpath, date, sink);
     }
     return run_conversion(conversion_settings(options), run_palette_source(options), jobs,
                           *rootpath, date, sink);

@@ -30,7 +30,7 @@ void print_run_footer(const std::string& rootpath, const std::string& run_date, 
 
 int run_conversion(const ConversionSettings& settings, PaletteSource palette_source,
                    const JobCount& jobs, const std::string& rootpath, const std::string& run_date,
-                   MessageSink& sink) {
+                   MessageSink& sink, const RunFollowUp& follow_up) {
     Palette palette{};
     if (!choose_palette(palette_source, rootpath, palette, sink)) {
         return 1;
@@ -45,7 +45,12 @@ int run_conversion(const ConversionSettings& settings, PaletteSource palette_sou
     ConversionRun run{settings, matcher, sink, game, false, perceptual ? &*perceptual : nullptr};
     run.dither_plans = &dither_plans;
     TextureWalk walk{run, {}, start_workers(jobs, sink), {}, {}};
-    if (textures_folder_present(rootpath, sink)) {
+    walk.stopped = follow_up.stopped;
+    const bool walked = textures_folder_present(rootpath, sink);
+    if (walked) {
+        if (follow_up.before_walk) {
+            follow_up.before_walk(game);
+        }
         convert_tree(game.textures, walk);
     }
     print_conversion_counts(walk.counters, sink);
@@ -59,11 +64,12 @@ int run_conversion(const ConversionSettings& settings, PaletteSource palette_sou
     }
     print_run_footer(rootpath, run_date, sink);
     // Last, where a build script's log ends: files it could not write leave stale ones.
+    int status = 0;
     if (walk.write_failures.count > 0) {
         sink.err(write_failures_line(walk.write_failures));
-        return kFilesNotWritten;
+        status = kFilesNotWritten;
     }
-    return 0;
+    return walked && follow_up.after ? follow_up.after(run, walk, status) : status;
 }
 
 }  // namespace walsmith

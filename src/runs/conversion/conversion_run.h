@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/job_count.h"
@@ -12,11 +13,21 @@ namespace walsmith {
 
 class MessageSink;
 
+// What a run that stays on after its closing lines (-watch) adds to a conversion run: it is
+// told before the walk starts, asked whether to take up further textures, and handed the
+// run's state once the closing lines are printed (when there was a textures folder to walk),
+// its result then being the exit status.
+struct RunFollowUp {
+    std::function<void(const GameFolder& game)> before_walk;
+    std::function<bool()> stopped;
+    std::function<int(ConversionRun& run, TextureWalk& walk, int status)> after;
+};
+
 // The conversion run over `<rootpath>/textures`, the textures converted on `jobs` workers.
 // `run_date` ends the run's lines. Gives the exit status.
 int run_conversion(const ConversionSettings& settings, PaletteSource palette_source,
                    const JobCount& jobs, const std::string& rootpath, const std::string& run_date,
-                   MessageSink& sink);
+                   MessageSink& sink, const RunFollowUp& follow_up = {});
 
 // True when `<rootpath>/textures` is a folder, else false after saying so.
 bool textures_folder_present(const std::string& rootpath, MessageSink& sink);

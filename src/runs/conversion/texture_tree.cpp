@@ -109,6 +109,8 @@ struct TextureVisitor {
 
     void folder_done(const std::string&) { folders.pop_back(); }
 
+    bool stopped() const { return walk.stopped && walk.stopped(); }
+
     void file(const WalkEntry& entry) {
         TextureDecision decision =
             decide_texture(folders.back().sources, entry, rules, [this](const std::string& wal) {

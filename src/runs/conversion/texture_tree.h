@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/conversion/texture_decision.h"
@@ -26,6 +27,8 @@ struct TextureWalk {
     unsigned workers = 1;
     WriteFailures write_failures;  // in walk order
     StoredNames stored_names;      // entered in walk order
+    // When given and true, no further texture is taken up: those under way are finished.
+    std::function<bool()> stopped = {};
 };
 
 // Converts every TGA below `folder` (the game's textures folder) in walk order, and with -png

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/json_text.h"
 #include "common/text_format.h"
 #include "core/texture/texture_name.h"
 #include "formats/wal/surface_bits.h"
@@ -114,6 +115,54 @@ constexpr const char* kTail = R"(</tbody>
 </script>
 </body>
 </html>
+)";
+
+// Before the end of a page of -watch. The rows keep their elements, so that the sorting
+// script's list of them holds; the sort is run again for the new figures.
+constexpr const char* kWatchPart = R"(<script>
+(function () {
+  var shown = %d, layout = %d;
+  var body = document.querySelector('#textures tbody');
+  document.body.dataset.watchShown = shown;
+  function adopt(row, fresh) {
+    Array.prototype.slice.call(row.attributes).forEach(function (a) { row.removeAttribute(a.name); });
+    Array.prototype.slice.call(fresh.attributes).forEach(function (a) { row.setAttribute(a.name, a.value); });
+    row.innerHTML = fresh.innerHTML;
+  }
+  window.walsmithWatch = function (version, now, summary, rows) {
+    if (now !== layout) {
+      location.reload();
+      return;
+    }
+    if (version <= shown) {
+      return;
+    }
+    rows.forEach(function (entry) {
+      var row = body.querySelector('tr[data-walk="' + entry[0] + '"]');
+      if (entry[1] <= shown || !row) {
+        return;
+      }
+      var fresh = document.createElement('tbody');
+      fresh.innerHTML = entry[2];
+      var modes = row.nextElementSibling;
+      adopt(row, fresh.children[0]);
+      if (fresh.children[1] && modes && modes.classList.contains('modes')) {
+        adopt(modes, fresh.children[1]);
+      }
+    });
+    document.getElementById('summary').innerHTML = summary;
+    shown = version;
+    document.body.dataset.watchShown = shown;
+    window.dispatchEvent(new HashChangeEvent('hashchange'));
+  };
+  setInterval(function () {
+    var script = document.createElement('script');
+    script.src = '%s?' + Date.now();
+    script.onload = script.onerror = function () { script.remove(); };
+    document.head.appendChild(script);
+  }, 500);
+})();
+</script>
 )";
 
 // A picture at the row's scale, linked to its file: the whole file, or its part of the file
@@ -630,12 +679,35 @@ std::string render_page(const std::string& game_folder, const std::vector<Previe
     const std::string folder = escape_html(game_folder);
     std::string page =
         format_text(kHead, folder.c_str(), folder.c_str(), static_cast<int>(rows.size()));
-    page += "<div id=\"summary\">\n" + totals_html(rows, kind, modes) + findings_html(rows) +
-            "</div>\n" + table_head(rows);
+    page += "<div id=\"summary\">\n" + render_summary(rows, kind, modes) + "</div>\n" +
+            table_head(rows);
     for (const std::string& row : rendered) {
         page += row;
     }
     return page + kTail;
+}
+
+std::string render_summary(const std::vector<PreviewRow>& rows, PageKind kind,
+                           const LevelModes& modes) {
+    return totals_html(rows, kind, modes) + findings_html(rows);
+}
+
+std::string watched_page(const std::string& page, int version, int layout) {
+    constexpr std::string_view kEnd = "</body>\n</html>\n";
+    const size_t end = page.size() - std::min(page.size(), kEnd.size());
+    return page.substr(0, end) + format_text(kWatchPart, version, layout, kWatchScriptName) +
+           page.substr(end);
+}
+
+std::string watch_script(int version, int layout, const std::string& summary,
+                         const std::vector<WatchedRow>& rows) {
+    std::string script =
+        format_text("walsmithWatch(%d, %d, %s, [", version, layout, json_string(summary).c_str());
+    for (const WatchedRow& row : rows) {
+        script += format_text("%s\n[%d, %d, %s]", &row == rows.data() ? "" : ",", row.number,
+                              row.version, json_string(row.html).c_str());
+    }
+    return script + "]);\n";
 }
 
 std::string render_page(const std::string& game_folder, const std::vector<PreviewRow>& rows,

@@ -47,4 +47,32 @@ std::string render_page(const std::string& game_folder, const std::vector<Previe
                         const std::vector<std::string>& rendered, PageKind kind = PageKind::plain,
                         const LevelModes& modes = {});
 
+// The page's summary above the table: the totals of the colour differences and the findings
+// counted by kind.
+std::string render_summary(const std::vector<PreviewRow>& rows, PageKind kind = PageKind::plain,
+                           const LevelModes& modes = {});
+
+// A page that follows the files as they change (-watch) loads this script, beside it, every
+// half second.
+inline constexpr const char* kWatchScriptName = "walsmith-watch.js";
+
+// The page (render_page's) as -watch writes it at `version`, with its `layout` (which rows it
+// has): before its end, a script that loads kWatchScriptName again and again, puts each row
+// the script holds that is newer than what it shows in place of the row of that number, with
+// the summary, and loads the page again when the layout is another.
+std::string watched_page(const std::string& page, int version, int layout);
+
+// A row as the script holds it: its number, the version that last rewrote it, and its HTML
+// (render_row's).
+struct WatchedRow {
+    int number = 0;
+    int version = 0;
+    std::string html;
+};
+
+// The script's text: a call that hands the page the version, the layout, the summary
+// (render_summary's) and the rows rewritten since the page was first written.
+std::string watch_script(int version, int layout, const std::string& summary,
+                         const std::vector<WatchedRow>& rows);
+
 }  // namespace walsmith

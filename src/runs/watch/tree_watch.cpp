@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "runs/watch/tree_watch.h"
+
+#include <algorithm>
+
+#include "common/folder_walk.h"
+#include "common/stop_request.h"
+
+namespace walsmith {
+
+namespace {
+
+using Listings = std::map<std::string, std::optional<FolderFiles>>;
+
+// The watched files of a folder's listing. One whose status could not be had is taken to be
+// as it was known: a passing failure is no change.
+FolderFiles folder_files(const std::vector<WalkEntry>& entries, const FolderFiles* known) {
+    FolderFiles files;
+    for (const WalkEntry& entry : entries) {
+        if (!entry.status) {
+            if (known != nullptr) {
+                if (const auto was = known->find(entry.name); was != known->end()) {
+                    files.insert(*was);
+                }
+            }
+            continue;
+        }
+        if (!entry.status->is_folder) {
+            const FileStatus& status = *entry.status;
+            files[entry.name] = {status.size, status.modified,
+                                 status.has_identity ? status.inode : 0};
+        }
+    }
+    return files;
+}
+
+const FolderFiles* known_files(const WatchState& state, const std::string& folder) {
+    const auto known = state.known.find(folder);
+    return known == state.known.end() ? nullptr : &known->second;
+}
+
+struct ListingVisitor {
+    const WatchState& state;
+    Listings& listings;
+
+    void folder_listed(const std::string& folder, const std::vector<WalkEntry>& entries) {
+        listings[folder] = folder_files(entries, known_files(state, folder));
+    }
+    void file(const WalkEntry&) {}
+};
+
+bool lies_below(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+// Every folder of the tree; a folder known before that the walk no longer met is listed as
+// empty, unless it lies in one that could not be listed.
+Listings list_tree(const TreeWatch& watch) {
+    Listings listings;
+    ListingVisitor visitor{watch.state, listings};
+    walk_tree(watch.root, visitor, [&](const std::string& folder, const std::string& relative) {
+        auto entries = list_wanted_entries(folder, relative, watch.watched);
+        if (!entries) {
+            listings[folder] = std::nullopt;
+        }
+        return entries;
+    });
+    std::vector<std::string> failed;
+    for (const auto& [folder, files] : listings) {
+        if (!files) {
+            failed.push_back(folder);
+        }
+    }
+    const auto unlisted = [&](const std::string& folder) {
+        return std::any_of(failed.begin(), failed.end(), [&](const std::string& unread) {
+            return folder == unread || lies_below(folder, unread);
+        });
+    };
+    const auto take_gone = [&](const std::string& folder) {
+        if (listings.count(folder) == 0 && !unlisted(folder)) {
+            listings[folder] = FolderFiles{};
+        }
+    };
+    for (const auto& [folder, files] : watch.state.known) {
+        take_gone(folder);
+    }
+    for (const auto& [folder, files] : watch.state.pending) {
+        take_gone(folder);
+    }
+    return listings;
+}
+
+Listings list_hot_folders(const TreeWatch& watch) {
+    Listings listings;
+    for (const auto& [folder, changed] : watch.hot) {
+        const auto entries = list_wanted_entries(folder, "", watch.watched);
+        listings[folder] =
+            entries ? std::optional(folder_files(*entries, known_files(watch.state, folder)))
+                    : std::nullopt;
+    }
+    return listings;
+}
+
+// When a listing that took `cost` may come round again.
+WatchClock::time_point due_after(WatchClock::time_point now, WatchClock::duration cost,
+                                 const WatchTiming& timing) {
+    return now + std::max(timing.poll, cost * timing.cost_factor);
+}
+
+}  // namespace
+
+TreeWatch start_tree_watch(std::string root, WatchedName watched, WatchTiming timing) {
+    TreeWatch watch{std::move(root), std::move(watched), timing, {}, {}, {}, {}, {}};
+    const auto start = WatchClock::now();
+    for (auto& [folder, files] : list_tree(watch)) {
+        if (files && !files->empty()) {
+            watch.state.known[folder] = std::move(*files);
+        }
+    }
+    const auto now = WatchClock::now();
+    watch.next_full = due_after(now, now - start, timing);
+    watch.next_hot = now + timing.poll;
+    watch.hot_period = timing.poll;
+    return watch;
+}
+
+WatchClock::time_point next_poll(const TreeWatch& watch) {
+    return watch.hot.empty() ? watch.next_full : std::min(watch.next_full, watch.next_hot);
+}
+
+std::vector<FileChange> poll_tree_watch(TreeWatch& watch, WatchClock::time_point now) {
+    const bool whole = now >= watch.next_full;
+    if (!whole && (watch.hot.empty() || now < watch.next_hot)) {
+        return {};
+    }
+    const auto start = WatchClock::now();
+    const Listings listings = whole ? list_tree(watch) : list_hot_folders(watch);
+    const auto cost = WatchClock::now() - start;
+    if (whole) {
+        watch.next_full = due_after(now, cost, watch.timing);
+    } else {
+        watch.hot_period = std::max(watch.timing.poll, cost * watch.timing.cost_factor);
+    }
+    watch.next_hot = now + watch.hot_period;
+
+    std::vector<FileChange> changes =
+        observe_folders(watch.state, listings, now, watch.timing.settle);
+    std::erase_if(watch.hot,
+                  [&](const auto& folder) { return now - folder.second > watch.timing.hot; });
+    for (const auto& [folder, waiting] : watch.state.pending) {
+        watch.hot[folder] = now;
+    }
+    for (const FileChange& change : changes) {
+        watch.hot[change.folder] = now;
+    }
+    return changes;
+}
+
+void watch_until_stopped(TreeWatch& watch, const StopRequests& stop,
+                         const std::function<void(const std::vector<FileChange>&)>& changed) {
+    while (!stop.requested()) {
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(next_poll(watch) - WatchClock::now());
+        if (wait.count() > 0 && stop.wait(wait)) {
+            return;
+        }
+        const std::vector<FileChange> changes = poll_tree_watch(watch, WatchClock::now());
+        if (!changes.empty()) {
+            changed(changes);
+        }
+    }
+}
+
+}  // namespace walsmith

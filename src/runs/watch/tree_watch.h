@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runs/watch/watch_changes.h"
+
+namespace walsmith {
+
+class StopRequests;
+
+// The polling of a tree by the watch modes, alike on every platform and every kind of drive
+// (change notifications do not reach a program from network drives, nor from a Windows folder
+// seen from WSL). Each poll lists folders and the watched files' sizes and times: the whole
+// tree, as often as its cost allows, and in between the folders where a file changed lately,
+// so that an edit-save-look loop in one folder is seen at once however large the tree.
+
+struct WatchTiming {
+    // The least time between two listings, and how long a changed file must stay as it is
+    // before it counts (a paint program writing in pieces pauses for less).
+    WatchClock::duration poll = std::chrono::milliseconds(200);
+    WatchClock::duration settle = std::chrono::milliseconds(200);
+    // A listing comes round no sooner than this many times what it took: listing takes at
+    // most half a percent of one processor, however large the tree.
+    int cost_factor = 200;
+    // How long a folder where a file changed is listed at every poll.
+    WatchClock::duration hot = std::chrono::minutes(10);
+};
+
+// Which files a watch looks at, by name; folders are always walked.
+using WatchedName = std::function<bool(std::string_view name)>;
+
+struct TreeWatch {
+    std::string root;
+    WatchedName watched;
+    WatchTiming timing;
+    WatchState state;
+    std::map<std::string, WatchClock::time_point> hot;  // folders, each with its latest change
+    WatchClock::time_point next_full;                   // when the whole tree is listed again
+    WatchClock::time_point next_hot;                    // and the hot folders
+    WatchClock::duration hot_period{};
+};
+
+// A watch of the tree below `root` that takes what is there now as known.
+TreeWatch start_tree_watch(std::string root, WatchedName watched, WatchTiming timing = {});
+
+WatchClock::time_point next_poll(const TreeWatch& watch);
+
+// Lists what is due at `now` (the whole tree when its time has come, else the hot folders) and
+// gives the changes that settled.
+std::vector<FileChange> poll_tree_watch(TreeWatch& watch, WatchClock::time_point now);
+
+// Polls, sleeping in between, until a stop is requested; each poll's settled changes go to
+// `changed`, which should ask `stop` between files.
+void watch_until_stopped(TreeWatch& watch, const StopRequests& stop,
+                         const std::function<void(const std::vector<FileChange>&)>& changed);
+
+}  // namespace walsmith
