@@ -47,6 +47,25 @@ class BufferSink final : public MessageSink {
     std::vector<std::pair<Stream, std::string>> messages_;
 };
 
+// Passes every message on to `target` and hands it on at once: a run that stays on shows each
+// line of its first run as it comes, not when a buffer fills.
+class FlushingSink final : public MessageSink {
+  public:
+    explicit FlushingSink(MessageSink& target) : target_(target) {}
+    void out(std::string_view text) override {
+        target_.out(text);
+        target_.flush();
+    }
+    void err(std::string_view text) override {
+        target_.err(text);
+        target_.flush();
+    }
+    void flush() override { target_.flush(); }
+
+  private:
+    MessageSink& target_;
+};
+
 // Passes every message on to `target` with `stamp()` (the watch modes' time of day) at the
 // start of each of its lines, on either stream.
 class StampedSink final : public MessageSink {

@@ -181,7 +181,6 @@ void convert_changes(ConversionWatch& watch, const std::vector<FileChange>& chan
         } else {
             source_removed(watch, change);
         }
-        watch.run.sink.flush();
     }
 }
 
@@ -189,6 +188,7 @@ int run_conversion_watch(const ConversionSettings& settings, PaletteSource palet
                          const JobCount& jobs, const std::string& rootpath,
                          const std::string& run_date, MessageSink& sink) {
     const StopRequests stop;
+    FlushingSink shown(sink);
     std::optional<TreeWatch> tree;
     std::map<std::string, std::optional<IniFile>> inis;
     const RunFollowUp follow_up{
@@ -201,13 +201,11 @@ int run_conversion_watch(const ConversionSettings& settings, PaletteSource palet
         [&] { return stop.requested(); },
         [&](ConversionRun& run, TextureWalk& walk, int) {
             if (stop.requested()) {
-                sink.flush();
                 return 0;
             }
-            StampedSink stamped(sink, clock_stamp);
+            StampedSink stamped(shown, clock_stamp);
             stamped.out(
                 format_text("Watching %s for changes; press Ctrl+C to stop\n", tree->root.c_str()));
-            stamped.flush();
             ConversionRun one{run.settings,   run.matcher, stamped, run.game,        false,
                               run.perceptual, {},          nullptr, run.dither_plans};
             SourceRules rules = source_rules(settings, tree->root);
@@ -217,10 +215,9 @@ int run_conversion_watch(const ConversionSettings& settings, PaletteSource palet
                 convert_changes(watch, changes);
             });
             stamped.out("Stopped watching\n");
-            stamped.flush();
             return 0;
         }};
-    return run_conversion(settings, palette_source, jobs, rootpath, run_date, sink, follow_up);
+    return run_conversion(settings, palette_source, jobs, rootpath, run_date, shown, follow_up);
 }
 
 }  // namespace walsmith
