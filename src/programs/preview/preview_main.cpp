@@ -5,6 +5,7 @@
 #include "core/game/game_folder.h"
 #include "programs/preview/preview_options.h"
 #include "runs/preview/preview_run.h"
+#include "runs/watch/preview_watch.h"
 
 namespace walsmith {
 
@@ -25,6 +26,9 @@ int preview_main(int argc, const char* const* argv, bool progress, MessageSink& 
         options.indexed,
         progress,
         read_job_count()};
+    if (options.watch) {
+        return run_preview_watch(settings, *rootpath, sink);
+    }
     return run_preview(settings, *rootpath, sink);
 }
 

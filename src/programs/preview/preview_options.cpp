@@ -39,6 +39,9 @@ constexpr ProgramCommand kPreviewCommand = {
     "                          of the same WAL wins), with walsmith-check -png's findings\n"
     "  -indexed              : read 8-bit indexed TGAs and palette PNGs by their indices, as\n"
     "                          walsmith -indexed does\n"
+    "  -watch                : after writing the page, stay and preview each texture again\n"
+    "                          when its source or WAL changes: an open page shows the new\n"
+    "                          row within two seconds; Ctrl+C ends it, with status 0\n"
     "  -h, --help            : show this help message\n"
     "  --version             : show the version\n"
     "\n"
@@ -86,7 +89,8 @@ std::optional<int> parse_preview_options(int argc, const char* const* argv, Prev
                           }
                           return std::nullopt;
                       }),
-         switch_option("-png", options.sources.png), switch_option("-indexed", options.indexed)},
+         switch_option("-png", options.sources.png), switch_option("-indexed", options.indexed),
+         switch_option("-watch", options.watch)},
         options.program, sink);
 }
 

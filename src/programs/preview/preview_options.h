@@ -18,6 +18,7 @@ struct PreviewOptions {
     SourceOptions sources = {};  // PNG sources too, as for a conversion with -png
     bool indexed = false;        // indexed sources by their indices, as with -indexed
     LevelModes modes = {};       // those of -modes, in the order of kLevelModes
+    bool watch = false;          // then rows rewritten as their files change, until Ctrl+C
 };
 
 // Fills `options`. Gives an exit status when the run ends here (0 after help, 1 after an

@@ -21,15 +21,6 @@ namespace {
 
 constexpr const char* kPageName = "index.html";
 
-bool write_page(const std::string& path, const std::string& page, MessageSink& sink) {
-    int error_number = 0;
-    if (write_whole_file(path, page, WriteMode::binary, error_number)) {
-        return true;
-    }
-    sink.err(cannot_write_report(path, error_number));
-    return false;
-}
-
 // Rewrites the earlier run's list as it is before any picture is made: that proves the folder
 // can be written, and a run stopped half-way leaves the list for the next run to clean by.
 bool probe_output_folder(const std::string& output, const std::vector<std::string>& earlier,
@@ -45,7 +36,17 @@ bool probe_output_folder(const std::string& output, const std::vector<std::strin
 
 }  // namespace
 
-int run_preview(const PreviewRunSettings& options, const std::string& rootpath, MessageSink& sink) {
+bool write_page(const std::string& path, const std::string& page, MessageSink& sink) {
+    int error_number = 0;
+    if (write_whole_file(path, page, WriteMode::binary, error_number)) {
+        return true;
+    }
+    sink.err(cannot_write_report(path, error_number));
+    return false;
+}
+
+int run_preview(const PreviewRunSettings& options, const std::string& rootpath, MessageSink& sink,
+                const PreviewFollowUp& follow_up) {
     const std::string textures = rootpath + "/textures";
     const auto status = file_status(textures);
     if (!status || !status->is_folder) {
@@ -84,6 +85,9 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
         {is_quake2_folder(rootpath), options.sources, options.indexed, 1, &rgb, &dither_plans},
         compressors,
         modes ? &*modes : nullptr};
+    if (follow_up.before_walk) {
+        follow_up.before_walk(textures);
+    }
     std::optional<PreviewRows> rows =
         preview_tree(textures, settings, start_workers(options.jobs, sink), options.progress, sink);
     if (!rows) {
@@ -91,13 +95,15 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     }
     PreviewRows& done = *rows;
 
-    const std::string page_path = options.output + "/" + kPageName;
-    const PageKind kind = modes ? PageKind::compare : PageKind::plain;
-    if (!write_page(page_path, render_page(rootpath, done.rows, done.html, kind, options.compare),
-                    sink)) {
+    const PreviewPage page{options.output + "/" + kPageName,
+                           modes ? PageKind::compare : PageKind::plain, options.compare};
+    const std::string& page_path = page.path;
+    const std::string rendered = render_page(rootpath, done.rows, done.html, page.kind, page.modes);
+    if (!write_page(page_path, rendered, sink)) {
         return kFilesNotWritten;
     }
     done.written.push_back(kPageName);
+    done.written.insert(done.written.end(), follow_up.own_files.begin(), follow_up.own_files.end());
     std::vector<std::string> listed =
         remove_stale_files(options.output, earlier, done.written, sink);
     listed.insert(listed.begin(), done.written.begin(), done.written.end());
@@ -109,11 +115,12 @@ int run_preview(const PreviewRunSettings& options, const std::string& rootpath, 
     }
     sink.out(format_text("Wrote %s: %d textures\n", page_path.c_str(),
                          static_cast<int>(done.rows.size())));
+    int result = 0;
     if (done.failed_writes > 0) {
         sink.err(format_text("Warning: %d pictures could not be written.\n", done.failed_writes));
-        return kFilesNotWritten;
+        result = kFilesNotWritten;
     }
-    return 0;
+    return follow_up.after ? follow_up.after(settings, page, done, result) : result;
 }
 
 }  // namespace walsmith

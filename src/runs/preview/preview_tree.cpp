@@ -91,4 +91,39 @@ std::optional<PreviewRows> preview_tree(const std::string& textures,
     return done;
 }
 
+std::vector<const FoundTexture*> survey_rows(const TextureSurvey& survey) {
+    std::vector<const FoundTexture*> rows;
+    for (const auto& item : survey.items) {
+        if (const auto* texture = std::get_if<FoundTexture>(&item)) {
+            rows.push_back(texture);
+        }
+    }
+    return rows;
+}
+
+std::vector<int> rows_with_files(const std::vector<const FoundTexture*>& rows,
+                                 const std::vector<std::string>& paths) {
+    const auto changed = [&](const std::optional<FoundFile>& file) {
+        return file && std::find(paths.begin(), paths.end(), file->path) != paths.end();
+    };
+    std::vector<int> numbers;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (changed(rows[i]->source) || changed(rows[i]->wal)) {
+            numbers.push_back(static_cast<int>(i) + 1);
+        }
+    }
+    return numbers;
+}
+
+TexturePreview preview_row_again(const std::vector<const FoundTexture*>& rows, int number,
+                                 const PreviewSettings& settings, MemoryBudget& budget) {
+    NameBook names;
+    std::vector<Finding> findings;
+    for (int i = 0; i < number; ++i) {
+        findings = texture_name_findings(*rows[static_cast<size_t>(i)], &names);
+    }
+    return preview_texture(number, *rows[static_cast<size_t>(number) - 1], std::move(findings),
+                           settings, budget);
+}
+
 }  // namespace walsmith

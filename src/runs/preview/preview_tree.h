@@ -30,4 +30,17 @@ std::optional<PreviewRows> preview_tree(const std::string& textures,
                                         const PreviewSettings& settings, unsigned workers,
                                         bool progress, MessageSink& sink);
 
+// The textures of a survey that preview_tree gives rows, in its order (row n is element n-1).
+std::vector<const FoundTexture*> survey_rows(const TextureSurvey& survey);
+
+// The numbers of the rows (from 1) that have a source or a WAL at one of `paths` (named as the
+// survey's walk names them).
+std::vector<int> rows_with_files(const std::vector<const FoundTexture*>& rows,
+                                 const std::vector<std::string>& paths);
+
+// Row `number` of `rows` previewed again, as preview_tree previews it (its name's findings
+// made from the names before it), for a preview that follows the files (-watch).
+TexturePreview preview_row_again(const std::vector<const FoundTexture*>& rows, int number,
+                                 const PreviewSettings& settings, MemoryBudget& budget);
+
 }  // namespace walsmith

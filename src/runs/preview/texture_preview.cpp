@@ -204,7 +204,7 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
     TexturePreview preview;
     PreviewRow& row = preview.row;
     row.number = number;
-    row.name = texture.source ? texture.source->relative : texture.wal->relative;
+    row.name = preview_row_name(texture);
     row.findings = std::move(name_findings);
     PngCompressors::Lease compressor(settings.compressors);
     PictureFolder folder(settings.output_folder, preview.messages, compressor.compressor());
@@ -289,6 +289,10 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
     preview.written = std::move(folder.written());
     preview.failed_writes = folder.failures();
     return preview;
+}
+
+std::string preview_row_name(const FoundTexture& texture) {
+    return texture.source ? texture.source->relative : texture.wal->relative;
 }
 
 }  // namespace walsmith

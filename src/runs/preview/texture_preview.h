@@ -45,6 +45,9 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
                                std::vector<Finding> name_findings, const PreviewSettings& settings,
                                MemoryBudget& budget);
 
+// The name of the texture's row: its source's path below the textures folder, or its WAL's.
+std::string preview_row_name(const FoundTexture& texture);
+
 // The pictures lie in this many folders of the output folder, the row's number choosing one:
 // workers that write into one folder at once wait for one another (its every new name is
 // made one at a time), as they seldom do across many.

@@ -143,17 +143,20 @@ void ini_changed(ConversionWatch& watch, const std::string& folder) {
 
 }  // namespace
 
-WatchedName conversion_watched_names(const ConversionSettings& settings,
-                                     const std::string& textures_folder) {
-    const SourceRules rules = source_rules(settings, textures_folder);
-    const bool ini = !settings.skip_ini;
-    return [rules, ini](std::string_view name) {
+WatchedName source_watched_names(const SourceRules& rules, bool inis, bool wals) {
+    return [rules, inis, wals](std::string_view name) {
         if (is_scratch_name(name)) {
             return false;
         }
         const WalkEntry file{std::string(name), std::string(name), std::string(name), FileStatus{}};
-        return source_kind(file, rules) != nullptr || (ini && is_ini_name(name));
+        return source_kind(file, rules) != nullptr || (inis && is_ini_name(name)) ||
+               (wals && has_extension(std::string(name), ".wal"));
     };
+}
+
+WatchedName conversion_watched_names(const ConversionSettings& settings,
+                                     const std::string& textures_folder) {
+    return source_watched_names(source_rules(settings, textures_folder), !settings.skip_ini, false);
 }
 
 std::map<std::string, std::optional<IniFile>> read_watched_inis(

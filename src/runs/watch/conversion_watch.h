@@ -34,8 +34,11 @@ struct ConversionWatch {
     const StopRequests* stop = nullptr;  // asked before each texture
 };
 
-// The names the watch looks at: sources and, unless -skipini, textureinfo.ini; never a
-// scratch file (is_scratch_name).
+// The names of the sources that `rules` take, of textureinfo.ini when `inis`, and of WALs when
+// `wals`; never a scratch file (is_scratch_name).
+WatchedName source_watched_names(const SourceRules& rules, bool inis, bool wals);
+
+// The names the converter's watch looks at: sources and, unless -skipini, textureinfo.ini.
 WatchedName conversion_watched_names(const ConversionSettings& settings,
                                      const std::string& textures_folder);
 
