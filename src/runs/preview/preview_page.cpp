@@ -124,10 +124,14 @@ constexpr const char* kWatchPart = R"(<script>
   var shown = %d, layout = %d;
   var body = document.querySelector('#textures tbody');
   document.body.dataset.watchShown = shown;
-  function adopt(row, fresh) {
+  // The pictures keep their names: the version in their address makes the browser load the
+  // new ones.
+  function adopt(row, fresh, version) {
     Array.prototype.slice.call(row.attributes).forEach(function (a) { row.removeAttribute(a.name); });
     Array.prototype.slice.call(fresh.attributes).forEach(function (a) { row.setAttribute(a.name, a.value); });
     row.innerHTML = fresh.innerHTML;
+    row.querySelectorAll('img[src]').forEach(function (e) { e.src = e.getAttribute('src') + '?' + version; });
+    row.querySelectorAll('a[href$=".png"]').forEach(function (e) { e.href = e.getAttribute('href') + '?' + version; });
   }
   window.walsmithWatch = function (version, now, summary, rows) {
     if (now !== layout) {
@@ -145,9 +149,9 @@ constexpr const char* kWatchPart = R"(<script>
       var fresh = document.createElement('tbody');
       fresh.innerHTML = entry[2];
       var modes = row.nextElementSibling;
-      adopt(row, fresh.children[0]);
+      adopt(row, fresh.children[0], entry[1]);
       if (fresh.children[1] && modes && modes.classList.contains('modes')) {
-        adopt(modes, fresh.children[1]);
+        adopt(modes, fresh.children[1], entry[1]);
       }
     });
     document.getElementById('summary').innerHTML = summary;
