@@ -90,13 +90,43 @@ Listings list_tree(const TreeWatch& watch) {
     return listings;
 }
 
-Listings list_hot_folders(const TreeWatch& watch) {
-    Listings listings;
-    for (const auto& [folder, changed] : watch.hot) {
+// A hot folder whose own time is as when it was last listed has the same names (a file
+// created, removed or renamed into it changes that time): only its hot files are asked for
+// their statuses, and a poll costs a few queries however many files the folder has.
+std::optional<FolderFiles> list_hot_folder(
+    TreeWatch& watch, const std::string& folder,
+    const std::map<std::string, WatchClock::time_point>& names) {
+    const auto status = file_status(folder);
+    if (!status || !status->is_folder) {
+        watch.folder_times.erase(folder);
+        return status ? std::optional(FolderFiles{}) : std::nullopt;
+    }
+    const FolderFiles* known = known_files(watch.state, folder);
+    const auto listed_at = watch.folder_times.find(folder);
+    if (listed_at == watch.folder_times.end() || listed_at->second != status->modified) {
+        watch.folder_times[folder] = status->modified;
         const auto entries = list_wanted_entries(folder, "", watch.watched);
-        listings[folder] =
-            entries ? std::optional(folder_files(*entries, known_files(watch.state, folder)))
-                    : std::nullopt;
+        if (!entries) {
+            return std::nullopt;
+        }
+        return folder_files(*entries, known);
+    }
+    FolderFiles files = known != nullptr ? *known : FolderFiles{};
+    for (const auto& [name, since] : names) {
+        const auto file = file_status(folder + "/" + name);
+        if (file && !file->is_folder) {
+            files[name] = {file->size, file->modified, file->has_identity ? file->inode : 0};
+        } else if (!file) {
+            files.erase(name);
+        }
+    }
+    return files;
+}
+
+Listings list_hot_folders(TreeWatch& watch) {
+    Listings listings;
+    for (const auto& [folder, names] : watch.hot) {
+        listings[folder] = list_hot_folder(watch, folder, names);
     }
     return listings;
 }
@@ -110,7 +140,7 @@ WatchClock::time_point due_after(WatchClock::time_point now, WatchClock::duratio
 }  // namespace
 
 TreeWatch start_tree_watch(std::string root, WatchedName watched, WatchTiming timing) {
-    TreeWatch watch{std::move(root), std::move(watched), timing, {}, {}, {}, {}, {}};
+    TreeWatch watch{std::move(root), std::move(watched), timing, {}, {}, {}, {}, {}, {}};
     const auto start = WatchClock::now();
     for (auto& [folder, files] : list_tree(watch)) {
         if (files && !files->empty()) {
@@ -119,8 +149,8 @@ TreeWatch start_tree_watch(std::string root, WatchedName watched, WatchTiming ti
     }
     const auto now = WatchClock::now();
     watch.next_full = due_after(now, now - start, timing);
-    watch.next_hot = now + timing.poll;
-    watch.hot_period = timing.poll;
+    watch.next_hot = now + timing.hot_poll;
+    watch.hot_period = timing.hot_poll;
     return watch;
 }
 
@@ -139,19 +169,26 @@ std::vector<FileChange> poll_tree_watch(TreeWatch& watch, WatchClock::time_point
     if (whole) {
         watch.next_full = due_after(now, cost, watch.timing);
     } else {
-        watch.hot_period = std::max(watch.timing.poll, cost * watch.timing.cost_factor);
+        watch.hot_period = std::max(watch.timing.hot_poll, cost * watch.timing.cost_factor);
     }
     watch.next_hot = now + watch.hot_period;
 
     std::vector<FileChange> changes =
         observe_folders(watch.state, listings, now, watch.timing.settle);
-    std::erase_if(watch.hot,
-                  [&](const auto& folder) { return now - folder.second > watch.timing.hot; });
+    for (auto& [folder, names] : watch.hot) {
+        std::erase_if(names,
+                      [&](const auto& name) { return now - name.second > watch.timing.hot; });
+    }
+    std::erase_if(watch.hot, [&](const auto& folder) { return folder.second.empty(); });
+    std::erase_if(watch.folder_times,
+                  [&](const auto& folder) { return watch.hot.count(folder.first) == 0; });
     for (const auto& [folder, waiting] : watch.state.pending) {
-        watch.hot[folder] = now;
+        for (const auto& [name, pending] : waiting) {
+            watch.hot[folder][name] = now;
+        }
     }
     for (const FileChange& change : changes) {
-        watch.hot[change.folder] = now;
+        watch.hot[change.folder][change.name] = now;
     }
     return changes;
 }

@@ -17,18 +17,21 @@ class StopRequests;
 // The polling of a tree by the watch modes, alike on every platform and every kind of drive
 // (change notifications do not reach a program from network drives, nor from a Windows folder
 // seen from WSL). Each poll lists folders and the watched files' sizes and times: the whole
-// tree, as often as its cost allows, and in between the folders where a file changed lately,
-// so that an edit-save-look loop in one folder is seen at once however large the tree.
+// tree, as often as its cost allows, and in between the files that changed lately (and their
+// folders' times, for a file come or gone there), so that an edit-save-look loop is seen at
+// once however large the tree.
 
 struct WatchTiming {
-    // The least time between two listings, and how long a changed file must stay as it is
-    // before it counts (a paint program writing in pieces pauses for less).
+    // The least time between two listings of the whole tree, and between two hot polls (of
+    // the files that changed lately); how long a changed file must stay as it is before it
+    // counts (a paint program writing in pieces pauses for less).
     WatchClock::duration poll = std::chrono::milliseconds(200);
+    WatchClock::duration hot_poll = std::chrono::milliseconds(50);
     WatchClock::duration settle = std::chrono::milliseconds(200);
-    // A listing comes round no sooner than this many times what it took: listing takes at
-    // most half a percent of one processor, however large the tree.
-    int cost_factor = 200;
-    // How long a folder where a file changed is listed at every poll.
+    // A listing comes round no sooner than this many times what it took: listing the whole
+    // tree takes at most a quarter of a percent of one processor, however large the tree.
+    int cost_factor = 400;
+    // How long a file that changed is asked for at every hot poll.
     WatchClock::duration hot = std::chrono::minutes(10);
 };
 
@@ -40,9 +43,12 @@ struct TreeWatch {
     WatchedName watched;
     WatchTiming timing;
     WatchState state;
-    std::map<std::string, WatchClock::time_point> hot;  // folders, each with its latest change
-    WatchClock::time_point next_full;                   // when the whole tree is listed again
-    WatchClock::time_point next_hot;                    // and the hot folders
+    // The files that changed lately (or are changing), by folder, each with its latest change;
+    // and the time each of their folders had when it was last listed whole.
+    std::map<std::string, std::map<std::string, WatchClock::time_point>> hot;
+    std::map<std::string, int64_t> folder_times;
+    WatchClock::time_point next_full;  // when the whole tree is listed again
+    WatchClock::time_point next_hot;   // and the hot folders
     WatchClock::duration hot_period{};
 };
 

@@ -41,6 +41,12 @@ std::vector<FileChange> observe_folders(
         if (!listing) {
             continue;
         }
+        // Most folders at most polls: nothing new and nothing waiting.
+        const auto was_known = state.known.find(folder);
+        if (!state.pending.contains(folder) &&
+            (was_known == state.known.end() ? listing->empty() : was_known->second == *listing)) {
+            continue;
+        }
         FolderFiles& known = state.known[folder];
         auto& pending = state.pending[folder];
         std::set<std::string> names;
