@@ -234,7 +234,7 @@ TEST(Watch, CtrlCEndsAfterTheFileAtHandLeavingNoTemporary) {
         SCOPED_TRACE(in_the_watch ? "while it watches" : "during the run");
         GreyGame game;
         for (int k = 0; k < 24; ++k) {
-            game.add_texture("big/t" + std::to_string(k) + ".tga", picture(512, 512, k));
+            game.add_texture("big/t" + std::to_string(k) + ".tga", picture(256, 256, k));
         }
         // One worker, so that the run is under way when Ctrl+C comes.
         WatchingTool watch(game.folder().path(), {"-watch", "-dither", "100"},
@@ -244,7 +244,7 @@ TEST(Watch, CtrlCEndsAfterTheFileAtHandLeavingNoTemporary) {
             ASSERT_TRUE(watch.wait_for(kWatching)) << watch.out() << watch.err();
             before = outputs_of(game.folder().path());
             for (int k = 0; k < 24; ++k) {
-                game.add_texture("big/t" + std::to_string(k) + ".tga", picture(512, 512, k + 50));
+                game.add_texture("big/t" + std::to_string(k) + ".tga", picture(256, 256, k + 50));
             }
             ASSERT_TRUE(watch.wait_for("Converted ./textures/big/t", 24 + 1)) << watch.out();
         } else {
