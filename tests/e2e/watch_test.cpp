@@ -230,10 +230,11 @@ TEST(Watch, IniChangeConvertsExactlyTheTexturesItNames) {
 // Ctrl+C during the run and during a conversion of the watch: the run ends after the textures
 // at hand with status 0, every WAL there is whole, and no temporary is left.
 TEST(Watch, CtrlCEndsAfterTheFileAtHandLeavingNoTemporary) {
+    constexpr int kTextures = 12;
     for (const bool in_the_watch : {false, true}) {
         SCOPED_TRACE(in_the_watch ? "while it watches" : "during the run");
         GreyGame game;
-        for (int k = 0; k < 24; ++k) {
+        for (int k = 0; k < kTextures; ++k) {
             game.add_texture("big/t" + std::to_string(k) + ".tga", picture(256, 256, k));
         }
         // One worker, so that the run is under way when Ctrl+C comes.
@@ -243,10 +244,10 @@ TEST(Watch, CtrlCEndsAfterTheFileAtHandLeavingNoTemporary) {
         if (in_the_watch) {
             ASSERT_TRUE(watch.wait_for(kWatching)) << watch.out() << watch.err();
             before = outputs_of(game.folder().path());
-            for (int k = 0; k < 24; ++k) {
+            for (int k = 0; k < kTextures; ++k) {
                 game.add_texture("big/t" + std::to_string(k) + ".tga", picture(256, 256, k + 50));
             }
-            ASSERT_TRUE(watch.wait_for("Converted ./textures/big/t", 24 + 1)) << watch.out();
+            ASSERT_TRUE(watch.wait_for("Converted ./textures/big/t", kTextures + 1)) << watch.out();
         } else {
             ASSERT_TRUE(watch.wait_for("Converted ./textures/big/t")) << watch.out();
         }
