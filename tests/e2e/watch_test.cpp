@@ -188,6 +188,21 @@ TEST(Watch, ConvertsEachSettledSaveOnceAsAFreshRun) {
     EXPECT_EQ(outputs, fresh_run(game.folder().path(), {}).outputs);
 }
 
+// The run before it skips the WALs that exist, as -skipoverwrite says; a source saved while it
+// watches converts all the same.
+TEST(Watch, SkipoverwriteStillConvertsASavedSource) {
+    GreyGame game;
+    game.add_texture("a/one.tga", picture(16, 16, 1));
+    ASSERT_EQ(game.run({}).status, 0);
+    WatchingTool watch(game.folder().path(), {"-watch", "-skipoverwrite"});
+    ASSERT_TRUE(watch.wait_for(kWatching)) << watch.out() << watch.err();
+    EXPECT_EQ(watch.err(), "Skipping ./textures/a/one.tga (WAL exists: ./textures/a/one.wal)\n");
+    game.add_texture("a/one.tga", picture(16, 16, 2));
+    ASSERT_TRUE(watch.wait_for(converted("a/one"))) << watch.out();
+    EXPECT_EQ(watch.interrupt(), 0);
+    EXPECT_EQ(outputs_of(game.folder().path()), fresh_run(game.folder().path(), {}).outputs);
+}
+
 // A changed textureinfo.ini converts the textures whose sections changed or went, and no
 // other; a new one, those it names.
 TEST(Watch, IniChangeConvertsExactlyTheTexturesItNames) {

@@ -29,6 +29,7 @@ const std::vector<Named>& conversion_and_palette_options() {
         {"-powerof2", [](RunOptions& o) { o.powerof2 = true; }},
         {"-q2flags", [](RunOptions& o) { o.q2flags = true; }},
         {"-skipoverwrite", [](RunOptions& o) { o.skipoverwrite = true; }},
+        {"-watch", [](RunOptions& o) { o.watch = true; }},
         {"-alphathresh", [](RunOptions& o) { o.alphathresh_given = true; }},
         {"-alphathreshsemi", [](RunOptions& o) { o.alphathreshsemi_given = true; }},
         {"-q2palette", [](RunOptions& o) { o.q2palette = true; }},
