@@ -169,7 +169,7 @@ std::vector<FileChange> poll_tree_watch(TreeWatch& watch, WatchClock::time_point
     if (whole) {
         watch.next_full = due_after(now, cost, watch.timing);
     } else {
-        watch.hot_period = std::max(watch.timing.hot_poll, cost * watch.timing.cost_factor);
+        watch.hot_period = std::max(watch.timing.hot_poll, cost * watch.timing.hot_cost_factor);
     }
     watch.next_hot = now + watch.hot_period;
 

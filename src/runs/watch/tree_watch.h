@@ -31,6 +31,9 @@ struct WatchTiming {
     // A listing comes round no sooner than this many times what it took: listing the whole
     // tree takes at most a quarter of a percent of one processor, however large the tree.
     int cost_factor = 400;
+    // A hot poll lists a folder whole only when a file came or went there: it may take a larger
+    // share of the time while the files change, and takes a few queries otherwise.
+    int hot_cost_factor = 50;
     // How long a file that changed is asked for at every hot poll.
     WatchClock::duration hot = std::chrono::minutes(10);
 };
