@@ -2,6 +2,7 @@
 #include "runs/watch/tree_watch.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "common/folder_walk.h"
 #include "common/stop_request.h"
@@ -93,9 +94,11 @@ Listings list_tree(const TreeWatch& watch) {
 // A hot folder whose own time is as when it was last listed has the same names (a file
 // created, removed or renamed into it changes that time): only its hot files are asked for
 // their statuses, and a poll costs a few queries however many files the folder has.
-std::optional<FolderFiles> list_hot_folder(
-    TreeWatch& watch, const std::string& folder,
-    const std::map<std::string, WatchClock::time_point>& names) {
+struct Unchanged {};
+using HotListing = std::variant<Unchanged, std::optional<FolderFiles>>;
+
+HotListing list_hot_folder(TreeWatch& watch, const std::string& folder,
+                           const std::map<std::string, WatchClock::time_point>& names) {
     const auto status = file_status(folder);
     if (!status || !status->is_folder) {
         watch.folder_times.erase(folder);
@@ -107,16 +110,37 @@ std::optional<FolderFiles> list_hot_folder(
         watch.folder_times[folder] = status->modified;
         const auto entries = list_wanted_entries(folder, "", watch.watched);
         if (!entries) {
-            return std::nullopt;
+            return std::optional<FolderFiles>();
         }
-        return folder_files(*entries, known);
+        return std::optional(folder_files(*entries, known));
     }
-    FolderFiles files = known != nullptr ? *known : FolderFiles{};
+    // Most hot polls: the hot files as known and none of the folder's waiting, so nothing to
+    // look at (no copy of the folder's files made).
+    std::vector<std::pair<std::string, std::optional<PolledFile>>> seen;
+    bool differs = watch.state.pending.contains(folder);
     for (const auto& [name, since] : names) {
         const auto file = file_status(folder + "/" + name);
-        if (file && !file->is_folder) {
-            files[name] = {file->size, file->modified, file->has_identity ? file->inode : 0};
-        } else if (!file) {
+        if (file && file->is_folder) {
+            continue;
+        }
+        std::optional<PolledFile> polled;
+        if (file) {
+            polled = PolledFile{file->size, file->modified, file->has_identity ? file->inode : 0};
+        }
+        const auto was = known == nullptr ? FolderFiles::const_iterator{} : known->find(name);
+        const bool as_known =
+            known != nullptr && (was == known->end() ? !polled : polled && *polled == was->second);
+        differs = differs || !as_known;
+        seen.emplace_back(name, polled);
+    }
+    if (!differs) {
+        return Unchanged{};
+    }
+    FolderFiles files = known != nullptr ? *known : FolderFiles{};
+    for (const auto& [name, polled] : seen) {
+        if (polled) {
+            files[name] = *polled;
+        } else {
             files.erase(name);
         }
     }
@@ -126,7 +150,10 @@ std::optional<FolderFiles> list_hot_folder(
 Listings list_hot_folders(TreeWatch& watch) {
     Listings listings;
     for (const auto& [folder, names] : watch.hot) {
-        listings[folder] = list_hot_folder(watch, folder, names);
+        HotListing listed = list_hot_folder(watch, folder, names);
+        if (auto* files = std::get_if<std::optional<FolderFiles>>(&listed)) {
+            listings[folder] = std::move(*files);
+        }
     }
     return listings;
 }
