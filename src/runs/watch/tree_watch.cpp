@@ -107,7 +107,16 @@ HotListing list_hot_folder(TreeWatch& watch, const std::string& folder,
     const FolderFiles* known = known_files(watch.state, folder);
     const auto listed_at = watch.folder_times.find(folder);
     if (listed_at == watch.folder_times.end() || listed_at->second != status->modified) {
-        watch.folder_times[folder] = status->modified;
+        // File systems keep times coarser than they show them: a folder changed in the last two
+        // seconds may show the same time after a change to come, so it is listed again until
+        // its time is older.
+        const auto since_1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        if (since_1970.count() - status->modified > int64_t{2'000'000'000}) {
+            watch.folder_times[folder] = status->modified;
+        } else {
+            watch.folder_times.erase(folder);
+        }
         const auto entries = list_wanted_entries(folder, "", watch.watched);
         if (!entries) {
             return std::optional<FolderFiles>();
