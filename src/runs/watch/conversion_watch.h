@@ -21,7 +21,7 @@ class StopRequests;
 
 // The converter's watch (-watch): after the run, each settled change of the textures tree
 // converts what a run would convert of it, one texture at a time, through the same decisions
-// (decide_texture) and conversion (convert_decided_source) as the run's walk, so that it
+// (decide_texture) and conversion (convert_source_file) as the run's walk, so that it
 // prints the run's lines and writes the run's bytes.
 
 // What the watch keeps between changes.
