@@ -4,6 +4,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -19,6 +22,7 @@
 #include <iterator>
 #include <memory>
 
+#include "common/change_notices.h"
 #include "common/file_system.h"
 #include "common/stop_request.h"
 
@@ -356,6 +360,66 @@ bool StopRequests::wait(std::chrono::milliseconds timeout) const {
         }
     }
     return stop_noted;
+}
+
+#ifdef __linux__
+ChangeNotices::ChangeNotices(const std::string& root) {
+    handle_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    add_folder(root);
+}
+
+ChangeNotices::~ChangeNotices() {
+    if (handle_ >= 0) {
+        close(static_cast<int>(handle_));
+    }
+}
+
+void ChangeNotices::add_folder(const std::string& folder) {
+    // A folder already followed keeps its watch; one that cannot be followed (the user's limit
+    // of watches reached) is still polled.
+    constexpr uint32_t kChanges = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE |
+                                  IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                  IN_ONLYDIR;
+    if (handle_ >= 0) {
+        inotify_add_watch(static_cast<int>(handle_), folder.c_str(), kChanges);
+    }
+}
+#else
+ChangeNotices::ChangeNotices(const std::string&) {}
+ChangeNotices::~ChangeNotices() = default;
+void ChangeNotices::add_folder(const std::string&) {}
+#endif
+
+ChangeNotices::Wake ChangeNotices::wait(const StopRequests& stop,
+                                        std::chrono::milliseconds timeout) {
+    if (handle_ < 0 || stop_pipe[0] < 0) {
+        return stop.wait(timeout) ? Wake::stop : Wake::timeout;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + timeout;
+    const int notices = static_cast<int>(handle_);
+    while (!stop_noted) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) {
+            return Wake::timeout;
+        }
+        pollfd wake[2] = {{stop_pipe[0], POLLIN, 0}, {notices, POLLIN, 0}};
+        const int step = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+        if (poll(wake, 2, step) <= 0) {
+            continue;
+        }
+        char drained[4096];
+        if ((wake[0].revents & POLLIN) != 0) {
+            while (read(stop_pipe[0], drained, sizeof drained) > 0) {
+            }
+        }
+        if ((wake[1].revents & POLLIN) != 0) {
+            while (read(notices, drained, sizeof drained) > 0) {
+            }
+            return stop_noted ? Wake::stop : Wake::change;
+        }
+    }
+    return Wake::stop;
 }
 
 }  // namespace walsmith

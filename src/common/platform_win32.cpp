@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/change_notices.h"
 #include "common/file_system.h"
 #include "common/stop_request.h"
 
@@ -561,6 +562,45 @@ void wait_for_key_if_alone_on_console() {
     std::fputs("Press any key to close this window.\n", stdout);
     std::fflush(stdout);
     _getch();
+}
+
+ChangeNotices::ChangeNotices(const std::string& root) {
+    // One notification for the whole tree: names come and go, sizes and times change.
+    const HANDLE notice =
+        FindFirstChangeNotificationW(system_path(root).c_str(), TRUE,
+                                     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                         FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    handle_ = notice == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(notice);
+}
+
+ChangeNotices::~ChangeNotices() {
+    if (handle_ != -1) {
+        FindCloseChangeNotification(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+void ChangeNotices::add_folder(const std::string&) {}
+
+ChangeNotices::Wake ChangeNotices::wait(const StopRequests& stop,
+                                        std::chrono::milliseconds timeout) {
+    if (handle_ == -1 || stop_event == nullptr) {
+        return stop.wait(timeout) ? Wake::stop : Wake::timeout;
+    }
+    if (stop_noted) {
+        return Wake::stop;
+    }
+    const HANDLE notice = reinterpret_cast<HANDLE>(handle_);
+    const HANDLE handles[2] = {stop_event, notice};
+    const auto step = static_cast<DWORD>(std::max<long long>(timeout.count(), 0));
+    const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, step);
+    if (stop_noted) {
+        return Wake::stop;
+    }
+    if (woken == WAIT_OBJECT_0 + 1) {
+        FindNextChangeNotification(notice);
+        return Wake::change;
+    }
+    return Wake::timeout;
 }
 
 }  // namespace walsmith

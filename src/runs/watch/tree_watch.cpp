@@ -60,6 +60,9 @@ Listings list_tree(const TreeWatch& watch) {
     Listings listings;
     ListingVisitor visitor{watch.state, listings};
     walk_tree(watch.root, visitor, [&](const std::string& folder, const std::string& relative) {
+        if (watch.notices) {
+            watch.notices->add_folder(folder);
+        }
         auto entries = list_wanted_entries(folder, relative, watch.watched);
         if (!entries) {
             listings[folder] = std::nullopt;
@@ -176,8 +179,10 @@ WatchClock::time_point due_after(WatchClock::time_point now, WatchClock::duratio
 }  // namespace
 
 TreeWatch start_tree_watch(std::string root, WatchedName watched, WatchTiming timing) {
-    TreeWatch watch{std::move(root), std::move(watched), timing, {}, {}, {}, {}, {}, {}};
+    TreeWatch watch{std::move(root), std::move(watched), timing, {}, {}, {}, {}, {}, {}, {}, {}};
+    watch.notices = std::make_unique<ChangeNotices>(watch.root);
     const auto start = WatchClock::now();
+    watch.last_full = start;
     for (auto& [folder, files] : list_tree(watch)) {
         if (files && !files->empty()) {
             watch.state.known[folder] = std::move(*files);
@@ -203,6 +208,7 @@ std::vector<FileChange> poll_tree_watch(TreeWatch& watch, WatchClock::time_point
     const Listings listings = whole ? list_tree(watch) : list_hot_folders(watch);
     const auto cost = WatchClock::now() - start;
     if (whole) {
+        watch.last_full = now;
         watch.next_full = due_after(now, cost, watch.timing);
     } else {
         watch.hot_period = std::max(watch.timing.hot_poll, cost * watch.timing.hot_cost_factor);
@@ -234,8 +240,17 @@ void watch_until_stopped(TreeWatch& watch, const StopRequests& stop,
     while (!stop.requested()) {
         const auto wait =
             std::chrono::ceil<std::chrono::milliseconds>(next_poll(watch) - WatchClock::now());
-        if (wait.count() > 0 && stop.wait(wait)) {
-            return;
+        if (wait.count() > 0) {
+            const ChangeNotices::Wake woken = watch.notices->wait(stop, wait);
+            if (woken == ChangeNotices::Wake::stop) {
+                return;
+            }
+            if (woken == ChangeNotices::Wake::change) {
+                watch.next_full =
+                    std::min(watch.next_full,
+                             std::max(WatchClock::now(), watch.last_full + watch.timing.poll));
+                continue;
+            }
         }
         const std::vector<FileChange> changes = poll_tree_watch(watch, WatchClock::now());
         if (!changes.empty()) {

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/change_notices.h"
 #include "runs/watch/watch_changes.h"
 
 namespace walsmith {
@@ -53,6 +55,10 @@ struct TreeWatch {
     WatchClock::time_point next_full;  // when the whole tree is listed again
     WatchClock::time_point next_hot;   // and the hot folders
     WatchClock::duration hot_period{};
+    // The system's notices of changes, where it gives them: one brings the next listing of
+    // the whole tree forward, to no sooner than `timing.poll` after the last.
+    std::unique_ptr<ChangeNotices> notices;
+    WatchClock::time_point last_full;
 };
 
 // A watch of the tree below `root` that takes what is there now as known.
