@@ -49,10 +49,12 @@ std::optional<PictureMemory> png_memory(std::span<const uint8_t> head, bool) {
     if (!sides) {
         return std::nullopt;
     }
-    const uint64_t count = uint64_t{sides->width} * sides->height;
-    if (count * 3 >= kSizeLimit) {
-        return std::nullopt;  // refused by its header
+    // The fewest bytes a pixel takes once decoded (RGB): past the limit so, refused by its
+    // header.
+    if (!within_size_limit(picture_size(sides->width, sides->height, 3))) {
+        return std::nullopt;
     }
+    const uint64_t count = uint64_t{sides->width} * sides->height;
     // RGBA at most, and a palette image's indices (or its colours painted from them).
     return PictureMemory{count, count * 5};
 }
