@@ -5,10 +5,11 @@
 #include <tuple>
 #include <vector>
 
-#include "common/byte_buffer.h"
 #include "common/text_format.h"
 #include "core/conversion/conversion_plan.h"
 #include "core/conversion/conversion_settings.h"
+#include "core/source/source_image.h"
+#include "formats/tga/tga_header.h"
 
 namespace walsmith {
 
@@ -41,21 +42,20 @@ std::optional<ExportedLevel> exported_as(CutoutMode cutout, const WalView& wal,
 
 std::optional<RoundTrip> round_trip(const TgaPicture& picture, const WalView& wal,
                                     const ColorMatcher& matcher) {
-    const auto head = serialize_tga_header(picture.header);
-    std::vector<uint8_t> bytes;
-    if (!try_resize(bytes, head.size() + picture.pixels.size())) {
-        return std::nullopt;
-    }
-    std::copy(head.begin(), head.end(), bytes.begin());
-    std::copy(picture.pixels.begin(), picture.pixels.end(), bytes.begin() + head.size());
+    // The export's pixels lie as the converter reads a TGA's (bottom row first, blue, green,
+    // red[, alpha]): its picture is planned where it lies, without a file's copy of it.
+    SourceImage image;
+    image.width = picture.header.width;
+    image.height = picture.header.height;
+    image.pixel_size = tga_pixel_size(picture.header);
+    image.pixels = picture.pixels;
     // As `walsmith` converts the export: no option, and a textureinfo.ini of numbers alone,
     // which leave the pixels as they are.
     const ConversionSettings settings;
     const std::string textures = "textures";
     const ConversionContext context{settings, matcher, textures};
-    const ConversionPlan plan = plan_conversion(
-        LoadedSource{textures + "/exported.tga", &default_source_kind(), std::move(bytes)}, "",
-        FolderIni{}, context);
+    const ConversionPlan plan =
+        plan_conversion(textures + "/exported.tga", image, FolderIni{}, context);
     if (plan.converts && !plan.levels) {
         return std::nullopt;
     }
