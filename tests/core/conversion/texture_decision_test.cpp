@@ -29,7 +29,7 @@ std::vector<WalkEntry> listing(const std::vector<std::string>& names) {
             name.pop_back();
             status.reset();
         }
-        entries.push_back({name, kFolder + "/" + name, "e1u1/" + name, status});
+        entries.push_back(walk_entry(kFolder, "e1u1", name, status));
     }
     return entries;
 }
