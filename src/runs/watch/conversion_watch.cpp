@@ -148,9 +148,9 @@ WatchedName source_watched_names(const SourceRules& rules, bool inis, bool wals)
         if (is_scratch_name(name)) {
             return false;
         }
-        const WalkEntry file{std::string(name), std::string(name), std::string(name), FileStatus{}};
-        return source_kind(file, rules) != nullptr || (inis && is_ini_name(name)) ||
-               (wals && has_extension(std::string(name), ".wal"));
+        const std::string file(name);
+        return source_kind_of(file, rules.sources) != nullptr || (inis && is_ini_name(name)) ||
+               (wals && has_extension(file, ".wal"));
     };
 }
 
