@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/perceptual/cie_lab.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -47,53 +46,6 @@ class CubeRoots {
 };
 
 }  // namespace
-
-void quick_labs_from_linear(const QuickCubeRoots& roots, std::span<const LinearColour> colours,
-                            std::span<LabColour> out) {
-    constexpr size_t kLanes = 4;
-    constexpr double kEdge = 216.0 / 24389.0;
-    using Lanes = std::array<double, kLanes>;
-    const auto& m = kSrgbToXyz;
-    const size_t count = std::min(colours.size(), out.size());
-    size_t i = 0;
-    // lab_through's steps lane by lane: both sides of f's edge, then the one that applies,
-    // and a* and b* made 0 for a grey.
-    const auto f = [&roots](const Lanes& t, Lanes& out_f) {
-        Lanes root{};
-        roots.of_each(t, root);
-        for (size_t k = 0; k < kLanes; ++k) {
-            const double line = t[k] * (841.0 / 108.0) + 4.0 / 29.0;
-            out_f[k] = t[k] > kEdge ? root[k] : line;
-        }
-    };
-    for (; i + kLanes <= count; i += kLanes) {
-        Lanes x{};
-        Lanes y{};
-        Lanes z{};
-        for (size_t k = 0; k < kLanes; ++k) {
-            const auto& [r, g, b] = colours[i + k];
-            y[k] = (m[1][0] * r + m[1][1] * g + m[1][2] * b) * (1.0 / kSrgbWhite[1]);
-            x[k] = (m[0][0] * r + m[0][1] * g + m[0][2] * b) * (1.0 / kSrgbWhite[0]);
-            z[k] = (m[2][0] * r + m[2][1] * g + m[2][2] * b) * (1.0 / kSrgbWhite[2]);
-        }
-        Lanes fx{};
-        Lanes fy{};
-        Lanes fz{};
-        f(x, fx);
-        f(y, fy);
-        f(z, fz);
-        for (size_t k = 0; k < kLanes; ++k) {
-            const auto& [r, g, b] = colours[i + k];
-            const bool grey = r == g && g == b;
-            out[i + k] = {116.0 * fy[k] - 16.0, grey ? 0.0 : 500.0 * (fx[k] - fy[k]),
-                          grey ? 0.0 : 200.0 * (fy[k] - fz[k])};
-        }
-    }
-    for (; i < count; ++i) {
-        const auto& [r, g, b] = colours[i];
-        out[i] = quick_lab_from_linear(roots, r, g, b);
-    }
-}
 
 LabColour lab_from_linear(double r, double g, double b) {
     static const CubeRoots roots;

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "core/perceptual/portable_math.h"
 
@@ -64,10 +63,5 @@ inline LabColour quick_lab_from_linear(const QuickCubeRoots& roots, double r, do
 
 // A colour in linear sRGB: red, green and blue, each 0 to 1.
 using LinearColour = std::array<double, 3>;
-
-// quick_lab_from_linear of colours[i] into out[i], for i below the shorter span's size: the
-// same bits, four colours side by side.
-void quick_labs_from_linear(const QuickCubeRoots& roots, std::span<const LinearColour> colours,
-                            std::span<LabColour> out);
 
 }  // namespace walsmith

@@ -46,21 +46,6 @@ class QuickCubeRoots {
         return t * corrected * corrected;
     }
 
-    // of(t[i]) into out[i] for each lane: the same bits, the steps after the table's side by
-    // side.
-    template <size_t kLanes>
-    void of_each(const std::array<double, kLanes>& t, std::array<double, kLanes>& out) const {
-        std::array<double, kLanes> z{};
-        for (size_t i = 0; i < kLanes; ++i) {
-            z[i] = inverse_root(t[i]);
-        }
-        for (size_t i = 0; i < kLanes; ++i) {
-            const double d = 1.0 - t[i] * (z[i] * z[i] * z[i]);
-            const double corrected = z[i] + z[i] * (d * (1.0 / 3.0 + d * (2.0 / 9.0)));
-            out[i] = t[i] * corrected * corrected;
-        }
-    }
-
   private:
     static constexpr int kShift = 52 - 7;  // t's exponent and top seven bits pick the step
     static constexpr uint64_t kFirst = uint64_t{1023 - 7} << 7;  // 2^-7's bits >> kShift
