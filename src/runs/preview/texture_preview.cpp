@@ -2,7 +2,6 @@
 #include "runs/preview/texture_preview.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 
 #include "common/text_format.h"
@@ -61,11 +60,9 @@ ShownSource show_pictures(const PreviewSource* source, const WalLoad* wal, const
     }
     try {
         // "<stem>-tga.png", "<stem>-png.png": the kind's name in small letters.
-        std::string file = stem + "-";
-        for (const char* c = source->kind; *c != '\0'; ++c) {
-            file += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-        }
-        file += ".png";
+        std::string kind = source->kind;
+        std::transform(kind.begin(), kind.end(), kind.begin(), ascii_lower);
+        const std::string file = stem + "-" + kind + ".png";
         SourcePicture& picture = shown.picture.emplace(show_source(*source, file, level0, folder));
         row.tga_size = picture.size;
         row.source = picture.picture;
