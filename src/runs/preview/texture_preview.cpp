@@ -267,8 +267,8 @@ TexturePreview preview_texture(int number, const FoundTexture& texture,
             if (figures) {
                 figures->finish();
             }
-            row.modes = modes.levels;
-            row.modes_note = modes.note;
+            row.modes = std::move(modes.levels);
+            row.modes_note = std::move(modes.note);
             for (size_t i = 0; i < row.modes.size(); ++i) {
                 row.modes[i].difference = mode_figures[i];
             }
