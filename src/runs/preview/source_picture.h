@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/perceptual/picture_difference.h"
 #include "core/source/alpha_rule.h"
 #include "core/source/source_image.h"
 #include "runs/preview/preview_row.h"
@@ -42,8 +41,7 @@ struct MeasuredSource {
 struct SourcePicture {
     std::optional<std::array<uint32_t, 2>> size;
     std::optional<PictureLink> picture;
-    std::optional<PictureDifference> difference;  // measured when level 0 was given and fits
-    std::vector<std::string> notes;               // why it is not shown, or not in full
+    std::vector<std::string> notes;  // why it is not shown, or not in full
     // The source's sides are this many times level 0's, and it is measured reduced so.
     uint32_t scale = 1;
     bool indexed = false;                    // read by its indices, as with -indexed

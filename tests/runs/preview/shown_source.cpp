@@ -7,10 +7,10 @@ using namespace walsmith;
 
 namespace {
 
-SourcePicture shown_and_measured(const PreviewSource& source, const std::string& file,
-                                 const std::optional<Level0>& level0, const Palette& palette,
-                                 PictureFolder& folder, uint64_t largest_full) {
-    SourcePicture shown = show_source(source, file, level0, folder, largest_full);
+MeasuredPicture shown_and_measured(const PreviewSource& source, const std::string& file,
+                                   const std::optional<Level0>& level0, const Palette& palette,
+                                   PictureFolder& folder, uint64_t largest_full) {
+    MeasuredPicture shown{show_source(source, file, level0, folder, largest_full), std::nullopt};
     if (shown.measured && level0) {
         const ShownRows& rows = shown.measured->rows;
         shown.difference =
@@ -22,16 +22,17 @@ SourcePicture shown_and_measured(const PreviewSource& source, const std::string&
 
 }  // namespace
 
-SourcePicture show_tga_load(const TgaLoad& load, const std::string& file,
-                            const std::optional<Level0>& level0, const Palette& palette,
-                            PictureFolder& folder, uint64_t largest_full, bool indexed) {
+MeasuredPicture show_tga_load(const TgaLoad& load, const std::string& file,
+                              const std::optional<Level0>& level0, const Palette& palette,
+                              PictureFolder& folder, uint64_t largest_full, bool indexed) {
     return shown_and_measured(read_tga_source(load, indexed, largest_full), file, level0, palette,
                               folder, largest_full);
 }
 
-SourcePicture show_png_load(const SourceFile& load, const std::string& file,
-                            const std::optional<Level0>& level0, bool indexed,
-                            const Palette& palette, PictureFolder& folder, uint64_t largest_full) {
+MeasuredPicture show_png_load(const SourceFile& load, const std::string& file,
+                              const std::optional<Level0>& level0, bool indexed,
+                              const Palette& palette, PictureFolder& folder,
+                              uint64_t largest_full) {
     return shown_and_measured(read_decoded_source(load, indexed, largest_full), file, level0,
                               palette, folder, largest_full);
 }

@@ -92,7 +92,7 @@ Bytes palette_png() {
 }
 
 struct Shown {
-    SourcePicture picture;
+    MeasuredPicture picture;
     WrittenPng png;
     std::string messages;
 };

@@ -92,7 +92,7 @@ TEST(TgaPicture, DecodesEveryPixelLayout) {
 namespace {
 
 struct Shown {
-    SourcePicture picture;
+    MeasuredPicture picture;
     WrittenPng png;
     std::string messages;
 };
