@@ -317,8 +317,8 @@ void difference_of_lanes(std::span<const LabColour> x, std::span<const LabColour
         return lane_by_lane(cos_mean, sin_mean, rotation_sine);
     };
     const PairLanes difference =
-        root(lane_by_lane(difference_squared(px, py, hue_of, rotation_of), 0.0,
-                          [](double v, double zero) { return std::max(zero, v); }));
+        lane_by_lane(difference_squared(px, py, hue_of, rotation_of), 0.0,
+                     [](double squared, double) { return difference_of(squared); });
     std::copy(difference.at.begin(), difference.at.end(), out.begin() + first);
 }
 
